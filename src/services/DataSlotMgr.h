@@ -44,13 +44,13 @@ class DataSlotMgr {
   virtual std::unique_ptr<std::uint8_t[]> loadSlot(int index, std::int32_t& outSize,
                                                    std::int32_t maxBytes) = 0;
   /// Replaces the slot's bytes with size bytes of data (copied before the call
-  /// returns). An index outside the slots does nothing. Failures are the
-  /// manager's to report; nothing comes back to the caller.
-  virtual void saveSlot(int index, const std::uint8_t* data, std::int32_t size) = 0;
-  /// Keeps the slot's present record beside it, once: called before the first save
-  /// over a record the game could not read, so that record is not lost. A record kept
-  /// earlier is never replaced by a later one. The manager logs what it did; the base
-  /// keeps nothing.
+  /// returns). True when the new record is stored; on false (logged by the manager)
+  /// the slot keeps its previous record. An index outside the slots stores nothing.
+  virtual bool saveSlot(int index, const std::uint8_t* data, std::int32_t size) = 0;
+  /// Keeps the slot's present record beside it: called before the first save over a
+  /// record the game could not read, so that record is not lost. Each unreadable
+  /// record gets a keep of its own (UnreadableRecords.h); none replaces an earlier one.
+  /// The manager logs what it did; the base keeps nothing.
   virtual void keepUnreadableSlot(int /*index*/) {}
   /// Looks for slots changed elsewhere (called on every resume but the first).
   virtual void refresh() = 0;

@@ -29,14 +29,23 @@ std::map<std::string, double> GameCenterManager::readTable(const char* file) {
   if (files == nullptr) return table;
   std::uint8_t* bytes = nullptr;
   std::int32_t size = 0;
+  // one byte past the bound tells a file that is longer from one that fills it
   const Platform::DataError error =
-      files->loadFile(file, &bytes, &size, kMaxFileBytes, Vesk::PersistentMgr::kDocumentsFolder);
+      files->loadFile(file, &bytes, &size, kMaxFileBytes + 1, Vesk::PersistentMgr::kDocumentsFolder);
   if (error) {
     if (!error.isMissing()) Platform::logLine("SCORES", "cannot read %s: %s", file, error.message().c_str());
     return table;
   }
-  std::istringstream text(std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
+  std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
   Vesk::PersistentMgr::freeData(bytes);
+  const bool cut = content.size() > static_cast<std::size_t>(kMaxFileBytes);
+  if (cut) {
+    // only the whole lines inside the bound are read: a line cut short could give a wrong value
+    content.resize(static_cast<std::size_t>(kMaxFileBytes));
+    const std::size_t lastEnd = content.rfind('\n');
+    content.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+  }
+  std::istringstream text(content);
   std::string line;
   int number = 0;
   while (std::getline(text, line)) {
@@ -51,6 +60,11 @@ std::map<std::string, double> GameCenterManager::readTable(const char* file) {
       continue;
     }
     table[identifier] = value;
+  }
+  if (cut) {
+    Platform::logLine("SCORES",
+                      "%s is longer than %d bytes: its first %d lines are read, the rest is dropped", file,
+                      kMaxFileBytes, number);
   }
   return table;
 }

@@ -8,7 +8,8 @@
 //   "GameCenterAchievements"  each achievement reported, with its percent
 //   "GameCenterScores"        each leaderboard's best (least) score
 //
-// Reads are bounded; a bad line is logged with its number and skipped. Saves go
+// Reads are bounded; a bad line is logged with its number and skipped. A file past
+// the bound is logged and read up to its last whole line inside it. Saves go
 // through a temporary file renamed over the old one. Nothing is ever said to have
 // been reported unless it was written.
 

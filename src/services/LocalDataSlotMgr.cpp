@@ -5,6 +5,7 @@
 
 #include "framework/files/persistence/PersistentMgr.h"
 #include "platform/Log.h"
+#include "services/UnreadableRecords.h"
 
 namespace {
 
@@ -43,43 +44,18 @@ std::unique_ptr<std::uint8_t[]> LocalDataSlotMgr::loadSlot(int index, std::int32
 }
 
 void LocalDataSlotMgr::keepUnreadableSlot(int index) {
-  Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
-  if (!isSlotIndex(index) || files == nullptr) return;
-  const std::string name = slotFileName(index);
-  const std::string kept = name + ".bad";
-  std::uint8_t* bytes = nullptr;
-  std::int32_t size = 0;
-  // the first record kept is the one worth having: a later bad one never replaces it
-  const Platform::DataError existing =
-      files->loadFile(kept.c_str(), &bytes, &size, 1, Vesk::PersistentMgr::kDocumentsFolder);
-  Vesk::PersistentMgr::freeData(bytes);
-  bytes = nullptr;
-  if (!existing.isMissing()) {
-    Platform::logLine("SLOTS", "%s could not be read; %s already keeps an earlier record", name.c_str(),
-                      kept.c_str());
-    return;
-  }
-  const Platform::DataError error =
-      files->loadFile(name.c_str(), &bytes, &size, kMaxKeptBytes, Vesk::PersistentMgr::kDocumentsFolder);
-  const bool saved = !error && bytes != nullptr &&
-                     files->saveFile(kept.c_str(), bytes, size, Vesk::PersistentMgr::kDocumentsFolder, true);
-  Vesk::PersistentMgr::freeData(bytes);
-  if (saved) {
-    Platform::logLine("SLOTS", "%s could not be read: kept as %s before it is saved over", name.c_str(),
-                      kept.c_str());
-  } else {
-    Platform::logLine("SLOTS", "%s could not be read and could not be kept as %s", name.c_str(),
-                      kept.c_str());
-  }
+  if (!isSlotIndex(index)) return;
+  UnreadableRecords::keepDocument("SLOTS", slotFileName(index));
 }
 
-void LocalDataSlotMgr::saveSlot(int index, const std::uint8_t* data, std::int32_t size) {
-  if (!isSlotIndex(index)) return;
+bool LocalDataSlotMgr::saveSlot(int index, const std::uint8_t* data, std::int32_t size) {
+  if (!isSlotIndex(index)) return false;
   Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
   if (files == nullptr) {
     Platform::logLine("SLOTS", "no persistent-file manager: slot %d not saved", index);
-    return;
+    return false;
   }
   // the persistent manager logs its own failure; the slot file is then the previous one
-  files->saveFile(slotFileName(index).c_str(), data, size, Vesk::PersistentMgr::kDocumentsFolder, true);
+  return files->saveFile(slotFileName(index).c_str(), data, size, Vesk::PersistentMgr::kDocumentsFolder,
+                         true);
 }

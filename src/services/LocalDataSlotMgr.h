@@ -4,8 +4,9 @@
 // the persistent-file manager. A save goes to a temporary file renamed over the
 // slot (PersistentMgr), so a failed write leaves the previous slot whole. It has
 // no state of its own: every load reads the file and every save writes it, and
-// a slot is never busy. A slot file the game could not read is copied to
-// "slot1.dat.bad" (and so on) before the first save over it, once.
+// a slot is never busy. A slot file the game could not read is copied aside before
+// the first save over it: to "slot1.dat.bad", or "slot1.dat.bad.2" and so on when
+// earlier unreadable records are kept already (UnreadableRecords.h).
 
 #include <string>
 
@@ -14,9 +15,6 @@
 class LocalDataSlotMgr final : public Vesk::DataSlotMgr {
  public:
   static constexpr int kSlotCount = 3;
-  /// Largest slot file kept aside whole (a record is 493 bytes).
-  static constexpr std::int32_t kMaxKeptBytes = 1 << 20;
-
   /// "slot<index + 1>.dat"; "" for an index outside the slots.
   static std::string slotFileName(int index);
 
@@ -24,9 +22,8 @@ class LocalDataSlotMgr final : public Vesk::DataSlotMgr {
   /// A missing or unreadable file reads as maxBytes zeros with outSize 0; a file
   /// longer than maxBytes gives its first maxBytes bytes.
   std::unique_ptr<std::uint8_t[]> loadSlot(int index, std::int32_t& outSize, std::int32_t maxBytes) override;
-  void saveSlot(int index, const std::uint8_t* data, std::int32_t size) override;
-  /// Copies the slot file to "<slot file>.bad" (at most kMaxKeptBytes of it) unless
-  /// that file is already there.
+  bool saveSlot(int index, const std::uint8_t* data, std::int32_t size) override;
+  /// Copies the slot file to its first free keep ("<slot file>.bad", then ".bad.2" ...).
   void keepUnreadableSlot(int index) override;
   /// Slots stored on this machine: nothing changes them from elsewhere.
   void refresh() override {}

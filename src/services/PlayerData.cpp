@@ -117,8 +117,8 @@ bool PlayerData::recordLevelResult(int level) {
   m_levelResults.toothFlag = tooth ? 1 : 0;
   const bool bossOpened = openBossLevel(level);
   if (!improved && !bossOpened) return false;
-  saveProgress();
-  return true;
+  // a slot that could not be written is no saved result: the caller may try again
+  return saveProgress();
 }
 
 // ---- saved progress ------------------------------------------------------------------
@@ -171,11 +171,11 @@ void PlayerData::resetProgress() {
   resetProgressTable();
 }
 
-void PlayerData::saveProgress() {
+bool PlayerData::saveProgress() {
   Vesk::DataSlotMgr* slots = Vesk::DataSlotMgr::getSingleton();
   if (slots == nullptr) {
     Platform::logLine("SLOTS", "no data-slot manager: progress not saved");
-    return;
+    return false;
   }
   const uint32_t slotBit = m_currentSlot >= 0 && m_currentSlot < 32 ? 1u << m_currentSlot : 0u;
   if ((m_unreadableSlots & slotBit) != 0) {
@@ -183,7 +183,7 @@ void PlayerData::saveProgress() {
     m_unreadableSlots &= ~slotBit;
   }
   const SlotRecord::Bytes record = SlotRecord::write(progressTable());
-  slots->saveSlot(m_currentSlot, record.data(), kRecordSize);
+  return slots->saveSlot(m_currentSlot, record.data(), kRecordSize);
 }
 
 // ---- secondary save flags -------------------------------------------------------------

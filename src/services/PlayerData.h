@@ -106,7 +106,8 @@ class PlayerData final {
   /// A boss level's better time goes to its world's leaderboard in hundredths of a
   /// second. Five perfected levels of level's world (not the current world, which
   /// the results screen may have moved on) open that world's boss. An improvement is saved at once;
-  /// returns whether the slot was saved. An index outside the 70 levels changes nothing.
+  /// returns whether the slot was saved (false also when it could not be written). An index
+  /// outside the 70 levels changes nothing.
   bool recordLevelResult(int level);
   /// Perfected levels (100 Vells) among a world's nine normal levels.
   int perfectedLevelCount(int world) const;
@@ -128,7 +129,9 @@ class PlayerData final {
   void resetProgress();
   /// Writes the progress table as the current slot's record; when the slot holds a
   /// record loadProgress could not read, the slot manager keeps that one first.
-  void saveProgress();
+  /// True when the record is stored; false when there is no slot manager or the slot
+  /// could not be written (it then keeps its previous record).
+  bool saveProgress();
 
   // ---- secondary save flags ---------------------------------------------------------
   // One-time front-end flags kept apart from the slots, in the 3-byte file

@@ -16,6 +16,7 @@
 #include "services/Achievement.h"
 #include "services/AchievementPopupMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
+#include "services/UnreadableRecords.h"
 
 namespace Vesk {
 
@@ -52,6 +53,11 @@ bool ScoreManager::loadAchievements() {
       Platform::logLine("SCORES", "cannot read %s: %s", kFileName, error.message().c_str());
     }
     PersistentMgr::freeData(bytes);
+    // A record that is there but unreadable (a flipped version bit, cut short) may hold every
+    // unlocked achievement: it goes aside before the defaults are written over it.
+    // (an empty file holds nothing to keep)
+    const bool present = error ? !error.isMissing() : size > 0;
+    if (!loaded && present) UnreadableRecords::keepDocument("SCORES", kFileName);
   }
   if (!loaded) {
     m_iUnlockedMask = 0;

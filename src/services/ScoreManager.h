@@ -10,7 +10,8 @@
 // the rating-prompt counter, and their file "Achievements" in the documents
 // folder: 10 bytes, little-endian: version (u16, 1), mask (i32), counter (i32).
 // A missing, short or foreign file loads as the defaults (mask 0, counter 5),
-// which are written at once.
+// which are written at once; a short or foreign one is first kept aside as
+// "Achievements.bad" (or the next free keep, UnreadableRecords.h), with a log line.
 
 #include <cstdint>
 #include <memory>
@@ -50,7 +51,7 @@ class ScoreManager {
   static constexpr const char* kFileName = "Achievements";
 
   /// Reads the mask and the counter; false (defaults written) when the file is
-  /// missing, short or of another version.
+  /// missing, short or of another version (then kept aside first).
   virtual bool loadAchievements();
   /// Loads the achievements; called on the application's first resume.
   virtual void start() { loadAchievements(); }

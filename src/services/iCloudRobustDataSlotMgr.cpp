@@ -8,6 +8,7 @@
 #include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
 #include "services/SlotConflictSolver.h"
+#include "services/UnreadableRecords.h"
 
 namespace {
 
@@ -66,35 +67,28 @@ std::unique_ptr<std::uint8_t[]> iCloudRobustDataSlotMgr::loadSlot(int index, std
   return buffer;
 }
 
-void iCloudRobustDataSlotMgr::saveSlot(int index, const std::uint8_t* data, std::int32_t size) {
-  if (!isSlotIndex(index)) return;
+bool iCloudRobustDataSlotMgr::saveSlot(int index, const std::uint8_t* data, std::int32_t size) {
+  if (!isSlotIndex(index)) return false;
   ByteArrayDocument* document = m_documents[static_cast<std::size_t>(index)].get();
   if (document == nullptr) {
     Platform::logLine("SLOTS", "WARNING : no Slot in %d!!", index);
-    return;
+    return false;
   }
   document->writeBytes(data, size);
-  saveDocument(index);
+  return saveDocument(index);
 }
 
 void iCloudRobustDataSlotMgr::keepUnreadableSlot(int index) {
   const ByteArrayDocument* document = getDocument(index);
   if (document == nullptr) return;
-  const std::string kept = document->getPath() + ".bad";
-  // the first record kept is the one worth having: a later bad one never replaces it
-  if (Platform::FileOps::isFile(kept)) {
-    Platform::logLine("SLOTS", "%s could not be read; %s already keeps an earlier record",
-                      document->getFileName().c_str(), kept.c_str());
-    return;
-  }
-  if (Platform::FileOps::writeAtomically(kept, document->getByteArray(),
-                                         static_cast<std::size_t>(std::max(document->getSize(), 0)))) {
-    Platform::logLine("SLOTS", "%s could not be read: kept as %s before it is saved over",
-                      document->getFileName().c_str(), kept.c_str());
-  } else {
-    Platform::logLine("SLOTS", "%s could not be read and could not be kept as %s",
-                      document->getFileName().c_str(), kept.c_str());
-  }
+  const auto taken = [](const std::string& path) {
+    return Platform::FileOps::isFile(path) || Platform::FileOps::isFolder(path);
+  };
+  const auto write = [document](const std::string& path) {
+    return Platform::FileOps::writeAtomically(path, document->getByteArray(),
+                                              static_cast<std::size_t>(std::max(document->getSize(), 0)));
+  };
+  UnreadableRecords::keepAt("SLOTS", document->getFileName(), document->getPath(), taken, write);
 }
 
 void iCloudRobustDataSlotMgr::fail(int index, const std::string& why) {

@@ -55,8 +55,8 @@ class iCloudRobustDataSlotMgr final : public Vesk::DataSlotMgr {
   std::unique_ptr<std::uint8_t[]> loadSlot(int index, std::int32_t& outSize, std::int32_t maxBytes) override;
   /// Replaces the document's bytes and saves it (writing, then ready or failed). A slot
   /// without a document is logged and not written.
-  void saveSlot(int index, const std::uint8_t* data, std::int32_t size) override;
-  /// Copies the slot's document to "<document path>.bad" unless that file is there.
+  bool saveSlot(int index, const std::uint8_t* data, std::int32_t size) override;
+  /// Copies the slot's document to its first free keep ("<document path>.bad", then ".bad.2" ...).
   void keepUnreadableSlot(int index) override;
   /// Finds every slot's document again: in the container when it is in use (moving
   /// the slots found only in the documents folder into it), else in the documents folder.

@@ -55,8 +55,9 @@ class AchievementsTest : public ::testing::Test {
   std::filesystem::path file() const {
     return std::filesystem::path(Platform::Paths::documentsDir()) / "Achievements";
   }
-  std::string readFile() const {
-    std::ifstream in(file(), std::ios::binary);
+  /// The file, or another of the documents folder.
+  std::string readFile(const char* name = "Achievements") const {
+    std::ifstream in(file().parent_path() / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   void writeFile(const std::string& bytes) const {
@@ -146,23 +147,34 @@ TEST_F(AchievementsTest, theFileKeepsMaskAndCounterAndDamagedFilesGiveDefaults) 
     EXPECT_EQ(readFile(), record(1, 0, 5));
   }
 
+  // a damaged record may hold every unlocked achievement: each one is kept aside, with a log
+  // line naming it, before the defaults go over it
   struct Case {
     const char* what;
     std::string bytes;
+    const char* kept;
   };
   const std::vector<Case> damaged = {
-      {"another version", record(2, 7, 50)},
-      {"a short file", record(1, 7, 50).substr(0, 6)},
-      {"an empty file", ""},
+      {"another version", record(2, 7, 50), "Achievements.bad"},
+      {"a short file", record(1, 7, 50).substr(0, 6), "Achievements.bad.2"},
+      {"an empty file", "", nullptr},
   };
   for (const Case& c : damaged) {
     SCOPED_TRACE(c.what);
     writeFile(c.bytes);
     PromptCountingScores scores;
+    TestSupport::LogCapture log;
     EXPECT_FALSE(scores.loadAchievements());
     EXPECT_EQ(scores.getUnlockedMask(), 0);
     EXPECT_EQ(scores.getRatingCounter(), 5);
     EXPECT_EQ(readFile(), record(1, 0, 5));
+    if (c.kept != nullptr) {
+      EXPECT_EQ(readFile(c.kept), c.bytes);
+      EXPECT_TRUE(log.contains(std::string("Achievements could not be read: kept as ") + c.kept))
+          << log.all();
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file().string() + ".bad.3")) << "nothing to keep";
+    }
   }
   // A longer file is read only up to its record.
   writeFile(record(1, 9, 3) + std::string(4096, '\xff'));
@@ -275,6 +287,17 @@ TEST_F(AchievementsTest, theGameServiceKeepsScoresAndUnlocksOfTheSignedInPlayer)
   std::ofstream(file().parent_path() / GameCenterManager::kScoresFile) << board << " 900\nbroken line here\n";
   EXPECT_EQ(again.bestScore(board), 900);
   EXPECT_TRUE(log.contains("GameCenterScores:2:"));
+  // a file past the bound is named, and read up to its last whole line inside it: the line
+  // the bound cuts would read as a better score than the one written
+  std::string longFile = board + " 900\n";
+  const std::size_t cutAt = GameCenterManager::kMaxFileBytes - std::string("cut_board 1234").size();
+  longFile += "filler" + std::string(cutAt - longFile.size() - 9, 'x') + " 1\n";
+  longFile += "cut_board 123456789\nafter 5\n";
+  std::ofstream(file().parent_path() / GameCenterManager::kScoresFile, std::ios::binary) << longFile;
+  EXPECT_EQ(again.bestScore(board), 900);
+  EXPECT_EQ(again.bestScore("cut_board"), std::nullopt);
+  EXPECT_EQ(again.bestScore("after"), std::nullopt);
+  EXPECT_TRUE(log.contains("GameCenterScores is longer than 65536 bytes: its first 2 lines are read"));
 }
 
 // The rating question: yes stops it for good, no brings it back after five more

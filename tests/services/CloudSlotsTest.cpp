@@ -169,18 +169,29 @@ TEST_F(CloudSlotsTest, aFirstStartCreatesNewSlotsAndMovesThemIntoTheContainer) {
 }
 
 // A slot whose record the game cannot read is kept beside it in the container before
-// the first save over it, once.
+// the first save over it; a later unreadable record gets a keep of its own.
 TEST_F(CloudSlotsTest, anUnreadableSlotIsKeptInTheContainerBeforeItIsSavedOver) {
   Record damaged = Record().set(5, 0, 90, 4000);
   damaged.bytes[0] = 7;
   write(cloud() / "slot0.dat", damaged.bytes);
-  iCloudRobustDataSlotMgr slots(3, "container id", m_container.path().string());
   PlayerData player;
+  {
+    iCloudRobustDataSlotMgr slots(3, "container id", m_container.path().string());
+    player.loadProgress();
+    EXPECT_EQ(player.levelProgress(5).m_iBestVells, 0) << "another version is a new game";
+    player.saveProgress();
+    EXPECT_EQ(read(cloud() / "slot0.dat.bad"), damaged.bytes);
+    EXPECT_EQ(read(cloud() / "slot0.dat")[0], 3);
+  }
+  // a second damaged record, met by a later run, is kept beside the first
+  Record again = damaged;
+  again.bytes[0] = 9;
+  write(cloud() / "slot0.dat", again.bytes);
+  iCloudRobustDataSlotMgr slots(3, "container id", m_container.path().string());
   player.loadProgress();
-  EXPECT_EQ(player.levelProgress(5).m_iBestVells, 0) << "another version is a new game";
   player.saveProgress();
   EXPECT_EQ(read(cloud() / "slot0.dat.bad"), damaged.bytes);
-  EXPECT_EQ(read(cloud() / "slot0.dat")[0], 3);
+  EXPECT_EQ(read(cloud() / "slot0.dat.bad.2"), again.bytes);
 }
 
 // The move into the container fails (the name is taken there by a folder): the slot

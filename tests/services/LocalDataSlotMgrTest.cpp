@@ -14,6 +14,8 @@
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "platform/system/Paths.h"
 #include "services/LocalDataSlotMgr.h"
+#include "services/UnreadableRecords.h"
+#include "support/LogCapture.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
@@ -109,13 +111,50 @@ TEST_F(LocalDataSlotMgrTest, anIndexOutsideTheSlotsDoesNothing) {
 
 TEST_F(LocalDataSlotMgrTest, aFailedWriteLeavesTheOldSlotWhole) {
   const std::string old(493, '\x03');
-  m_slots.saveSlot(0, reinterpret_cast<const std::uint8_t*>(old.data()), 493);
+  EXPECT_TRUE(m_slots.saveSlot(0, reinterpret_cast<const std::uint8_t*>(old.data()), 493));
   m_files.reset();
   FailingCommitMgr failing;
   const std::string newer(493, '\x05');
-  m_slots.saveSlot(0, reinterpret_cast<const std::uint8_t*>(newer.data()), 493);
+  EXPECT_FALSE(m_slots.saveSlot(0, reinterpret_cast<const std::uint8_t*>(newer.data()), 493));
   EXPECT_EQ(readFile("slot1.dat"), old);
   EXPECT_EQ(documentNames(), std::vector<std::string>{"slot1.dat"}) << "no temporary file is left";
+}
+
+// Where an unreadable record goes: the first name nothing holds, up to the most keeps; a keep
+// that cannot be written, or no free name, keeps nothing, and the log line says which.
+TEST(UnreadableRecordsTest, aRecordGoesToTheFirstFreeKeepUpToTheMost) {
+  const struct {
+    const char* name;
+    int taken;
+    bool writes;
+    std::string kept;
+    const char* logged;
+  } cases[] = {
+      {"none kept yet", 0, true, "rec.bad", "rec could not be read: kept as rec.bad before"},
+      {"two kept", 2, true, "rec.bad.3", "kept as rec.bad.3"},
+      {"the write fails", 1, false, "", "rec could not be read and could not be kept as rec.bad.2"},
+      {"every keep taken", UnreadableRecords::kMaxKeeps, true, "",
+       "is not kept: 20 earlier records are kept already (rec.bad to rec.bad.20)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> written;
+    const auto taken = [&](const std::string& path) {
+      for (int n = 1; n <= c.taken; ++n) {
+        if (path == UnreadableRecords::keepName("rec", n)) return true;
+      }
+      return false;
+    };
+    const auto write = [&](const std::string& path) {
+      written.push_back(path);
+      return c.writes;
+    };
+    TestSupport::LogCapture log;
+    EXPECT_EQ(UnreadableRecords::keepAt("SLOTS", "rec", "rec", taken, write), c.kept);
+    EXPECT_LE(written.size(), 1u) << "one write at most";
+    EXPECT_EQ(log.count("rec could not be read"), 1);
+    EXPECT_TRUE(log.contains(c.logged)) << log.all();
+  }
 }
 
 }  // namespace

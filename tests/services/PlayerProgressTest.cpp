@@ -19,6 +19,7 @@
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
+#include "support/LogCapture.h"
 #include "support/ProgressEdits.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
@@ -39,15 +40,19 @@ class MemorySlots final : public Vesk::DataSlotMgr {
     std::memcpy(buffer.get(), bytes.data(), static_cast<std::size_t>(outSize));
     return buffer;
   }
-  void saveSlot(int index, const std::uint8_t* data, std::int32_t size) override {
+  bool saveSlot(int index, const std::uint8_t* data, std::int32_t size) override {
     ++saves;
+    if (failing) return false;
     slots[static_cast<std::size_t>(index)].assign(data, data + size);
+    return true;
   }
   void refresh() override {}
   int getSlotState(int) const override { return kSlotReady; }
 
   std::array<std::vector<std::uint8_t>, 3> slots;
   int saves = 0;
+  /// Every save fails (a full disk): the slots keep their records.
+  bool failing = false;
 };
 
 using Record = TestSupport::SlotRecordBytes;
@@ -198,6 +203,16 @@ TEST_F(PlayerProgressTest, recordingMergesTheAttemptAndSavesOnlyAnImprovement) {
 
 // The results screen moves the current world on before it records a level, so the
 // boss that opens is the one of the level's world.
+// An improvement the slot could not store is not a saved result: the results screen saves again.
+TEST_F(PlayerProgressTest, anImprovementTheSlotCouldNotStoreIsNotReportedSaved) {
+  m_slots.failing = true;
+  EXPECT_FALSE(record(4, 50, 20000));
+  EXPECT_EQ(m_slots.saves, 1) << "it was tried";
+  EXPECT_EQ(level(4).m_iBestVells, 50) << "the result stays in memory for the next save";
+  m_slots.failing = false;
+  EXPECT_TRUE(player.saveProgress());
+}
+
 TEST_F(PlayerProgressTest, fivePerfectedLevelsOpenTheWorldsBoss) {
   player.setCurrentWorld(3);
   for (int k = 20; k < 24; ++k) TestSupport::setBestVells(player, k, 100);
@@ -264,8 +279,9 @@ TEST(PlayerProgressFilesTest, aSavedResultOutlivesTheRun) {
 }
 
 // A slot whose version was damaged loads as a new game, but the first save over it keeps
-// the old record beside it, and a later damaged record never replaces the one kept.
-TEST(PlayerProgressFilesTest, anUnreadableSlotIsKeptBesideItBeforeTheFirstSaveOverIt) {
+// the old record beside it; each later damaged record gets a keep of its own, and a name
+// something else holds (a folder) is passed over.
+TEST(PlayerProgressFilesTest, eachUnreadableSlotIsKeptBesideItBeforeTheFirstSaveOverIt) {
   TestSupport::TempDir user;
   TestSupport::ScopedPaths paths({}, user.path());
   const std::filesystem::path documents(Platform::Paths::documentsDir());
@@ -292,22 +308,36 @@ TEST(PlayerProgressFilesTest, anUnreadableSlotIsKeptBesideItBeforeTheFirstSaveOv
   player.setCurrentLevelIdx(0);
   player.levelResults().counter = 10;
   player.levelResults().levelTimeMs = 5000;
-  EXPECT_TRUE(player.recordLevelResult(0));
+  {
+    TestSupport::LogCapture log;
+    EXPECT_TRUE(player.recordLevelResult(0));
+    EXPECT_TRUE(log.contains("slot1.dat could not be read: kept as slot1.dat.bad")) << log.all();
+  }
   EXPECT_EQ(readFile(documents / "slot1.dat.bad"), progress.bytes);
   EXPECT_EQ(readFile(documents / "slot1.dat")[0], 3) << "the new game is saved";
 
-  // a later damaged record is a new game again, and the first one kept stays
+  // a later damaged record is a new game again: it is kept too, and the first keep stays
   Record other = progress;
   other.bytes[0] = 9;
   writeFile(documents / "slot1.dat", other.bytes);
   player.loadProgress();
   player.saveProgress();
   EXPECT_EQ(readFile(documents / "slot1.dat.bad"), progress.bytes);
+  EXPECT_EQ(readFile(documents / "slot1.dat.bad.2"), other.bytes);
   // a readable record is saved over without a copy
-  std::filesystem::remove(documents / "slot1.dat.bad");
   player.loadProgress();
   player.saveProgress();
-  EXPECT_FALSE(std::filesystem::exists(documents / "slot1.dat.bad"));
+  EXPECT_FALSE(std::filesystem::exists(documents / "slot1.dat.bad.3"));
+
+  // a folder in the way of a keep's name holds no record: the next name takes it
+  Record third = progress;
+  third.bytes[0] = 11;
+  writeFile(documents / "slot1.dat", third.bytes);
+  std::filesystem::create_directories(documents / "slot1.dat.bad.3");
+  player.loadProgress();
+  player.saveProgress();
+  EXPECT_TRUE(std::filesystem::is_directory(documents / "slot1.dat.bad.3"));
+  EXPECT_EQ(readFile(documents / "slot1.dat.bad.4"), third.bytes);
 }
 
 // A world is there when it ships with the game or one of its packs is installed:

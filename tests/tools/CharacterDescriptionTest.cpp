@@ -229,6 +229,17 @@ TEST(CharacterDescriptionTest, aFileIsNamedInEveryRefusal) {
   std::string error;
   EXPECT_FALSE(TavrinContent::loadCharacter((dir.path() / "none.char.json").string(), palette(), c, error));
   EXPECT_NE(error.find("cannot read"), std::string::npos);
+
+  // a name or key that holds a control character is shown escaped: a refusal stays one line
+  Json strange = sample();
+  strange["bone\nz"] = 1;
+  EXPECT_EQ(load("hero.char.json", strange.dump()), "hero.char.json: bone\\x0az: unknown field");
+  CharacterDesc hero = TavrinContent::readCharacter(sample(), "hero", palette());
+  hero.actors[0].from = "actors/\tnone\n.act.json";
+  EXPECT_FALSE(TavrinContent::writeCharacter(hero, palette(), dir.path().string(), dir.path().string(),
+                                             dir.path().string(), error));
+  EXPECT_EQ(error,
+            "hero.char.json: actors[0].from: cannot read actors/\\x09none\\x0a.act.json in the data folder");
 }
 
 TEST(CharacterDescriptionTest, channelsEaseBetweenKeysWrapRoundALoopAndHoldOtherwise) {

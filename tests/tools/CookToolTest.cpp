@@ -131,6 +131,33 @@ TEST_F(CookToolTest, aLevelCooksToTheFileTheEngineReadsAndDumpsBackToItsDescript
   EXPECT_EQ(std::string(again.begin(), again.end()), bytes);
 }
 
+// The labels a description names a bind's type with are the types the engine binds by.
+TEST_F(CookToolTest, aBindsTypeLabelCooksToThatType) {
+  const std::pair<const char*, ORV::BindType> cases[] = {{"RootPosition", ORV::BindType::Parent},
+                                                         {"BoneIndex", ORV::BindType::BoneIndex},
+                                                         {"BoneName", ORV::BindType::BoneName}};
+  for (const auto& [label, type] : cases) {
+    SCOPED_TRACE(label);
+    const std::string level = std::string(R"({"NAME": "Scene", "ACTORS": [
+      {"NAME": "Actor", "USERFRIENDLY": "crate", "LUA": "actors/crate.act"},
+      {"NAME": "Actor", "USERFRIENDLY": "lid", "LUA": "actors/lid.act", "BOUND": 1,
+       "parentBind": {"parentPath": "crate", "type": ")") +
+                              label + R"(", "typeData": 3}}]})";
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(TavrinCook::cookDescription(*m_registry, Json::parse(level), bytes, error)) << error;
+    ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "level"), true);
+    ORV::Scene scene;
+    scene.serialize(reader, ORV::SerializeFlags::kData);
+    ASSERT_FALSE(reader.hasFailed()) << reader.getError();
+    ASSERT_EQ(scene.getActors().size(), 2u);
+    const ORV::ActorBindData* bind = static_cast<ORV::Actor&>(*scene.getActors()[1]).getBindData();
+    ASSERT_NE(bind, nullptr);
+    EXPECT_EQ(bind->m_type, type);
+    EXPECT_EQ(bind->m_bone, 3u);
+  }
+}
+
 TEST_F(CookToolTest, badDescriptionsAreRefusedWithOneLineNamingTheFileAndTheJsonPath) {
   struct Case {
     const char* name;

@@ -76,8 +76,8 @@ void ActorBindData::serialize(CSerializerObject& serializer, std::uint32_t flags
     std::int32_t type = static_cast<std::int32_t>(m_type);
     serializer.serializeEnumBegin("type", type);
     serializer.serializeEnumLabel(0, "RootPosition");
-    serializer.serializeEnumLabel(1, "BoneName");
-    serializer.serializeEnumLabel(2, "BoneIndex");
+    serializer.serializeEnumLabel(static_cast<std::int32_t>(BindType::BoneIndex), "BoneIndex");
+    serializer.serializeEnumLabel(static_cast<std::int32_t>(BindType::BoneName), "BoneName");
     serializer.serializeEnumEnd();
     m_type = static_cast<BindType>(static_cast<std::uint32_t>(type));
     serializer.serializeU32("typeData", m_bone);

@@ -219,6 +219,8 @@ class GFXAdapter : public TemplateSingleton<GFXAdapter> {
   virtual void setTexture(std::uint32_t stage, Texture* texture, std::uint32_t flag) {}
   virtual void setTextureAddressMode(std::uint32_t stage, std::uint32_t axis, std::uint32_t mode) {}
   virtual std::uint32_t isRenderingDisabled() const { return 0; }
+  /// The moving surface of a fluid frieze (the terrain's FluidStrip). No adapter of this game draws
+  /// it: a fluid shows through its piece's ordinary meshes.
   virtual void drawFluidStrip(const void* strip) {}
   virtual void createPlatformVertexBuffer(GFXVertexBuffer& buffer) {}
   virtual void releasePlatformVertexBuffer(GFXVertexBuffer& buffer) {}

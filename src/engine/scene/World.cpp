@@ -5,6 +5,7 @@
 
 #include "engine/actors/ActorServices.h"
 #include "engine/actors/Pickable.h"
+#include "engine/fx/ParticleGenerator.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneActorAccess.h"
 #include "engine/scene/SceneManager.h"
@@ -17,6 +18,7 @@ namespace ORV {
 
 World::World() {
   setObjectType(ObjectType::Plain);
+  for (auto& generator : m_particleGenerators) generator = std::make_unique<ParticleGenerator>();
   if (SceneManager* manager = SceneManager::instance()) manager->addListener(this);
 }
 
@@ -136,6 +138,7 @@ void World::updateWorldCells() {
 
 void World::updateParticlesAndLinks(float dt) {
   if (!m_updateEnabled || m_loading) return;
+  for (auto& generator : m_particleGenerators) generator->update(false, dt);
   if (!m_linkRebuildRequested) return;
   m_linkRebuildRequested = 0;
   // terrain pieces that meet end to start join their collision polylines
@@ -149,6 +152,16 @@ void World::updateParticlesAndLinks(float dt) {
     if (link.previousPolyline != nullptr && link.nextPolyline != nullptr)
       link.nextPolyline->connectPrevious(link.previousPolyline, link.joinPoint);
   }
+}
+
+void World::drawParticles() {
+  if (!m_drawEnabled || m_loading) return;
+  for (auto& generator : m_particleGenerators) generator->draw();
+}
+
+ParticleGenerator& World::getParticleGenerator(std::uint32_t index) {
+  VESK_ASSERT_TEXT(index < kParticleGeneratorCount, "no such particle generator of the world");
+  return *m_particleGenerators[index];
 }
 
 void World::collect2DDrawables(EngineArray<Pickable*>* lists) {

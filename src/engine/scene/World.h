@@ -5,7 +5,11 @@
 // running object of its scenes is made current every frame, and objects that
 // stop being current (paused, removed) are deactivated at the next update.
 // The grid mode keeps its index grids so a world can be switched to it.
+// A world also owns a fixed set of particle generators, updated with its
+// particles-and-links step and drawn after its objects; they are idle (no
+// template, nothing drawn) until an effect gives one a template.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -19,6 +23,7 @@
 
 namespace ORV {
 
+class ParticleGenerator;
 class Pickable;
 class Scene;
 
@@ -39,6 +44,7 @@ class World : public BaseObject, public Interface_SceneEventsListener {
   static constexpr std::uint8_t kFixedBoxBit = 1;
   static constexpr std::uint8_t kActivateWithCellBit = 8;
   static constexpr std::uint8_t kRegisteredInCellsBit = 16;
+  static constexpr std::uint32_t kParticleGeneratorCount = 16;
 
   struct Cell {
     std::uint32_t lastRefresh = 0xFFFFFFFFu;
@@ -84,11 +90,13 @@ class World : public BaseObject, public Interface_SceneEventsListener {
   void flushScenes();
   /// Makes this frame's objects current and deactivates the ones that stopped being current.
   void updateWorldCells();
-  /// Terrain joins when the terrain asked for a rebuild.
+  /// The world's particle generators one step, then the terrain joins when the terrain asked for a
+  /// rebuild.
   void updateParticlesAndLinks(float dt);
   void collect2DDrawables(EngineArray<Pickable*>* lists);
   void registerDrawables();
-  void drawParticles() {}
+  /// Queues the world's particle generators (an idle one queues nothing).
+  void drawParticles();
   void draw2D();
   // ---- cell grid ------------------------------------------------------------
   /// Enters object in the cells its box covers (again, when it moved or grew),
@@ -109,6 +117,9 @@ class World : public BaseObject, public Interface_SceneEventsListener {
   /// How a box at depth d widens: by (0 - d) x factors (the main camera's).
   void setParallaxFactors(Vector2 factors) { m_parallax = factors; }
 
+  /// One of the world's own particle generators (index below kParticleGeneratorCount).
+  ParticleGenerator& getParticleGenerator(std::uint32_t index);
+
   /// The object of unique id in any of the world's scenes, or null.
   Pickable* findObjectByUniqueId(std::uint64_t id) const;
   /// Queued for deactivation at the end of the next update.
@@ -125,6 +136,7 @@ class World : public BaseObject, public Interface_SceneEventsListener {
   std::vector<Scene*> m_scenes;
   std::uint32_t m_drawEnabled = 1;
   std::uint32_t m_updateEnabled = 1;
+  std::array<std::unique_ptr<ParticleGenerator>, kParticleGeneratorCount> m_particleGenerators;
   std::uint32_t m_linkRebuildRequested = 0;
   std::uint32_t m_loading = 0;
   std::uint32_t m_activeSetIndex = 0;

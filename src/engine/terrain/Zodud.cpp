@@ -579,6 +579,7 @@ void Zodud::draw() {
       queued = true;
     }
   }
+  if (m_fluid && !m_fluid->drawItems.empty()) queued = queueFluidItems(*adapter) || queued;
   if (!queued) return;
   ColorRGBA colour = m_color;
   colour.a *= m_alpha;
@@ -591,6 +592,34 @@ void Zodud::draw() {
   }
   addToAnimatedTexturePoseList(config);
   m_lastDrawFrame = g_engineFrameCounter;
+}
+
+bool Zodud::queueFluidItems(GFXAdapter& adapter) {
+  const float z = m_pos.z;
+  const Vector2 at = m_pos.xy();
+  float low = z;
+  float high = z;
+  bool first = true;
+  for (const FluidDrawItem& item : m_fluid->drawItems) {
+    low = first ? z + item.depth : std::min(low, z + item.depth);
+    high = first ? z + item.depth : std::max(high, z + item.depth);
+    first = false;
+  }
+  const BoundingBox2 box = m_fluid->box.translated(at);
+  if (!meshVisible(box, low) && !meshVisible(box, high)) return false;
+  if ((m_flags & kFlagAnimatedTextures) && m_staticMesh) prepareAnimatedElements(*m_staticMesh);
+  adapter.setFluidDrawer(&fluidItemDrawer());
+  bool queued = false;
+  for (FluidDrawItem& item : m_fluid->drawItems) {
+    item.colour = m_color;
+    item.position = at;
+    const BoundingBox2 own = item.edge->box.translated(at);
+    if (!meshVisible(own, low) && !meshVisible(own, high)) continue;
+    adapter.addPrimitive(&item, GFXPrimitiveKind::kFluidStrip, nullptr, std::uint32_t(m_drawInSecondList),
+                         z + item.depth);
+    queued = true;
+  }
+  return queued;
 }
 
 void Zodud::onEvent(Event* event) {

@@ -32,6 +32,7 @@ struct ZodudMesh;
 struct ZodudOverlayMesh;
 struct ZodudFluid;
 class Camera;
+class GFXAdapter;
 
 /// What a build keeps for collision: the mesh boxes, the local-space transform,
 /// the collision polylines with their local point copies and world copies, and
@@ -258,6 +259,8 @@ class Zodud : public Pickable {
   void writeBuildRefusal(const std::string& reason) const;
   void prepareAnimatedElements(ZodudMesh& mesh);
   bool meshVisible(const BoundingBox2& box, float z) const;
+  /// Queues the fluid's draw items whose edges the camera sees (kind 18); true when any was.
+  bool queueFluidItems(GFXAdapter& adapter);
 
   float m_alpha = 1.0f;
   std::uint32_t m_updateFlags = 0;

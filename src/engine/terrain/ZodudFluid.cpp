@@ -8,6 +8,7 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PolyLine.h"
+#include "engine/render/GFXAdapter.h"
 #include "engine/terrain/Zodud.h"
 
 namespace ORV {
@@ -282,6 +283,102 @@ float fluidRandom() {
 }
 
 void resetFluidRandom() { g_fluidRandom = 548u; }
+
+// ---- draw items ----------------------------------------------------------------------------
+
+void addFluidDrawItems(ZodudFluid& fluid, std::int32_t rampOut, std::int32_t rampIn, bool sideFlag) {
+  // the ramps come from data: a negative one would divide by zero, a huge one flood the draw
+  const std::int32_t in = std::clamp(rampIn, 0, ZodudFluid::kMaxRamp);
+  const std::int32_t out = std::clamp(rampOut, 0, ZodudFluid::kMaxRamp);
+  const std::int32_t count = in + 1 + out;
+  fluid.drawItems.reserve(fluid.drawItems.size() + fluid.edges.size() * std::size_t(count));
+  for (const FluidEdge& edge : fluid.edges) {
+    for (std::int32_t j = 0; j < count; ++j) {
+      FluidDrawItem item;
+      item.edge = &edge;
+      if (j < in) {
+        item.weight = float(j + 1) / float(in + 1);
+      } else if (j == in) {
+        item.weight = 1.0f;
+      } else {
+        item.weight = 1.0f - float(j - in) / float(out + 1);
+      }
+      item.depthOffset = float(j - in) / float(count);
+      item.flag = sideFlag ? 1u : 0u;
+      fluid.drawItems.push_back(item);
+    }
+  }
+}
+
+void addFluidSideItems(ZodudFluid& fluid, std::int32_t side, float depthOffset, float scale,
+                       float topFraction, float depth) {
+  for (const FluidEdge& edge : fluid.edges) {
+    FluidDrawItem item;
+    item.edge = &edge;
+    item.mode = side;
+    item.flag = 1;
+    item.depthOffset = depthOffset;
+    item.scale = scale;
+    item.topFraction = topFraction;
+    item.depth = depth;
+    fluid.drawItems.push_back(item);
+  }
+}
+
+namespace {
+
+/// The kind 18 primitives' drawer: one per program, its point scratch reused by every strip.
+class FluidItemDrawer final : public IFluidDrawer {
+ public:
+  ColorRGBA getColor(const FluidDrawItem& item) override { return item.colour; }
+  void drawFluidItem(FluidDrawItem& item) override { ORV::drawFluidItem(item); }
+};
+
+FluidItemDrawer g_fluidItemDrawer;
+std::array<Vector2, FluidEdge::kMaxPoints + 1> g_stripPoints;
+
+}  // namespace
+
+IFluidDrawer& fluidItemDrawer() { return g_fluidItemDrawer; }
+
+void drawFluidItem(FluidDrawItem& item) {
+  GFXAdapter* adapter = GFXAdapter::instance();
+  if (adapter == nullptr || item.edge == nullptr) return;
+  const FluidEdge& edge = *item.edge;
+  const std::uint32_t n = std::clamp<std::uint32_t>(edge.pointCount, 1, FluidEdge::kMaxPoints);
+  // the +1 side strip hangs the other way
+  const float t = item.mode == 1 ? -item.weight : item.weight;
+  for (std::uint32_t j = 0; j <= n; ++j) {
+    float sum = 0.0f;
+    // layers the configuration does not simulate stay empty and add nothing
+    for (std::uint32_t layer = 0; layer < edge.layers.size(); ++layer) sum += layerHeight(edge, layer, j);
+    g_stripPoints[j] = Vector2(0.0f, t * sum);
+  }
+  FluidStrip strip;
+  const float angle = edge.angle + (item.mode != FluidDrawItem::kMainStrip ? 1.5707964f : 0.0f);
+  const float along = edge.length * float(FluidEdge::kMaxPoints) / float(n);
+  const float across = edge.height * item.scale;
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  Vector2 origin = edge.corners[0];
+  if (item.topFraction != 0.0f) origin = origin + (edge.corners[1] - edge.corners[0]) * item.topFraction;
+  origin = origin + item.position;
+  strip.transform.m[0][0] = along * c;
+  strip.transform.m[0][1] = along * s;
+  strip.transform.m[1][0] = -across * s;
+  strip.transform.m[1][1] = across * c;
+  strip.transform.m[3][0] = origin.x;
+  strip.transform.m[3][1] = origin.y;
+  strip.transform.m[3][2] = edge.depth + item.depth;
+  strip.texture = edge.texture;
+  strip.blendMode = edge.blendMode;
+  strip.uvs = edge.uvs;
+  strip.points = g_stripPoints.data();
+  strip.pointCount = n + 1;
+  strip.mode = item.mode;
+  strip.depthOffset = item.depthOffset;
+  adapter->drawFluidStrip(&strip);
+}
 
 void updateFluid(Zodud& zodud, float dt) {
   const ZodudConfig* config = zodud.getConfig();

@@ -68,6 +68,21 @@ Platform::DataError ABFGFontLoaderTextFormat::load() {
     readLine(m_position, end);
     m_position = end + 1;
   }
+  // A damaged, cut or empty file reads as lines of nothing: without these it would make a font
+  // with no glyphs, whose texts vanish without a word.
+  if (!m_commonRead) {
+    return Platform::DataError::damaged(m_fontPath, m_size, "a \"common\" line (the font's line height)",
+                                        m_size == 0 ? "an empty file" : "none in the file");
+  }
+  if (m_charLines == 0) {
+    return Platform::DataError::damaged(m_fontPath, m_size, "\"char\" lines (the font's glyphs)",
+                                        "none in the file");
+  }
+  if (m_declaredChars >= 0 && m_charLines < m_declaredChars) {
+    return Platform::DataError::damaged(
+        m_fontPath, m_size, std::to_string(m_declaredChars) + " \"char\" lines (its \"chars\" count)",
+        std::to_string(m_charLines) + " before the end of the file");
+  }
   return {};
 }
 
@@ -107,11 +122,15 @@ void ABFGFontLoaderTextFormat::readLine(size_t begin, size_t end) {
   if (tag == "info") {
     if (values.find("outline")) m_outline = static_cast<int16_t>(values.number("outline"));
   } else if (tag == "common") {
+    m_commonRead = true;
     m_font.setCommonValues(
         static_cast<int16_t>(values.number("lineHeight")), static_cast<int16_t>(values.number("base")),
         static_cast<int16_t>(values.number("scaleW")), static_cast<int16_t>(values.number("scaleH")),
         values.number("pages"), values.number("packed") != 0, m_outline);
+  } else if (tag == "chars") {
+    if (values.find("count")) m_declaredChars = values.number("count");
   } else if (tag == "char") {
+    ++m_charLines;
     m_font.addGlyph(values.number("id"), values.number("x"), values.number("y"), values.number("width"),
                     values.number("height"), values.number("xoffset"), values.number("yoffset"),
                     values.number("xadvance"), values.number("page"), values.number("chnl"));

@@ -18,7 +18,8 @@
 // The file is untrusted: every read is bounded by the content size; a block that
 // runs past the end of the file, a wrong magic or an unknown block type fails the
 // read (a DataError naming the file and the byte, for the caller to log) and
-// keeps what was built before it.
+// keeps what was built before it. A text file that gives no line height, no glyph
+// or fewer glyphs than it announces fails the same way.
 // A reader is made for one load and deleted after it; the content stays the caller's.
 
 #include <cstddef>
@@ -58,11 +59,18 @@ class ABFGFontLoader {
 class ABFGFontLoaderTextFormat final : public ABFGFontLoader {
  public:
   using ABFGFontLoader::ABFGFontLoader;
-  /// Reads every line; malformed lines yield partial or zero values. Never fails.
+  /// Reads every line; malformed lines yield partial or zero values. Fails (after reading
+  /// every line it could) when the file has no "common" line, no "char" line, or fewer
+  /// "char" lines than its "chars count" gives: an empty, damaged or cut file.
   Platform::DataError load() override;
 
  private:
   void readLine(size_t begin, size_t end);
+
+  bool m_commonRead = false;
+  int32_t m_charLines = 0;
+  /// The "chars count" of the file; -1 when it gives none.
+  int32_t m_declaredChars = -1;
 };
 
 class ABFGFontLoaderBinaryFormat final : public ABFGFontLoader {

@@ -8,12 +8,15 @@ namespace Vesk {
 
 namespace {
 
-/// Why the text was refused and where.
+/// What was wrong at a faulty entry and where.
 struct Problem {
   std::string expected;
   std::string found;
   size_t offset = 0;
+  int line = 0;
 };
+
+constexpr const char* kCommentEnd = "the end of the comment \"*/\"";
 
 /// A bounded reader over the strings text.
 class StringsParser {
@@ -22,24 +25,43 @@ class StringsParser {
     if (m_text.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;
   }
 
-  bool parse(std::map<std::string, std::string, std::less<>>& out, Problem& problem) {
+  /// Reads every entry it can into out. A faulty entry is skipped: the reader takes up again at
+  /// the line after the one the entry began on, so one bad line costs its own entry (and at most
+  /// the lines a runaway quote swallowed), not the table. An unclosed comment ends the text. The
+  /// first fault goes to first; answers the number of faults.
+  int parse(std::map<std::string, std::string, std::less<>>& out, Problem& first) {
+    int faults = 0;
+    const auto fault = [&](Problem& problem) {
+      problem.line = m_line;
+      if (faults++ == 0) first = problem;
+    };
     for (;;) {
-      if (!skipSpaceAndComments(problem)) return false;
-      if (m_pos >= m_text.size()) return true;
+      Problem problem;
+      if (!skipSpaceAndComments(problem)) {
+        fault(problem);
+        return faults;
+      }
+      if (m_pos >= m_text.size()) return faults;
+      const size_t entryStart = m_pos;
+      const int entryLine = m_line;
       std::string key;
       std::string value;
-      if (!readQuoted(key, problem)) return false;
-      if (!skipSpaceAndComments(problem)) return false;
-      if (!expect('=', problem)) return false;
-      if (!skipSpaceAndComments(problem)) return false;
-      if (!readQuoted(value, problem)) return false;
-      if (!skipSpaceAndComments(problem)) return false;
-      if (!expect(';', problem)) return false;
-      out[std::move(key)] = std::move(value);
+      const bool read = readQuoted(key, problem) && skipSpaceAndComments(problem) && expect('=', problem) &&
+                        skipSpaceAndComments(problem) && readQuoted(value, problem) &&
+                        skipSpaceAndComments(problem) && expect(';', problem);
+      if (read) {
+        out[std::move(key)] = std::move(value);
+        continue;
+      }
+      fault(problem);
+      // the rest of the text is inside a comment that never ends
+      if (problem.expected == kCommentEnd) return faults;
+      const size_t newline = m_text.find('\n', entryStart);
+      if (newline == std::string_view::npos) return faults;
+      m_pos = newline + 1;
+      m_line = entryLine + 1;
     }
   }
-
-  int line() const { return m_line; }
 
  private:
   bool skipSpaceAndComments(Problem& problem) {
@@ -55,7 +77,7 @@ class StringsParser {
       } else if (m_text.compare(m_pos, 2, "/*") == 0) {
         const size_t end = m_text.find("*/", m_pos + 2);
         if (end == std::string_view::npos) {
-          problem = {"the end of the comment \"*/\"", "end of data", m_text.size()};
+          problem = {kCommentEnd, "end of data", m_text.size()};
           return false;
         }
         for (size_t i = m_pos; i < end; ++i) m_line += m_text[i] == '\n' ? 1 : 0;
@@ -162,27 +184,33 @@ void IPTextMgr::init() {
     Platform::logLine("TEXT", "%s not found, texts fall back to their keys", kStringsFileName);
     return;
   }
+  int faults = 0;
   if (const Platform::DataError error =
           loadStrings(std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size)),
-                      kStringsFileName)) {
-    Platform::logLine("TEXT", "%s", error.message().c_str());
+                      kStringsFileName, &faults)) {
+    Platform::logLine("TEXT", "%s; the faulty entry is skipped, %zu entries are read",
+                      error.message().c_str(), m_strings.size());
+    if (faults > 1)
+      Platform::logLine("TEXT", "%s: %d more faulty entries skipped", kStringsFileName, faults - 1);
   }
   files->freeData(data);
 }
 
-Platform::DataError IPTextMgr::loadStrings(std::string_view content, const char* sourceName) {
+Platform::DataError IPTextMgr::loadStrings(std::string_view content, const char* sourceName,
+                                           int* faultCount) {
   std::map<std::string, std::string, std::less<>> table;
   StringsParser parser(content);
   Problem problem;
-  if (!parser.parse(table, problem)) {
-    Platform::DataError error =
-        Platform::DataError::atLine(sourceName ? sourceName : "strings", static_cast<uint32_t>(parser.line()),
-                                    std::move(problem.expected), std::move(problem.found));
-    error.offset = problem.offset;
-    return error;
-  }
-  m_strings = std::move(table);
-  return {};
+  const int faults = parser.parse(table, problem);
+  if (faultCount != nullptr) *faultCount = faults;
+  // a text with faults still gives the entries around them; one with nothing readable keeps the old table
+  if (faults == 0 || !table.empty()) m_strings = std::move(table);
+  if (faults == 0) return {};
+  Platform::DataError error =
+      Platform::DataError::atLine(sourceName ? sourceName : "strings", static_cast<uint32_t>(problem.line),
+                                  std::move(problem.expected), std::move(problem.found));
+  error.offset = problem.offset;
+  return error;
 }
 
 const std::string* IPTextMgr::findString(std::string_view key) const {

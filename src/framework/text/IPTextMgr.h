@@ -25,14 +25,18 @@ class IPTextMgr final : public TextMgr {
   IPTextMgr() = default;
 
   /// Reads the strings file through the file manager (which must exist). A missing
-  /// or malformed file leaves the table empty and is logged once.
+  /// file leaves the table empty; a faulty entry is logged with its line and skipped.
   void init() override;
   /// The localized text of a key; the key itself when the table lacks it; " " for no key.
   std::u32string getText(const char* key) override;
 
-  /// Replaces the table with the one parsed from content. On a syntax error the
-  /// table is left as it was and the error names the source, the line and the byte.
-  Platform::DataError loadStrings(std::string_view content, const char* sourceName);
+  /// Replaces the table with the one parsed from content. A faulty entry is skipped and
+  /// the reader takes up again at the next line, so the entries before and after it stay;
+  /// the error names the source, the line and the byte of the first fault, and faultCount
+  /// (when given) receives the number of faults. A text with no readable entry at all
+  /// leaves the table as it was.
+  Platform::DataError loadStrings(std::string_view content, const char* sourceName,
+                                  int* faultCount = nullptr);
   /// The UTF-8 value of a key, or null.
   const std::string* findString(std::string_view key) const;
   size_t getStringCount() const { return m_strings.size(); }

@@ -66,7 +66,7 @@ std::string Hud::formatChrono(int64_t levelTimeMs) {
   const int64_t seconds = inMinute / 1000;
   const int64_t hundredths = (inMinute % 1000) / 10;
   char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(minutes),
+  std::snprintf(text, sizeof text, "%02lld:%02lld.%02lld", static_cast<long long>(minutes),
                 static_cast<long long>(seconds), static_cast<long long>(hundredths));
   return text;
 }

@@ -25,6 +25,13 @@ using FlowHost = ORV::Tav_GameFlowHost;
 
 int logicalWidth() { return Vesk::DeviceMgr::getSingleton()->getLogicalWidth(); }
 int logicalHeight() { return Vesk::DeviceMgr::getSingleton()->getLogicalHeight(); }
+// A level that runs by itself is played on a landscape screen and the others on a portrait one:
+// a press on the other screen plays no hero action (a desktop's screen is always landscape).
+bool screenSuitsLevel(const PlayerData& progress) {
+  const int32_t kind = progress.currentLevelInfo().m_iControlMode;
+  const bool runsByItself = kind == 1 || kind == 3 || kind == 7 || kind == 9;
+  return runsByItself == Vesk::DeviceMgr::getSingleton()->isLandscape();
+}
 }  // namespace
 
 HeroInput::HeroInput(const PlayerData& progress, LevelSession& session, const MenuRouter& menus, Hud& hud)
@@ -136,7 +143,7 @@ void HeroInput::checkControllerAndZones() {
       return;
     }
   }
-  if (m_jumpHold && MenuSupport::nowMs() - m_holdStartTime > kHeldPressMs) {
+  if (screenSuitsLevel(m_progress) && m_jumpHold && MenuSupport::nowMs() - m_holdStartTime > kHeldPressMs) {
     setHoldState(m_defaultAxisCode, m_session.isHeroAirborne(), false);
     sendAction(Hero::kHoverPressed);
   }
@@ -218,7 +225,7 @@ void HeroInput::onTouchDown(int x, int y) {
   if (m_session.isPaused() || isInPauseZone(x, y) || m_session.isLoading()) return;
   if (isInRestartZone(x, y)) return;
   m_lastPressTime = MenuSupport::nowMs();
-  if (!m_menus.isInGame()) return;
+  if (!m_menus.isInGame() || !screenSuitsLevel(m_progress)) return;
   const bool airborne = m_session.isHeroAirborne();
   const bool attack = isInAttackZone(x, y);
   if (!m_session.isLevelEnded()) m_session.setChronoRunning(true);
@@ -246,7 +253,9 @@ void HeroInput::onTouchDown(int x, int y) {
 }
 
 void HeroInput::onTouchUp(int x, int y) {
-  if (!m_menus.isInGame() || m_session.isPaused() || isInPauseZone(x, y) || m_session.isLoading()) return;
+  if (!m_menus.isInGame() || m_session.isPaused() || isInPauseZone(x, y) || m_session.isLoading() ||
+      !screenSuitsLevel(m_progress))
+    return;
   if (isInAttackZone(x, y)) {
     if (!m_autoRun) setHoldState(0, false, false);
     m_attackTouch = false;
@@ -309,7 +318,7 @@ void HeroInput::onControllerButton(int button) {
 
 void HeroInput::onControllerChanged(bool connected) {
   m_controllerAttached = connected;
-  if (!connected && m_autoRun) {
+  if (!connected && screenSuitsLevel(m_progress)) {
     m_jumpHold = false;
     m_holdStartTime = kFarFuture;
   }

@@ -145,7 +145,7 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   addChild(m_counterLabel.get());
   m_backButton = makeButton(*this, owner, 51, 1, text("STR_BACK", 100), 80.0f, 600.0f);
   m_backButton->setScale(0.8f, 0.8f, 0.8f);
-  m_backButton->setControllerHint(1, 60.0f, 20.0f);
+  m_backButton->setControllerHint(1, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   m_prevPageButton = makeButton(*this, this, 62, -1, U"", 890.0f, 150.0f);
   m_prevPageButton->setVisible(false);
   m_prevPageButton->setControllerHint(16, 60.0f, 20.0f);

@@ -30,7 +30,7 @@ HeroesSelectionMenu::HeroesSelectionMenu(Vesk::ButtonListener* owner, PlayerData
   m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 552.0f);
   m_backButton->setTextAutoSize();
   MenuSupport::fitLabel(*m_backButton, 51);
-  m_backButton->setControllerHint(1, 60.0f, 20.0f);
+  m_backButton->setControllerHint(1, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   loadSelectedHero();
   refreshHeroButtons();
 }

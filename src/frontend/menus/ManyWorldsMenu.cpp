@@ -77,7 +77,7 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress
   m_back = makeButton(m_overlay, this, 51, 1, text("STR_BACK"), 100.0f, 600.0f);
   m_back->setScale(0.8f, 0.8f, 0.8f);
   MenuSupport::fitLabel(*m_back, 51);
-  m_back->setControllerHint(1, 60.0f, 20.0f);
+  m_back->setControllerHint(1, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   const std::u32string title = text("STR_SELECT_WORLD");
   m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
   m_title->setPosition2D(480.0f, 65.0f);
@@ -153,6 +153,7 @@ void ManyWorldsMenu::refreshPages() {
     }
     const bool bossFinished = m_progress.levelProgress(w * 10 + 9).m_iBestTime > 0;
     OneWorldButton* button = m_pages[w]->getButton();
+    button->setLocked(!MenuSupport::isWorldBuilt(m_progress, w));
     button->setIconCount(perfected);
     button->setBadges(perfected > 4, perfected == 10 && bossFinished);
   }

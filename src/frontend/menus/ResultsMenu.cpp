@@ -85,15 +85,12 @@ ResultsMenu::NextLevel ResultsMenu::computeNextLevel(int level) {
 }
 
 std::string ResultsMenu::formatTime(int64_t timeMs) {
-  const int64_t r = timeMs % 3600000;
-  const int64_t minutes = r / 60000;
-  const int64_t seconds = (r % 60000) / 1000;
-  const float x = 0.001f * static_cast<float>(timeMs);
-  const int hundredths = static_cast<int>(100.0f * (x - std::floor(x)));
+  // minutes and seconds, then the hundredths after a point, each of two digits (hours are
+  // dropped): 61,234 ms reads 01:01.23, as the level grid and the HUD write a time
+  const int64_t r = (timeMs < 0 ? 0 : timeMs) % 3600000;
   char text[48];
-  std::snprintf(text, sizeof text, "%s%lld:%s%lld:%d", r <= 599999 ? "0" : "",
-                static_cast<long long>(minutes), (r % 60000) <= 9999 ? "0" : "",
-                static_cast<long long>(seconds), hundredths);
+  std::snprintf(text, sizeof text, "%02lld:%02lld.%02lld", static_cast<long long>(r / 60000),
+                static_cast<long long>((r % 60000) / 1000), static_cast<long long>((r % 1000) / 10));
   return text;
 }
 

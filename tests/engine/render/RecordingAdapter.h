@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,14 @@ class RecordingAdapter : public ORV::GFXAdapter {
     record("drawMeshNoUVAnim");
     drawnMeshes.push_back(&mesh);
   }
+  /// Fluid strips handed to the adapter, in order (the pointer is only good during the call).
+  std::vector<const void*> fluidStrips;
+  void drawFluidStrip(const void* strip) override {
+    record("drawFluidStrip");
+    fluidStrips.push_back(strip);
+    if (onFluidStrip) onFluidStrip(strip);
+  }
+  std::function<void(const void*)> onFluidStrip;
   void setColorMultiplier(const ORV::ColorRGBA& color) override {
     GFXAdapter::setColorMultiplier(color);
     multipliers.push_back(color);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../fx/ParticleTestSupport.h"
 #include "SceneTestEnv.h"
 #include "engine/scene/World.h"
 
@@ -238,3 +239,43 @@ TEST_F(WorldManagerTest, offScreenHoldingOfAlwaysUpdatedObjectsWaitsForTheCullin
   EXPECT_EQ(SceneTest::CountingComponent::s_updates, 2 * 8 + 1);
   env.worlds.setMainCameraRectangle(ORV::WorldManager::unboundedRectangle());
 }
+
+namespace {
+
+// The adapter and texture come first: the world's generators hold vertex buffers of the adapter.
+class WorldParticlesTest : public ::testing::Test {
+ protected:
+  ParticleTest::GeneratorScope particles;
+  SceneTest::SceneEnv env;
+};
+
+TEST_F(WorldParticlesTest, aWorldsOwnGeneratorsRunAndDrawWithItOnlyWhileItUpdates) {
+  env.writeScene("level.isc", {{"ACTORS", Json::array()}});
+  ORV::Scene* scene = env.loadLevel("level.isc");
+  ASSERT_NE(scene, nullptr);
+  ORV::World* world = scene->findWorld();
+  ASSERT_NE(world, nullptr);
+  const auto t = ParticleTest::makeTemplate(20, 0.05f, 5.0f);
+  ORV::ParticleGenerator& generator = world->getParticleGenerator(ORV::World::kParticleGeneratorCount - 1);
+  generator.setTemplate(t.get());
+  generator.m_params.m_texture = ORV::ResourceHandle(&particles.texture);
+
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      particles.adapter.drawPrimitiveList();
+      env.worlds.update(1.0f / 60.0f);
+      env.worlds.drawWorlds();
+    }
+  };
+  frames(6);
+  EXPECT_NEAR(generator.getTime(), 6.0f / 60.0f, 1e-4f);
+  EXPECT_EQ(generator.getActiveCount(), 2u) << "one particle every 0.05 s";
+  EXPECT_EQ(particles.adapter.getMainList().getCount(), 1u) << "its mesh is queued with the world's draw";
+
+  world->setUpdateEnabled(false);
+  frames(6);
+  EXPECT_NEAR(generator.getTime(), 6.0f / 60.0f, 1e-4f) << "a world that does not update holds its particles";
+  EXPECT_EQ(particles.adapter.getMainList().getCount(), 0u);
+}
+
+}  // namespace

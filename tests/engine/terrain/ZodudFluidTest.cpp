@@ -266,4 +266,79 @@ TEST_F(ZodudFluidTest, anOrdinaryRegionRunsAlongThePointsInWorldSpace) {
   EXPECT_FALSE(region->containsPoint({8.0f, 12.0f}));
 }
 
+TEST_F(ZodudFluidTest, theSurfaceIsQueuedAsWeightedStripsAndSideStripsThatReachTheAdapter) {
+  config.m_fluidRampIn = 1;
+  config.m_fluidRampOut = 2;
+  config.m_fluidSideA.m_enabled = 1;
+  // stored depth first, then depth offset, scale and top fraction
+  const float side[4] = {0.5f, 0.2f, 2.0f, 0.3f};
+  std::copy(std::begin(side), std::end(side), config.m_fluidSideA.m_values);
+  ORV::Zodud& zodud = piece({{0, 0}, {10, 0}, {20, -2}});
+  zodud.setPos(ORV::Vector3(3.0f, 1.0f, -2.0f));
+  ORV::buildFrieze(zodud);
+  ASSERT_EQ(zodud.fluid()->edges.size(), 2u);
+  const std::vector<ORV::FluidDrawItem>& items = zodud.fluid()->drawItems;
+  ASSERT_EQ(items.size(), 2u * 4u + 2u) << "per edge 1 + 1 + 2 ramp strips, then one side strip per edge";
+  const float weights[4] = {0.5f, 1.0f, 2.0f / 3.0f, 1.0f / 3.0f};
+  for (int j = 0; j < 4; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(items[std::size_t(j)].edge, &zodud.fluid()->edges[0]);
+    EXPECT_NEAR(items[std::size_t(j)].weight, weights[j], 1e-6f);
+    EXPECT_NEAR(items[std::size_t(j)].depthOffset, float(j - 1) / 4.0f, 1e-6f);
+    EXPECT_EQ(items[std::size_t(j)].mode, 0);
+    EXPECT_EQ(items[std::size_t(j)].flag, 1u) << "the fluid has a side";
+  }
+  const ORV::FluidDrawItem& sideStrip = items[8];
+  EXPECT_EQ(sideStrip.mode, -1);
+  EXPECT_EQ(sideStrip.edge, &zodud.fluid()->edges[0]);
+  EXPECT_EQ(sideStrip.depthOffset, 0.2f);
+  EXPECT_EQ(sideStrip.scale, 2.0f);
+  EXPECT_EQ(sideStrip.topFraction, 0.3f);
+  EXPECT_EQ(sideStrip.depth, 0.5f);
+
+  frames(zodud, 1);
+  std::vector<float> heights;
+  adapter.onFluidStrip = [&](const void* data) {
+    const auto& strip = *static_cast<const ORV::FluidStrip*>(data);
+    // N + 1 points of an edge of about 10 units at a spacing of 0.25
+    ASSERT_TRUE(strip.pointCount == 41u || strip.pointCount == 42u) << strip.pointCount;
+    heights.push_back(strip.points[3].y);
+    EXPECT_NEAR(strip.transform.m[3][2], -2.0f + (strip.mode == 0 ? 0.0f : 0.5f), 1e-6f);
+  };
+  zodud.draw();
+  EXPECT_EQ(adapter.getMainList().getCount(), 1u + items.size()) << "the body, then every strip";
+  adapter.clearCalls();
+  adapter.drawPrimitiveList();
+  ASSERT_EQ(adapter.fluidStrips.size(), items.size());
+  // at rest the surface stands at the rest level: each strip shows its share of it
+  const float rest = config.m_fluidRestLevel;
+  std::vector<float> expected;
+  for (const ORV::FluidDrawItem& item : items) expected.push_back(item.weight * rest);
+  std::sort(heights.begin(), heights.end());
+  std::sort(expected.begin(), expected.end());
+  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(heights[k], expected[k], 1e-5f) << k;
+  EXPECT_EQ(ORV::fluidItemDrawer().getColor(items[0]), zodud.getColor())
+      << "a strip takes the piece's colour";
+  EXPECT_EQ(adapter.multipliers.back(), ORV::ColorRGBA::white()) << "and the colour goes with it";
+}
+
+TEST_F(ZodudFluidTest, rampsFromDataAreHeldBetweenNoneAndTheirMost) {
+  const struct {
+    std::int32_t in, out;
+    std::size_t perEdge;
+  } cases[] = {{-1, -5, 1}, {0, 0, 1}, {1000000, 2, ORV::ZodudFluid::kMaxRamp + 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    config.m_fluidRampIn = c.in;
+    config.m_fluidRampOut = c.out;
+    ORV::Zodud& zodud = piece({{0, 0}, {10, 0}});
+    ORV::buildFrieze(zodud);
+    ASSERT_EQ(zodud.fluid()->drawItems.size(), c.perEdge);
+    for (const ORV::FluidDrawItem& item : zodud.fluid()->drawItems) {
+      EXPECT_GT(item.weight, 0.0f);
+      EXPECT_LE(item.weight, 1.0f);
+    }
+  }
+}
+
 }  // namespace

@@ -195,7 +195,8 @@ TEST_F(FontFileTest, packedNeedsAnOutlineReadBeforeTheCommonLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ABFGFont font("f.fnt", "", "");
-    EXPECT_TRUE(read(font, std::string(c.info) + "common lineHeight=8 pages=0 packed=1\n"));
+    EXPECT_TRUE(
+        read(font, std::string(c.info) + "common lineHeight=8 pages=0 packed=1\nchar id=65 xadvance=5\n"));
     EXPECT_EQ(font.isPacked(), c.packed);
   }
 }
@@ -204,9 +205,47 @@ TEST_F(FontFileTest, pagesOutsideThePageCountAreIgnored) {
   ABFGFont font("f.fnt", "", "");
   EXPECT_TRUE(read(font,
                    "common lineHeight=8 pages=1\npage id=3 file=\"x.png\"\npage id=-1 file=\"y.png\"\n"
-                   "common lineHeight=8 pages=99999999\n"));
+                   "common lineHeight=8 pages=99999999\nchar id=65 xadvance=5\n"));
   EXPECT_TRUE(logged("page 3 outside"));
   EXPECT_EQ(font.getPageCount(), ABFGFont::kMaxPages) << "an absurd page count is bounded";
+}
+
+// A text font that would build no glyph, or fewer than it announces, is refused with an error
+// naming the file: its texts would otherwise vanish without a word.
+TEST_F(FontFileTest, anEmptyDamagedOrCutTextFontIsRefusedNamingTheFile) {
+  const std::string whole =
+      "info face=\"Hud\" outline=0\n"
+      "common lineHeight=24 base=18 scaleW=64 scaleH=64 pages=1 packed=0\n"
+      "page id=0 file=\"hud_0.png\"\n"
+      "chars count=3\n"
+      "char id=48 x=0 y=0 width=8 height=12 xoffset=0 yoffset=0 xadvance=9 page=0 chnl=15\n"
+      "char id=49 x=8 y=0 width=8 height=12 xoffset=0 yoffset=0 xadvance=9 page=0 chnl=15\n"
+      "char id=50 x=16 y=0 width=8 height=12 xoffset=0 yoffset=0 xadvance=9 page=0 chnl=15\n";
+  std::string flipped = whole;
+  flipped[flipped.find("char id=49")] = 'd';  // one damaged byte drops a glyph's line
+  std::string garbage(200, '\x7f');
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* found;
+  } cases[] = {
+      {"an empty file", "", "an empty file"},
+      {"bytes of nothing", garbage, "none in the file"},
+      {"cut before its glyphs", whole.substr(0, whole.find("chars")), "none in the file"},
+      {"cut inside its glyphs", whole.substr(0, whole.find("char id=50")), "2 before the end of the file"},
+      {"a damaged glyph line", flipped, "2 before the end of the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ABFGFont font("fonts/hud.fnt", "", "");
+    const Platform::DataError error = readError(font, c.bytes);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error.message().find("fonts/hud.fnt"), std::string::npos) << error.message();
+    EXPECT_NE(error.message().find(c.found), std::string::npos) << error.message();
+  }
+  ABFGFont font("fonts/hud.fnt", "", "");
+  EXPECT_TRUE(read(font, whole));
+  EXPECT_EQ(font.getGlyphCount(), 3u);
 }
 
 // ---- binary form ----------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "framework/files/IPFileMgr.h"
 #include "framework/text/IPTextMgr.h"
 #include "support/AssertCatcher.h"
 #include "support/DataErrorCheck.h"
+#include "support/LogCapture.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
@@ -26,34 +28,83 @@ TEST(IPTextMgrTest, readsTheStringsTable) {
   EXPECT_EQ(texts.getLanguage(), "en");
 }
 
-TEST(IPTextMgrTest, badTablesFailWithFileAndLineAndKeepTheOldTable) {
+// A faulty entry is named by its line and skipped: the reader takes up again at the next line,
+// so the entries around it stay. A text with nothing readable keeps the old table.
+TEST(IPTextMgrTest, aFaultyEntryIsNamedAndSkippedAndTheOthersStay) {
   Vesk::IPTextMgr texts;
-  ASSERT_TRUE(TestSupport::wasRead(texts.loadStrings("\"A\" = \"1\";", "good")));
   struct Case {
     const char* name;
     const char* content;
     const char* message;
     uint64_t offset;
+    std::vector<const char*> kept;
+    int faults;
   };
   const Case cases[] = {
-      {"missing semicolon", "\"B\" = \"2\"\n\"C\" = \"3\";", "bad.strings:2: expected ';', found '\"'", 10},
-      {"unclosed value", "\"B\" = \"2;\n", "bad.strings:2: expected a closing '\"', found end of data", 10},
-      {"unclosed comment", "/* nothing\n\n",
-       "bad.strings:1: expected the end of the comment \"*/\", found end of data", 12},
-      {"bare word", "B = \"2\";", "bad.strings:1: expected a quoted text, found 'B'", 0},
-      {"bad escape", "\"B\" = \"\\u12x4\";",
-       "bad.strings:1: expected four hexadecimal digits after \\u, found 'x'", 11},
-      {"escape cut short", "\"B\" = \"\\u12",
-       "bad.strings:1: expected four hexadecimal digits after \\u, found end of data", 11},
-      {"control byte", "\"B\" =\x01", "bad.strings:1: expected a quoted text, found byte 0x01", 5},
+      {"missing semicolon",
+       "\"B\" = \"2\"\n\"C\" = \"3\";",
+       "bad.strings:2: expected ';', found '\"'",
+       10,
+       {"C"},
+       1},
+      {"unclosed value",
+       "\"B\" = \"2;\n",
+       "bad.strings:2: expected a closing '\"', found end of data",
+       10,
+       {},
+       1},
+      {"a value that runs into the next line",
+       "\"B\" = \"2;\n\"C\" = \"3\";\n\"D\" = \"4\";",
+       "bad.strings:2: expected ';', found 'C'",
+       11,
+       {"C", "D"},
+       1},
+      {"unclosed comment",
+       "\"B\" = \"2\";\n/* nothing\n\"C\" = \"3\";\n",
+       "bad.strings:2: expected the end of the comment \"*/\", found end of data",
+       33,
+       {"B"},
+       1},
+      {"bare word",
+       "B = \"2\";\n\"C\" = \"3\";",
+       "bad.strings:1: expected a quoted text, found 'B'",
+       0,
+       {"C"},
+       1},
+      {"bad escape",
+       "\"B\" = \"\\u12x4\";",
+       "bad.strings:1: expected four hexadecimal digits after \\u, found 'x'",
+       11,
+       {},
+       1},
+      {"escape cut short",
+       "\"B\" = \"\\u12",
+       "bad.strings:1: expected four hexadecimal digits after \\u, found end of data",
+       11,
+       {},
+       1},
+      {"control byte",
+       "\"B\" =\x01\n\"C\" = \"3\";\nD\n\"E\" = \"5\";",
+       "bad.strings:1: expected a quoted text, found byte 0x01",
+       5,
+       {"C", "E"},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Platform::DataError error = texts.loadStrings(c.content, "bad.strings");
+    ASSERT_TRUE(TestSupport::wasRead(texts.loadStrings("\"A\" = \"1\";", "good")));
+    int faults = 0;
+    const Platform::DataError error = texts.loadStrings(c.content, "bad.strings", &faults);
     EXPECT_EQ(error.kind, Platform::DataError::Kind::Damaged);
     EXPECT_EQ(error.message(), c.message);
     EXPECT_EQ(error.offset, c.offset);
-    EXPECT_EQ(texts.getText("A"), U"1");
+    EXPECT_EQ(faults, c.faults);
+    if (c.kept.empty()) {
+      EXPECT_EQ(texts.getText("A"), U"1") << "nothing readable: the old table stays";
+    } else {
+      EXPECT_EQ(texts.getStringCount(), c.kept.size());
+      for (const char* key : c.kept) EXPECT_NE(texts.findString(key), nullptr) << key;
+    }
   }
 }
 
@@ -96,10 +147,15 @@ TEST(IPTextMgrTest, initReadsTheStringsFileOfTheDataFolder) {
     texts.init();
     EXPECT_EQ(texts.getText("STR_LANG"), U"fr");
   }
-  temp.write("data/Localizable.strings", "\"STR_LANG\" = \"fr\"\n");
+  // one bad line costs its own entry: the log names the file and the line
+  temp.write("data/Localizable.strings", "\"STR_LANG\" = \"fr\";\n\"STR_A\" = \"a\"\n\"STR_B\" = \"b\";\n");
   {
+    TestSupport::LogCapture log;
     Vesk::IPTextMgr texts;
     texts.init();
-    EXPECT_EQ(texts.getStringCount(), 0u);
+    EXPECT_EQ(texts.getStringCount(), 2u);
+    EXPECT_EQ(texts.getText("STR_LANG"), U"fr");
+    EXPECT_EQ(texts.getText("STR_B"), U"b");
+    EXPECT_TRUE(log.contains("Localizable.strings:3: expected ';'")) << log.all();
   }
 }

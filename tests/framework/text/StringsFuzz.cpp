@@ -41,12 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : content) lines += c == '\n' ? 1 : 0;
     if (error.file != "fuzz.strings" || error.line < 1 || error.line > lines || error.offset > size)
       std::abort();
-    // a refused text keeps the table as it was
-    const std::string* kept = texts.findString("KEEP");
-    if (kept == nullptr || *kept != "kept") std::abort();
+    // a faulty text gives the entries it could read, or keeps the table as it was
+    if (texts.getStringCount() == 0) std::abort();
   } else {
     texts.getText("KEEP");
-    texts.loadStrings("\"KEEP\" = \"kept\";", "prime");
   }
+  texts.loadStrings("\"KEEP\" = \"kept\";", "prime");
   return 0;
 }

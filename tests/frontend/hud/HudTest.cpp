@@ -35,11 +35,11 @@ TEST_F(HudTest, levelTitleNamesTheWorldAndTheLevelWithinIt) {
 }
 
 TEST_F(HudTest, chronoShowsMinutesSecondsAndHundredths) {
-  const std::pair<int64_t, const char*> cases[] = {{65500, "01:05:50"},
-                                                   {0, "00:00:00"},
-                                                   {599999, "09:59:99"},
-                                                   {600000, "10:00:00"},
-                                                   {3600000 + 1230, "00:01:23"}};
+  const std::pair<int64_t, const char*> cases[] = {{65500, "01:05.50"},
+                                                   {0, "00:00.00"},
+                                                   {599999, "09:59.99"},
+                                                   {600000, "10:00.00"},
+                                                   {3600000 + 1230, "00:01.23"}};
   for (const auto& [ms, text] : cases) EXPECT_EQ(Hud::formatChrono(ms), text) << ms;
 }
 

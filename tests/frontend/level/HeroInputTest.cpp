@@ -3,6 +3,7 @@
 // controller button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -122,6 +123,39 @@ TEST_F(HeroInputTest, theFirstFrameOfALevelSendsItsKindsOwnDirection) {
     frame();
     EXPECT_EQ(hero.actions.size(), c.firstFrame.empty() ? 0u : 1u) << "only auto-run goes on, no direction";
   }
+}
+
+// A level that runs by itself is played on a landscape screen, the others on a portrait one: a
+// press on the other screen plays no hero action.
+TEST_F(HeroInputTest, aPressActsOnlyOnTheScreenItsLevelIsPlayedOn) {
+  struct Case {
+    int32_t kind;
+    bool landscape;
+    bool acts;
+  };
+  const Case cases[] = {{3, true, true}, {3, false, false}, {0, false, true}, {0, true, false}};
+  LevelInfo level = progress().levelInfo(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.landscape ? ", landscape" : ", portrait"));
+    level.m_iControlMode = c.kind;
+    progress().assignLevelDefinition(0, level);
+    device.setLandscape(c.landscape);
+    play(0);
+    frame();
+    // the first press of a level that runs by itself only sets its running axis up
+    heroInput().onTouchDown(500, 500);
+    heroInput().onTouchUp(500, 500);
+    frame();
+    hero.codes();
+    heroInput().onTouchDown(500, 500);
+    frame();
+    const std::vector<int32_t> codes = hero.codes();
+    const bool jumps = std::find(codes.begin(), codes.end(), 4) != codes.end() ||
+                       std::find(codes.begin(), codes.end(), 7) != codes.end();
+    EXPECT_EQ(jumps, c.acts);
+    heroInput().onTouchUp(500, 500);
+  }
+  device.setLandscape(true);
 }
 
 TEST_F(HeroInputTest, directionsHoldForTheirDurationThenTheLastingOneApplies) {

@@ -277,7 +277,10 @@ class StandInSlots final : public Vesk::DataSlotMgr {
  public:
   int getSlotCount() const override { return 3; }
   std::unique_ptr<std::uint8_t[]> loadSlot(int, std::int32_t&, std::int32_t) override { return nullptr; }
-  void saveSlot(int, const std::uint8_t*, std::int32_t) override { ++saves; }
+  bool saveSlot(int, const std::uint8_t*, std::int32_t) override {
+    ++saves;
+    return true;
+  }
   void refresh() override {}
   int getSlotState(int) const override { return state; }
   int state = kSlotReady;
@@ -835,8 +838,8 @@ TEST_F(MenuRouterTest, cursorGridsLieNinetyEightToTheRightBelowALogicalHeightOf7
     const Case cases[] = {
         {"main: play", s.getMainMenu(), 1, 0, 527.0f, true},
         {"main: leaderboards", s.getMainMenu(), 2, 3, 800.0f, true},
-        {"options: reset", s.getOptionsMenu(), 0, 0, 512.0f, true},
-        {"options: music slider", s.getOptionsMenu(), 0, 1, 512.0f, false},
+        {"options: music slider", s.getOptionsMenu(), 0, 0, 512.0f, false},
+        {"options: reset", s.getOptionsMenu(), 0, 4, 512.0f, true},
         {"slots: back", s.getSlotSelectionMenu(), 0, 3, 100.0f, true},
         {"credits: back", s.getCreditsMenu(), 0, 0, 100.0f, true},
         {"gallery: back", s.getGalleryMenu(), 0, 3, 80.0f, true},
@@ -870,7 +873,7 @@ class RecordSlots final : public Vesk::DataSlotMgr {
     }
     return bytes;
   }
-  void saveSlot(int, const std::uint8_t*, std::int32_t) override {}
+  bool saveSlot(int, const std::uint8_t*, std::int32_t) override { return true; }
   void refresh() override {}
   int getSlotState(int) const override { return state; }
   bool isCloudAvailable() const override { return cloud; }
@@ -905,11 +908,18 @@ TEST_F(MenuRouterTest, slotButtonsSumUpTheirSlotsOrShowDotsWhileTheSelectedOneIs
   SlotRecord::Levels more = SlotRecord::defaults();
   for (int k = 0; k < 10; ++k) more[static_cast<size_t>(k)] = {false, k < 2 ? 100 : 10, k == 9 ? 5000 : 0};
   slots.records[2] = SlotRecord::write(more);
+  // the data hold the first two worlds' levels: the others open nothing
+  TestSupport::TempDir data;
+  TestSupport::ScopedPaths paths(data.path(), user.path());
+  for (const int first : {0, 10}) {
+    const std::string scene = state->getProgress().levelInfo(first).m_sName;
+    std::ofstream(data.path() / (std::filesystem::path(scene).filename().string() + ".ckd")) << "scene";
+  }
   SlotSelectionMenu& menu = *menus().getSlotSelectionMenu();
   menu.start();
-  // no record: the first level of each installed world is open; one tooth is not counted out
-  // (texts are their keys here)
-  const std::u32string expected[] = {U"4 STR_LEVELS.", U"6 STR_LEVELS.", U"13 STR_LEVELS, 3 STR_TEETH."};
+  // no record: each world's first level is open, a new game; then the levels of the two built
+  // worlds; one tooth is not counted out (texts are their keys here)
+  const std::u32string expected[] = {U"STR_NEW_GAME", U"4 STR_LEVELS.", U"11 STR_LEVELS, 3 STR_TEETH."};
   for (int d = 0; d < 3; ++d) {
     ASSERT_NE(MenuSupport::shownText(*menu.getSlotButton(d)), nullptr);
     EXPECT_EQ(*MenuSupport::shownText(*menu.getSlotButton(d)), expected[d]) << d;

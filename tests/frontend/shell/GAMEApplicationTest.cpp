@@ -51,7 +51,7 @@ class RecordingSlots final : public Vesk::DataSlotMgr {
   explicit RecordingSlots(Calls& calls) : m_calls(calls) {}
   int getSlotCount() const override { return 0; }
   std::unique_ptr<std::uint8_t[]> loadSlot(int, std::int32_t&, std::int32_t) override { return nullptr; }
-  void saveSlot(int, const std::uint8_t*, std::int32_t) override {}
+  bool saveSlot(int, const std::uint8_t*, std::int32_t) override { return true; }
   void refresh() override { m_calls.push_back("slots refresh"); }
   int getSlotState(int) const override { return kSlotReady; }
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "EnemyFixture.h"
+#include "engine/spawn/SpawnPool.h"
 #include "game/ai/core/Tav_AIReceiveHitAction.h"
+#include "game/events/Tav_VellQueryEvents.h"
 
 namespace {
 
@@ -99,6 +101,31 @@ TEST_F(HitReactionsTest, theReactionsRewardComesWithEveryHitByThePlayerOnly) {
   EXPECT_EQ(m_rewards.m_rewards.size(), 3u);
   punch(other->getHandle(), 0);
   EXPECT_EQ(m_rewards.m_rewards.size(), 3u);
+}
+
+// The spawn pool's loaded prototype of an enemy is no enemy of the level: its reward Vells are not
+// the level's to count.
+TEST_F(HitReactionsTest, aReactionCountsItsVellsOnlyOutsideTheSpawnPool) {
+  auto* normal = reactionOnTimer();
+  normal->m_rewardEvent = vellReward(3);
+  onlyReaction(normal);
+  const auto vellsOf = [](ORV::Actor& enemy) {
+    auto* ai = dynamic_cast<ORV::Tav_GroundEnemyAIComponent*>(enemy.findAIComponent());
+    EXPECT_NE(ai, nullptr);
+    ORV::Tav_EventQueryVellCount query;
+    if (ai != nullptr && ai->getReceiveHitBehavior() != nullptr) {
+      for (ORV::AIAction* action : ai->getReceiveHitBehavior()->getReactionActions()) action->onEvent(&query);
+    }
+    return query.m_count;
+  };
+  EXPECT_EQ(vellsOf(*spawnEnemy()), 3u);
+
+  std::uint32_t entry = ORV::SpawnPool::kNoEntry;
+  ASSERT_TRUE(ORV::SpawnPool::registerWithGroup(nullptr, entry, ORV::FilePath::fromCString("enemy.act")));
+  ORV::Actor* prototype = ORV::Actor::fromHandle(ORV::SpawnPool::instance()->findEntry(entry)->prototype);
+  ASSERT_NE(prototype, nullptr);
+  EXPECT_EQ(vellsOf(*prototype), 0u);
+  ORV::SpawnPool::releaseHandle(entry);
 }
 
 TEST_F(HitReactionsTest, theNormalReactionFloatsThenRampsGravityBack) {

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "VellsFixture.h"
+#include "engine/ai/AIPlayActionsBehavior.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/events/EventManager.h"
@@ -110,6 +111,8 @@ class ScoreVellTest : public VellsFixture {
     event.m_count = n;
     m_scoreActor->onEvent(&event);
   }
+  /// Outlives the scene, which TearDown takes down.
+  ORV::AIPlayActionsBehavior_Template m_otherBehavior;
 };
 
 TEST_F(ScoreVellTest, creditsFollowTheRedStageAndOnlyThePlayerIsCredited) {
@@ -145,6 +148,17 @@ TEST_F(ScoreVellTest, arrivalsMoveOnlyPendingCreditIntoTheCountWhichStopsAt100) 
   ORV::EventRevertToLastCheckpoint revert;
   ORV::EventManager::instance()->broadcast(&revert);
   EXPECT_EQ(scoreBehavior().getPending(), 0u) << "a revert drops the credit in flight";
+}
+
+// The Vells collected while the score-Vell actor plays something else are not its to credit.
+TEST_F(ScoreVellTest, theScoreBehaviourIsTheOneItsActorRunsNow) {
+  EXPECT_EQ(ORV::getScoreVellBehavior(), &scoreBehavior());
+  ORV::AIBehavior* elsewhere = scoreComponent().addBehaviorFromTemplate(&m_otherBehavior);
+  ASSERT_NE(elsewhere, nullptr);
+  scoreComponent().switchBehavior(elsewhere);
+  EXPECT_EQ(ORV::getScoreVellBehavior(), nullptr) << "held but not running";
+  scoreComponent().switchBehavior(&scoreBehavior());
+  EXPECT_EQ(ORV::getScoreVellBehavior(), &scoreBehavior());
 }
 
 // ---- the flight component -----------------------------------------------------------------------

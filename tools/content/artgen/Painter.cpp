@@ -42,10 +42,13 @@ struct WorldLook {
   const char* groundDark;
   bool night;
   bool snow;
+  /// Under the ground: a roof of hanging rocks and a glow of lava in place of the sun and clouds,
+  /// and rocks rising where a tree would stand.
+  bool cave = false;
 };
 constexpr WorldLook kWorlds[7] = {
     {"sky_dark", "sky", "leaf", "leaf_dark", false, false},
-    {"leaf_dark", "leaf", "earth", "earth_dark", false, false},
+    {"outline", "danger_dark", "stone_dark", "outline", false, false, true},
     {"stone_dark", "stone", "earth", "earth_dark", false, false},
     {"sky", "cream", "accent", "accent_dark", false, false},
     {"purple_dark", "pink", "stone", "stone_dark", false, false},
@@ -848,6 +851,7 @@ void Painter::face(int frame, double w, double h) {
 void Painter::landscape(int world, double x, double y, double w, double h, int seed) {
   const WorldLook& look = kWorlds[((world % 7) + 7) % 7];
   Random rnd{static_cast<uint32_t>(seed * 7919 + world * 104729 + 17)};
+  const Draw draw = [&rnd] { return rnd.next(); };
   cairo_save(m_cr);
   cairo_rectangle(m_cr, x, y, w, h);
   cairo_clip(m_cr);
@@ -859,31 +863,10 @@ void Painter::landscape(int world, double x, double y, double w, double h, int s
   cairo_set_source(m_cr, sky);
   cairo_paint(m_cr);
   cairo_pattern_destroy(sky);
-  // Sun or moon.
-  const double sx = x + w * (0.2 + 0.6 * rnd.next());
-  const double sy = y + h * (0.15 + 0.15 * rnd.next());
-  glow(sx, sy, h * 0.25, look.night ? colour("white") : colour("accent"), 0.5);
-  solid([&] { circle(sx, sy, h * 0.09); }, look.night ? colour("cream") : colour("accent"),
-        std::max(1.5, h * 0.012));
-  if (look.night) {
-    for (int k = 0; k < 12; ++k) {
-      set(colour("white").withAlpha(0.8));
-      circle(x + w * rnd.next(), y + h * 0.5 * rnd.next(), 1 + h * 0.006);
-      cairo_fill(m_cr);
-    }
-  }
-  // Clouds.
-  for (int k = 0; k < 2; ++k) {
-    const double cx = x + w * rnd.next();
-    const double cy = y + h * (0.2 + 0.2 * rnd.next());
-    const double cr = h * 0.06;
-    solid(
-        [&] {
-          circle(cx, cy, cr);
-          circle(cx + cr, cy - cr * 0.5, cr * 1.2);
-          circle(cx + cr * 2.2, cy, cr);
-        },
-        colour("white").withAlpha(0.9), std::max(1.5, h * 0.01));
+  if (look.cave) {
+    caveRoof(draw, x, y, w, h);
+  } else {
+    landscapeSky(look.night, draw, x, y, w, h);
   }
   // Two layers of rounded hills.
   const double lw = std::max(1.5, h * 0.015);
@@ -905,9 +888,15 @@ void Painter::landscape(int world, double x, double y, double w, double h, int s
         },
         c, lw);
   }
-  // A tree or a pine and a few flowers or snow caps on the front hill.
+  // A tree or a pine and a few flowers or snow caps on the front hill; in a cave, a rock
+  // rising from it and embers.
   const double tx = x + w * (0.15 + 0.7 * rnd.next());
   const double ty = y + h * 0.74;
+  if (look.cave) {
+    caveFloor(draw, tx, ty, x, y, w, h, lw);
+    cairo_restore(m_cr);
+    return;
+  }
   solid([&] { roundRect(tx - h * 0.02, ty - h * 0.12, h * 0.04, h * 0.14, 2); }, colour("earth_dark"), lw);
   if (look.snow) {
     solid(
@@ -929,6 +918,83 @@ void Painter::landscape(int world, double x, double y, double w, double h, int s
     cairo_fill(m_cr);
   }
   cairo_restore(m_cr);
+}
+
+void Painter::landscapeSky(bool night, const Draw& rnd, double x, double y, double w, double h) {
+  // Sun or moon.
+  const double sx = x + w * (0.2 + 0.6 * rnd());
+  const double sy = y + h * (0.15 + 0.15 * rnd());
+  glow(sx, sy, h * 0.25, night ? colour("white") : colour("accent"), 0.5);
+  solid([&] { circle(sx, sy, h * 0.09); }, night ? colour("cream") : colour("accent"),
+        std::max(1.5, h * 0.012));
+  if (night) {
+    for (int k = 0; k < 12; ++k) {
+      set(colour("white").withAlpha(0.8));
+      circle(x + w * rnd(), y + h * 0.5 * rnd(), 1 + h * 0.006);
+      cairo_fill(m_cr);
+    }
+  }
+  // Clouds.
+  for (int k = 0; k < 2; ++k) {
+    const double cx = x + w * rnd();
+    const double cy = y + h * (0.2 + 0.2 * rnd());
+    const double cr = h * 0.06;
+    solid(
+        [&] {
+          circle(cx, cy, cr);
+          circle(cx + cr, cy - cr * 0.5, cr * 1.2);
+          circle(cx + cr * 2.2, cy, cr);
+        },
+        colour("white").withAlpha(0.9), std::max(1.5, h * 0.01));
+  }
+}
+
+void Painter::caveRoof(const Draw& rnd, double x, double y, double w, double h) {
+  // the lava's glow low down, then the roof's rocks hanging from the top edge
+  glow(x + w * (0.3 + 0.4 * rnd()), y + h * 0.7, h * 0.5, colour("accent_dark"), 0.45);
+  const double lw = std::max(1.5, h * 0.012);
+  for (int k = 0; k < 7; ++k) {
+    const double cx = x + w * (k + 0.3 + 0.4 * rnd()) / 7.0;
+    const double half = w * (0.035 + 0.02 * rnd());
+    const double length = h * (0.18 + 0.2 * rnd());
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - half, y - 2);
+          cairo_line_to(m_cr, cx + half, y - 2);
+          cairo_line_to(m_cr, cx, y + length);
+          cairo_close_path(m_cr);
+        },
+        colour("stone_dark"), lw);
+  }
+  for (int k = 0; k < 5; ++k) {
+    set(colour("accent").withAlpha(0.85));
+    circle(x + w * rnd(), y + h * (0.3 + 0.3 * rnd()), 1 + h * 0.008);
+    cairo_fill(m_cr);
+  }
+}
+
+void Painter::caveFloor(const Draw& rnd, double tx, double ty, double x, double y, double w, double h,
+                        double lw) {
+  solid(
+      [&] {
+        cairo_move_to(m_cr, tx - h * 0.07, ty + h * 0.02);
+        cairo_line_to(m_cr, tx, ty - h * 0.26);
+        cairo_line_to(m_cr, tx + h * 0.07, ty + h * 0.02);
+        cairo_close_path(m_cr);
+      },
+      colour("stone"), lw);
+  // cracks of lava across the front rock
+  set(colour("accent_dark"));
+  cairo_set_line_width(m_cr, std::max(1.0, h * 0.01));
+  for (int k = 0; k < 3; ++k) {
+    const double fx = x + w * (0.1 + 0.8 * rnd());
+    const double fy = y + h * (0.85 + 0.08 * rnd());
+    cairo_move_to(m_cr, fx - h * 0.1, fy);
+    cairo_line_to(m_cr, fx - h * 0.03, fy + h * 0.02);
+    cairo_line_to(m_cr, fx + h * 0.03, fy - h * 0.01);
+    cairo_line_to(m_cr, fx + h * 0.1, fy + h * 0.01);
+    cairo_stroke(m_cr);
+  }
 }
 
 void Painter::thumb(int index, double w, double h) {
@@ -3038,7 +3104,7 @@ bool Painter::tutorial(int page, double w, double h, std::string& error) {
 
 void Painter::titleCard(int which, double w, double h) {
   solid([&] { roundRect(40, 60, w - 80, h - 120, 40); },
-        which == 0 ? colour("sky_dark") : colour("leaf_dark"), 4, true);
+        which == 0 ? colour("sky_dark") : colour("stone_dark"), 4, true);
   landscape(which == 0 ? 0 : 1, 60, 80, w - 120, h - 160, 11 + which);
   stroke([&] { roundRect(60, 80, w - 120, h - 160, 20); }, 4, colour("outline"));
   cairo_save(m_cr);

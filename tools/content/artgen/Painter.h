@@ -72,6 +72,13 @@ class Painter {
   bool hero(const std::string& look, bool cheer, double w, double h, std::string& error);
   void face(int frame, double w, double h);
   void landscape(int world, double x, double y, double w, double h, int seed);
+  /// The next of a picture's fixed draws, in [0, 1).
+  using Draw = std::function<double()>;
+  // The parts of a landscape: a sky with its sun or moon (and stars) and clouds; under the
+  // ground, a roof of hanging rocks over a lava glow, and a rock rising from the front hill.
+  void landscapeSky(bool night, const Draw& rnd, double x, double y, double w, double h);
+  void caveRoof(const Draw& rnd, double x, double y, double w, double h);
+  void caveFloor(const Draw& rnd, double tx, double ty, double x, double y, double w, double h, double lw);
   void thumb(int index, double w, double h);
   void worldBadge(int world, double w, double h);
   void disc(const std::string& kind, double w, double h);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -775,7 +776,24 @@ CharacterDesc readCharacter(const Json& description, const std::string& name, co
   return c;
 }
 
-bool loadCharacter(const std::string& path, const Palette& palette, CharacterDesc& out, std::string& error) {
+std::string refusalLine(const std::string& message) {
+  std::string line;
+  for (const char c : message) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+      line += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      line += escaped;
+    }
+  }
+  return line;
+}
+
+namespace {
+
+bool readCharacterFile(const std::string& path, const Palette& palette, CharacterDesc& out,
+                       std::string& error) {
   const std::string file =
       path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
   const std::string suffix = ".char.json";
@@ -804,6 +822,14 @@ bool loadCharacter(const std::string& path, const Palette& palette, CharacterDes
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool loadCharacter(const std::string& path, const Palette& palette, CharacterDesc& out, std::string& error) {
+  const bool loaded = readCharacterFile(path, palette, out, error);
+  if (!loaded) error = refusalLine(error);
+  return loaded;
 }
 
 }  // namespace TavrinContent

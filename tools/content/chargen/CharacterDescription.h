@@ -255,8 +255,11 @@ struct CharacterDesc {
 /// Colours are checked against palette. Throws DescriptionError.
 CharacterDesc readCharacter(const Json& description, const std::string& name, const Palette& palette);
 
+/// message on one line: a control character (a newline in a name or a key) shown as \xNN.
+std::string refusalLine(const std::string& message);
+
 /// Reads the file at path (its name "<name>.char.json" gives the character's name).
-/// false with error set to "file: path: what".
+/// false with error set to "file: path: what", on one line.
 bool loadCharacter(const std::string& path, const Palette& palette, CharacterDesc& out, std::string& error);
 
 }  // namespace TavrinContent

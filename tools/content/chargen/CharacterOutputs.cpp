@@ -420,10 +420,9 @@ bool writePicture(const std::string& path, const RgbaPicture& picture, std::stri
   return writeIfChanged(path, bytes, error);
 }
 
-}  // namespace
-
-bool writeCharacter(const CharacterDesc& c, const Palette& palette, const std::string& dataRoot,
-                    const std::string& pictureDir, const std::string& descriptionDir, std::string& error) {
+bool writeCharacterFiles(const CharacterDesc& c, const Palette& palette, const std::string& dataRoot,
+                         const std::string& pictureDir, const std::string& descriptionDir,
+                         std::string& error) {
   const std::string file = c.name + ".char.json";
   try {
     // the actors' sources first: a missing one stops the run before anything is written
@@ -470,6 +469,15 @@ bool writeCharacter(const CharacterDesc& c, const Palette& palette, const std::s
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool writeCharacter(const CharacterDesc& c, const Palette& palette, const std::string& dataRoot,
+                    const std::string& pictureDir, const std::string& descriptionDir, std::string& error) {
+  const bool written = writeCharacterFiles(c, palette, dataRoot, pictureDir, descriptionDir, error);
+  if (!written) error = refusalLine(error);
+  return written;
 }
 
 }  // namespace TavrinContent

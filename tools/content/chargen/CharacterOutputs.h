@@ -32,7 +32,8 @@ Json actorJson(const CharacterDesc& character, std::size_t index, const Json& fr
 std::vector<std::string> outputNames(const CharacterDesc& character);
 
 /// Writes the character's textures into pictureDir and its descriptions into descriptionDir;
-/// the actors' sources are read below dataRoot. false with error set (naming the file at fault).
+/// the actors' sources are read below dataRoot. false with error set (naming the file at fault),
+/// on one line.
 bool writeCharacter(const CharacterDesc& character, const Palette& palette, const std::string& dataRoot,
                     const std::string& pictureDir, const std::string& descriptionDir, std::string& error);
 

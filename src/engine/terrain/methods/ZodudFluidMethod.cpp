@@ -89,8 +89,10 @@ void buildFluidEdges(ZodudBuilder& builder, const ZodudConfig& config, const Zod
     const bool lines = collision && !isNoCollisionEdge(edges[i]);
     open.setupFlags = lines ? 7u : 3u;
     for (FluidLine& line : open.collision) line.polyline = lines ? 0 : -1;
-    const std::int32_t entry = runs[0].textureIndex;
-    open.uvScrollSpeed = config.m_textures[std::size_t(entry)].m_uvScrollSpeed;
+    const ZodudTextureConfig& texture = config.m_textures[std::size_t(runs[0].textureIndex)];
+    open.uvScrollSpeed = texture.m_uvScrollSpeed;
+    open.texture = texture.m_texture;
+    open.blendMode = texture.m_material.blendMode;
     isOpen = true;
   };
   auto closeAt = [&](Vector2 bottom, Vector2 top) {
@@ -125,6 +127,16 @@ void buildFluidEdges(ZodudBuilder& builder, const ZodudConfig& config, const Zod
       edge.box.addPoint(edge.corners[2] + (edge.corners[3] - edge.corners[2]) * f);
     }
     fluid.box.addBox(edge.box);
+  }
+  const ZodudFluidSide& sideA = config.m_fluidSideA;
+  const ZodudFluidSide& sideB = config.m_fluidSideB;
+  addFluidDrawItems(fluid, config.m_fluidRampOut, config.m_fluidRampIn,
+                    sideA.m_enabled != 0 || sideB.m_enabled != 0);
+  // a side's four values are stored first-last: depth, then depth offset, scale and top fraction
+  for (const auto& [side, values] : {std::pair{-1, &sideA}, std::pair{1, &sideB}}) {
+    if (values->m_enabled == 0) continue;
+    addFluidSideItems(fluid, side, values->m_values[1], values->m_values[2], values->m_values[3],
+                      values->m_values[0]);
   }
 }
 

@@ -16,6 +16,9 @@
 #include "engine/gameplay/ActorQueries.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/spawn/SpawnPool.h"
 #include "game/ai/core/Tav_AIComponent.h"
 #include "game/ai/core/Tav_AIUtils.h"
 #include "game/events/PunchStim.h"
@@ -30,6 +33,18 @@ constexpr NameId kInputHitLevel{0xccc9f456u};
 constexpr NameId kInputHitType{0x1d3d5dbdu};
 constexpr NameId kInputHitFromBehind{0x74170609u};
 constexpr float kMinPlayRate = 0.1f;
+
+/// The spawn pool keeps one loaded prototype of every enemy it spawns, in a world of its own: a
+/// prototype is no enemy of the level, and counting its Vells would count each spawned enemy twice.
+bool isInSpawnPoolWorld(const Actor& actor) {
+  const SpawnPool* pool = SpawnPool::instance();
+  if (pool == nullptr || pool->getWorldHandle().value() == 0) return false;
+  const ObjectHandle sceneHandle = actor.getSceneHandle();
+  if (!sceneHandle.isValid() || sceneHandle.value() == 0) return false;
+  const Scene* scene = resolveHandleAs<Scene>(sceneHandle);
+  const World* world = scene != nullptr ? scene->findWorld() : nullptr;
+  return world != nullptr && world->getHandle() == pool->getWorldHandle();
+}
 
 float wrapAngle(float a) {
   constexpr float kPi = 3.14159265f;
@@ -150,6 +165,7 @@ void Tav_AIReceiveHitAction::deactivate() {
 void Tav_AIReceiveHitAction::onEvent(Event* event) {
   AIAction::onEvent(event);
   if (auto* query = dynamic_cast<Tav_EventQueryVellCount*>(event)) {
+    if (m_actor == nullptr || isInSpawnPoolWorld(*m_actor)) return;
     const Tav_AIReceiveHitAction_Template* t = getHitTemplate();
     if (t != nullptr && dynamic_cast<const Tav_EventSpawnRewardVell*>(t->m_rewardEvent) != nullptr)
       query->m_count += t->m_rewardEvent->m_count;

@@ -129,12 +129,16 @@ Tav_ScoreVellAIComponent* getScoreVellComponent() {
 
 Tav_AIScoreVellBehavior* getScoreVellBehavior() {
   const Actor* actor = getScoreVellActor();
-  const auto* ai = actor != nullptr ? dynamic_cast<const AIComponent*>(actor->findAIComponent()) : nullptr;
-  if (ai == nullptr) return nullptr;
-  for (AIBehavior* behavior : ai->getBehaviors()) {
-    if (auto* score = dynamic_cast<Tav_AIScoreVellBehavior*>(behavior)) return score;
+  if (actor == nullptr) return nullptr;
+  // its flying-Vell component, or else a plain fixed AI playing the bookkeeping
+  const Tav_FixedAIComponent* ai = getScoreVellComponent();
+  if (ai == nullptr) {
+    for (ActorComponent* component : actor->getComponents()) {
+      if ((ai = dynamic_cast<const Tav_FixedAIComponent*>(component)) != nullptr) break;
+    }
   }
-  return nullptr;
+  // the behaviour it runs now: a score behaviour it holds but has switched away from is not counting
+  return ai != nullptr ? dynamic_cast<Tav_AIScoreVellBehavior*>(ai->getCurrentBehavior()) : nullptr;
 }
 
 }  // namespace ORV
