@@ -5,6 +5,7 @@
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/text/TextUtils.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TransitionSlider.h"
@@ -283,7 +284,7 @@ CreditsMenu::CreditsMenu(Vesk::ButtonListener* owner)
       MenuSupport::makeButton(*this, owner, 51, 1, MenuSupport::text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();
   MenuSupport::fitLabel(*m_backButton, 51);
-  m_backButton->setControllerHint(1, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
+  m_backButton->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
 }
 
 CreditsMenu::~CreditsMenu() {

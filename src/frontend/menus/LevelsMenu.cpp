@@ -5,6 +5,7 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/files/FileMgr.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/input/PadButton.h"
 #include "framework/resources/ResourceMemMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
@@ -68,7 +69,7 @@ LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_back->setPosition2D(80.0f, 600.0f);
   m_back->setScale(0.8f);
   MenuSupport::fitLabel(*m_back, 51);
-  m_back->setControllerHint(1, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
+  m_back->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   addChild(m_back.get());
 
   // the explanation panel of the locked boss

@@ -134,6 +134,7 @@ void OneWorldButton::paint(Vesk::Graphic* graphic) {
   graphic->multMatrix(getMatrix());
   updateTouchHit(graphic);
   updateCursorHover(graphic);
+  paintKeyboardFocus(graphic);
   if (completion < 0) {
     setClickable(true);
   } else {

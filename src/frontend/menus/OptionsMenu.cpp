@@ -9,6 +9,7 @@
 #include "framework/files/persistence/PersistentMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/ConfirmPopup.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
@@ -51,7 +52,7 @@ OptionsMenu::OptionsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_resetButton = makeButton(*this, this, -1, 1, text("STR_RESET", 100), 512.0f, kResetY);
   if (Vesk::TextView* view = m_resetButton->getTextView()) view->setColor(kResetColour);
   m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
-  m_backButton->setControllerHint(1, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
+  m_backButton->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   const std::u32string music = text("STR_MUSIC", 100);
   m_musicSlider =
       std::make_unique<ButtonSlider>(music.c_str(), 1, 76, 77, 100, 512, static_cast<int>(kMusicY), 310, 0);

@@ -10,6 +10,7 @@
 #include "framework/graphics/GeoVectors.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
@@ -175,14 +176,14 @@ ResultsMenu::ResultsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_retry = std::make_unique<Vesk::Button>(owner, 140, 1, nullptr, true);
   m_retry->setPosition2D(130.0f, 130.0f);
   // the left shoulder: the pad's restart in a level
-  m_retry->setControllerHint(16, 60.0f, 20.0f);
+  m_retry->setControllerHint(Vesk::PadButton::kLeftShoulder, 60.0f, 20.0f);
   m_next = std::make_unique<ButtonWithSound>(owner, 141, 1, nullptr, true);
   m_next->setPosition2D(895.0f, h - 108.0f);
   m_next->setSound(ButtonWithSound::kClickSound);
   m_menu = std::make_unique<ButtonWithSound>(owner, 142, 1, nullptr, true);
   m_menu->setSound(ButtonWithSound::kClickSound);
   m_menu->setPosition2D(130.0f, h - 98.0f);
-  m_menu->setControllerHint(1, 60.0f, 40.0f);
+  m_menu->setControllerHint(Vesk::PadButton::kB, 60.0f, 40.0f);
   add(m_retry.get());
   add(m_next.get());
   add(m_menu.get());
@@ -568,7 +569,7 @@ void ResultsMenu::checkSkip() {
   if (m_state != kStateCount && m_state != kStateMedal && m_state != kStateTime) return;
   const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
   const bool touched = input != nullptr && input->isTouching() && input->wasNotTouching();
-  const bool padA = input != nullptr && input->isGamePadButtonReleased(0, 0);
+  const bool padA = input != nullptr && input->isGamePadButtonReleased(0, Vesk::PadButton::kA);
   if (touched || padA) skipCount();
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/menus/SlotSelectionMenu.h"
 
+#include "framework/input/PadButton.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
@@ -31,7 +32,7 @@ SlotSelectionMenu::SlotSelectionMenu(Vesk::ButtonListener* owner, PlayerData& pr
   m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();
   MenuSupport::fitLabel(*m_backButton, 51);
-  m_backButton->setControllerHint(1, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
+  m_backButton->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   m_cloudLabel = std::make_unique<Vesk::DrawableLabel>(112);
   m_cloudLabel->setPosition2D(662.0f, kCloudLabelY);
   addChild(m_cloudLabel.get());

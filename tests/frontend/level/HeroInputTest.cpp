@@ -11,7 +11,7 @@
 
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
-#include "framework/graphics/IPGraphicFactory.h"
+#include "framework/graphics/factory/IPGraphicFactory.h"
 #include "framework/views/View.h"
 #include "frontend/catalogue/GAMEDrawableRepository.h"
 #include "frontend/catalogue/GAMEFileRepository.h"
@@ -21,6 +21,7 @@
 #include "frontend/support/PlayFixtures.h"
 #include "frontend/support/RecordingHero.h"
 #include "frontend/support/ScopeGuards.h"
+#include "platform/input/KeyboardPad.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -337,6 +338,42 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
     input.setCountdown(0);
     session().setHero(nullptr, &hero);
   }
+}
+
+// On the keyboard a restart is held for a moment: one stray press of R, or of Page Up
+// (the menus' previous page), and the run goes on.
+TEST_F(HeroInputInGameTest, oneStrayPressOfRLeavesTheRunGoingAndAHoldRestarts) {
+  play(3);
+  const auto keyFrame = [this] {
+    input.update(16);
+    frame();
+  };
+  const int32_t keyR = Platform::KeyboardPad::keyCodeOf("r");
+  const int32_t pageUp = Platform::KeyboardPad::keyCodeOf("pageup");
+  for (const int32_t key : {keyR, pageUp}) {
+    SCOPED_TRACE(key);
+    pads.injectKey(key, true);
+    keyFrame();
+    pads.injectKey(key, false);
+    for (int i = 0; i < 60; ++i) keyFrame();
+    EXPECT_FALSE(session().getLoadingScreen().isRunning()) << "no restart";
+    EXPECT_TRUE(menus().isInGame());
+  }
+  EXPECT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
+
+  pads.injectKey(keyR, true);
+  float lastHold = 0.0f;
+  for (int i = 0; i < 40 && !session().getLoadingScreen().isRunning(); ++i) {
+    keyFrame();
+    if (i * 16 >= HeroInput::kRestartHoldMs - 32) continue;
+    EXPECT_FALSE(session().getLoadingScreen().isRunning()) << "frame " << i << ": held too briefly";
+    EXPECT_GE(heroInput().getRestartHoldFraction(), lastHold) << "the hold fills towards the restart";
+    lastHold = heroInput().getRestartHoldFraction();
+  }
+  EXPECT_GT(lastHold, 0.8f);
+  EXPECT_TRUE(session().getLoadingScreen().isRunning()) << "held half a second, R restarts";
+  pads.injectKey(keyR, false);
+  keyFrame();
 }
 
 TEST_F(HeroInputInGameTest, thePauseAndRestartZonesActWithoutAHero) {

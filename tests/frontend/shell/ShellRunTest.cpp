@@ -212,6 +212,38 @@ TEST(ShellRunTest, headlessRunShowsTheMainMenuOverTheHub) {
   expectStoredPicture(menu, "mainmenu.png");
 }
 
+// With the keyboard the main menu's cursor is a highlight, not a pointer, and no button
+// shows a controller's letter: it starts on the picture button, Left leaves it there (it
+// does not wrap round), Right takes it to Play.
+TEST(ShellRunTest, theKeyboardsCursorIsAHighlightThatMovesOnlyTheWayPressed) {
+  TestSupport::TempDir dir;
+  const std::string script =
+      dir.write("replay.txt", "26 key left down\n27 key left up\n30 key right down\n31 key right up\n")
+          .string();
+  const std::string menu = dir.file("menu.png").string();
+  const RunResult run = runGame("--frames 40 --user " + dir.file("user").string() + " --script " + script +
+                                " --screenshot 40:" + menu);
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+  expectStoredPicture(menu, "mainmenu_keyboard.png");
+}
+
+// The options from the keyboard: Right, Right, Enter opens them; Down stands on the music
+// slider, lit as a button would be, and Left held moves its knob down from the top.
+TEST(ShellRunTest, theKeyboardMovesTheOptionsMusicSlider) {
+  TestSupport::TempDir dir;
+  const std::string script =
+      dir.write("replay.txt",
+                "26 key right down\n27 key right up\n30 key right down\n31 key right up\n"
+                "34 key return down\n35 key return up\n"
+                "100 key down down\n101 key down up\n104 key left down\n124 key left up\n")
+          .string();
+  const std::string shot = dir.file("options.png").string();
+  const RunResult run = runGame("--frames 130 --user " + dir.file("user").string() + " --script " + script +
+                                " --screenshot 130:" + shot);
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+  expectStoredPicture(shot, "options_keyboard.png");
+}
+
 // The controller's cursor waits for the black cover that opens over the first frames of
 // the game: with a controller connected from the start, those frames stay black.
 TEST(ShellRunTest, theControllerCursorIsNotDrawnOverTheOpeningCover) {

@@ -2,7 +2,9 @@
 // Named-scope profiling. A ProfilerScope on the caller's stack adds its duration
 // (microseconds of the time manager) to the Profiler of its name, which the
 // process-wide ProfilersMgr creates on first use. The application embeds the
-// manager and executes it once per frame.
+// manager and executes it once per frame. Profilers are timers, not elements:
+// they draw nothing, so the renderer (the sprite batcher times its frames) can
+// use them from under the elements.
 //
 //   { ProfilerScope scope("Application::draw"); ...paint... }
 
@@ -12,22 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "framework/elements/GameElement.h"
-
 namespace Vesk {
 
 class ProfilerScope;
 
-class Profiler final : public GameElement {
+class Profiler final {
  public:
   explicit Profiler(std::string name) : m_name(std::move(name)) {}
 
   /// total := 0, start time := now, frame count := 0; every open scope restarts now.
-  void start() override;
+  void start();
   /// stop time := now.
-  void stop() override;
+  void stop();
   /// Counts a frame; returns -1.
-  int32_t execute(int64_t stepMs) override;
+  int32_t execute(int64_t stepMs);
 
   const std::string& getName() const { return m_name; }
   /// Microseconds spent in closed scopes since the last start.
@@ -50,12 +50,14 @@ class Profiler final : public GameElement {
   int32_t m_frameCount = 0;
 };
 
-class ProfilersMgr final : public GameElement {
+class ProfilersMgr final {
  public:
   /// Becomes the process-wide profilers manager.
   ProfilersMgr();
   /// Deletes every profiler and clears the process-wide pointer.
-  ~ProfilersMgr() override;
+  ~ProfilersMgr();
+  ProfilersMgr(const ProfilersMgr&) = delete;
+  ProfilersMgr& operator=(const ProfilersMgr&) = delete;
 
   /// The process-wide manager, or null.
   static ProfilersMgr* getInstance() { return s_instance; }
@@ -66,14 +68,12 @@ class ProfilersMgr final : public GameElement {
   Profiler* find(const char* name) const;
 
   /// Frame count and time since start := 0, start time := now; starts every profiler.
-  void start() override;
+  void start();
   /// Stops every profiler.
-  void stop() override;
+  void stop();
   /// Counts a frame, updates the time since start, executes every profiler in
   /// name order, and restarts when a restart was requested. Returns -1.
-  int32_t execute(int64_t stepMs) override;
-  /// Paints every profiler (they draw nothing).
-  void paint(Graphic* graphic) override;
+  int32_t execute(int64_t stepMs);
 
   void requestRestart() { m_restartRequested = true; }
   int32_t getFrameCount() const { return m_frameCount; }

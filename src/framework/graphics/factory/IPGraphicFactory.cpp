@@ -1,4 +1,4 @@
-#include "framework/graphics/IPGraphicFactory.h"
+#include "framework/graphics/factory/IPGraphicFactory.h"
 
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/graphics/OGLTextureGraphic.h"

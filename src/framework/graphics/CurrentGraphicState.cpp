@@ -1,4 +1,4 @@
-#include "framework/graphics/textures/CurrentGraphicState.h"
+#include "framework/graphics/CurrentGraphicState.h"
 
 #include "framework/graphics/Graphic.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/files/File.h"
+#include "framework/files/FileRepository.h"
 #include "framework/files/IPFileMgr.h"
-#include "framework/resources/repositories/FileRepository.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 

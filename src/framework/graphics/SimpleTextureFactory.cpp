@@ -1,4 +1,4 @@
-#include "framework/resources/repositories/SimpleTextureFactory.h"
+#include "framework/graphics/SimpleTextureFactory.h"
 
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Texture.h"

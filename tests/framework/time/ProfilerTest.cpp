@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/app/Profiler.h"
+#include "framework/time/Profiler.h"
 #include "framework/time/TimeMgr.h"
 
 namespace {

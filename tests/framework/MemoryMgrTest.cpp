@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "framework/app/MemoryMgr.h"
+#include "framework/MemoryMgr.h"
 
 namespace {
 

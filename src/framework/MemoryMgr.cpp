@@ -1,4 +1,4 @@
-#include "framework/app/MemoryMgr.h"
+#include "framework/MemoryMgr.h"
 
 #include <cstdlib>
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "framework/device/DeviceMgr.h"
+#include "framework/files/FileRepository.h"
 #include "framework/files/IPFileMgr.h"
-#include "framework/graphics/textures/IPOGLTexture.h"
-#include "framework/graphics/textures/TextureLoadBatch.h"
+#include "framework/graphics/IPOGLTexture.h"
+#include "framework/graphics/TextureLoadBatch.h"
+#include "framework/graphics/TextureRepository.h"
 #include "framework/resources/Resource.h"
-#include "framework/resources/repositories/FileRepository.h"
-#include "framework/resources/repositories/TextureRepository.h"
 #include "platform/Log.h"
 #include "platform/image/Png.h"
 #include "support/AssertCatcher.h"

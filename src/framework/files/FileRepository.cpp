@@ -1,4 +1,4 @@
-#include "framework/resources/repositories/FileRepository.h"
+#include "framework/files/FileRepository.h"
 
 #include "framework/Assert.h"
 #include "framework/files/File.h"

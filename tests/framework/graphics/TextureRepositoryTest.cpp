@@ -6,10 +6,10 @@
 
 #include <vector>
 
+#include "framework/files/FileRepository.h"
+#include "framework/graphics/SimpleTextureFactory.h"
+#include "framework/graphics/TextureRepository.h"
 #include "framework/resources/Resource.h"
-#include "framework/resources/repositories/FileRepository.h"
-#include "framework/resources/repositories/SimpleTextureFactory.h"
-#include "framework/resources/repositories/TextureRepository.h"
 #include "support/AssertCatcher.h"
 #include "support/FakeTexture.h"
 #include "support/RecordingGraphic.h"

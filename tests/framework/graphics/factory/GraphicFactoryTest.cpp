@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/OGLTextureGraphic.h"
 #include "framework/graphics/SnapshotMaker.h"
+#include "framework/graphics/factory/IPGraphicFactory.h"
 #include "framework/graphics/gles2/OGLES2Graphic.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
 #include "support/GLTestContext.h"

@@ -1,10 +1,10 @@
-#include "framework/resources/repositories/TextureRepository.h"
+#include "framework/graphics/TextureRepository.h"
 
 #include "framework/Assert.h"
+#include "framework/files/FileRepository.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Texture.h"
-#include "framework/resources/repositories/FileRepository.h"
-#include "framework/resources/repositories/TextureSlots.h"
+#include "framework/graphics/TextureSlots.h"
 #include "platform/Log.h"
 
 namespace Vesk {

@@ -1,14 +1,14 @@
-#include "framework/resources/repositories/TextureFactory.h"
+#include "framework/graphics/TextureFactory.h"
 
 #include <memory>
 
 #include "framework/Assert.h"
+#include "framework/files/FileRepository.h"
+#include "framework/graphics/SimpleTextureFactory.h"
 #include "framework/graphics/Texture.h"
+#include "framework/graphics/TextureRepository.h"
+#include "framework/graphics/TextureSlots.h"
 #include "framework/resources/Resource.h"
-#include "framework/resources/repositories/FileRepository.h"
-#include "framework/resources/repositories/SimpleTextureFactory.h"
-#include "framework/resources/repositories/TextureRepository.h"
-#include "framework/resources/repositories/TextureSlots.h"
 #include "platform/Log.h"
 
 namespace Vesk {

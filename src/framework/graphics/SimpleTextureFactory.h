@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "framework/graphics/TextureFactory.h"
 #include "framework/resources/AbstractResourceFactory.h"
-#include "framework/resources/repositories/TextureFactory.h"
 
 namespace Vesk {
 

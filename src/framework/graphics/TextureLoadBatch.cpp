@@ -1,9 +1,9 @@
-#include "framework/graphics/textures/TextureLoadBatch.h"
+#include "framework/graphics/TextureLoadBatch.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "framework/graphics/textures/IPOGLTexture.h"
+#include "framework/graphics/IPOGLTexture.h"
 #include "framework/graphics/textures/TextureImage.h"
 
 namespace Vesk {

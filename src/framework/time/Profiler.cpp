@@ -1,4 +1,4 @@
-#include "framework/app/Profiler.h"
+#include "framework/time/Profiler.h"
 
 #include <algorithm>
 
@@ -82,10 +82,6 @@ int32_t ProfilersMgr::execute(int64_t stepMs) {
     m_restartRequested = false;
   }
   return -1;
-}
-
-void ProfilersMgr::paint(Graphic* graphic) {
-  for (auto& [name, profiler] : m_profilers) profiler->paint(graphic);
 }
 
 // ---- ProfilerScope ----------------------------------------------------------

@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "framework/graphics/TextureFactory.h"
 #include "framework/resources/repositories/AbstractResourceRepository.h"
-#include "framework/resources/repositories/TextureFactory.h"
 
 namespace Vesk {
 
