@@ -12,6 +12,7 @@
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/factory/IPGraphicFactory.h"
+#include "framework/input/PadButton.h"
 #include "framework/views/View.h"
 #include "frontend/catalogue/GAMEDrawableRepository.h"
 #include "frontend/catalogue/GAMEFileRepository.h"
@@ -29,6 +30,7 @@ namespace {
 using TestSupport::RecordingHero;
 using Sent = RecordingHero::Sent;
 using FlowHost = ORV::Tav_GameFlowHost;
+using Pad = Vesk::PadButton;
 constexpr float kNone = RecordingHero::kNoValue;
 
 class HeroInputTest : public TestSupport::LevelWithoutMenusTest {};
@@ -267,33 +269,35 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
     Effect effect;
   };
   const Case cases[] = {
-      {7, kNone, kPauses},
-      {17, kNone, kPauses},
-      {7, kPaused, kResumes},
-      {7, kHub, kNothing},
-      {7, kHintHidden, kNothing},
-      {7, kInputRefused, kNothing},
-      {7, kResultsOn, kNothing},
-      {16, kNone, kRestarts},
-      {16, kHub, kNothing},
-      {16, kHintHidden, kNothing},
-      {16, kInputRefused, kNothing},
-      {16, kResultsOn, kNothing},
-      {16, kResultsOnWithNext, kNothing},
-      {0, kNone, kJumps},
-      {0, kPaused, kNothing},
-      {0, kInputRefused, kNothing},
-      {1, kNone, kAttacks},
-      {2, kNone, kAttacks},
-      {2, kHub, kNothing},
-      {2, kHintHidden, kNothing},
-      {2, kInputRefused, kNothing},
-      {1, kPaused, kNothing},
-      {1, kPauseFirst, kNothing},
-      {1, kResumeFirst, kNothing},
+      {Pad::kPause, kNone, kPauses},
+      {Pad::kRightShoulder, kNone, kPauses},
+      {Pad::kPause, kPaused, kResumes},
+      {Pad::kPause, kHub, kNothing},
+      {Pad::kPause, kHintHidden, kNothing},
+      {Pad::kPause, kInputRefused, kNothing},
+      {Pad::kPause, kResultsOn, kNothing},
+      {Pad::kLeftShoulder, kNone, kRestarts},
+      {Pad::kLeftShoulder, kHub, kNothing},
+      {Pad::kLeftShoulder, kHintHidden, kNothing},
+      {Pad::kLeftShoulder, kInputRefused, kNothing},
+      {Pad::kLeftShoulder, kResultsOn, kNothing},
+      {Pad::kLeftShoulder, kResultsOnWithNext, kNothing},
+      {Pad::kA, kNone, kJumps},
+      {Pad::kA, kPaused, kNothing},
+      {Pad::kA, kInputRefused, kNothing},
+      {Pad::kB, kNone, kAttacks},
+      {Pad::kX, kNone, kAttacks},
+      {Pad::kX, kHub, kNothing},
+      {Pad::kX, kHintHidden, kNothing},
+      {Pad::kX, kInputRefused, kNothing},
+      {Pad::kB, kPaused, kNothing},
+      {Pad::kB, kPauseFirst, kNothing},
+      {Pad::kB, kResumeFirst, kNothing},
   };
   // the HUD views the hints sit beside: restart, pause, attack
-  const auto viewOf = [](int button) { return button == 16 ? 0 : button == 7 || button == 17 ? 1 : 4; };
+  const auto viewOf = [](int button) {
+    return button == Pad::kLeftShoulder ? 0 : button == Pad::kPause || button == Pad::kRightShoulder ? 1 : 4;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " guard " << c.guard);
     play(c.guard == kHub ? PlayerData::kHubLevel : 3);
@@ -306,16 +310,16 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
     ASSERT_NE(view, nullptr);
     view->setVisible(c.guard != kHintHidden);
     if (c.guard == kInputRefused) input.setCountdown(2);
-    if (c.guard == kPaused) heroInput().onButtonPressed(0, 7);
+    if (c.guard == kPaused) heroInput().onButtonPressed(0, Pad::kPause);
     if (c.guard == kResultsOn || c.guard == kResultsOnWithNext) {
       menus().getResultsMenu()->start();
       menus().getResultsMenu()->getNextButton()->setVisible(c.guard == kResultsOnWithNext);
     }
     if (c.guard == kResumeFirst) {
-      heroInput().onButtonPressed(0, 7);
+      heroInput().onButtonPressed(0, Pad::kPause);
       frame();
     }
-    if (c.guard == kPauseFirst || c.guard == kResumeFirst) heroInput().onButtonPressed(0, 7);
+    if (c.guard == kPauseFirst || c.guard == kResumeFirst) heroInput().onButtonPressed(0, Pad::kPause);
     const bool pausedBefore = session().getPauseMenu().isRunning();
     recorder.actions.clear();
     heroInput().onButtonPressed(0, c.button);

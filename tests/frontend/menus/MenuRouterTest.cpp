@@ -611,8 +611,9 @@ TEST_F(MenuRouterTest, aSliderFollowsAFingerThatGrabbedItsKnobAndDropsAFastOne) 
   EXPECT_EQ(slider.getValue(), (660 + 155 - 512) * 99 / 310) << "a dropped knob no longer follows";
 }
 
-// The keyboard in the options: Down goes to the music slider, Right and Left held move it
-// while the cursor stays on its row, and Left or Right on the single column go nowhere else.
+// The keyboard in the options: on the music slider Right and Left held move it while the
+// cursor stays on its row (the single column has nothing beside it), and Up at the top
+// goes nowhere.
 TEST_F(MenuRouterTest, theKeysMoveAnOptionsSliderAndTheCursorOnlyTheWayPressed) {
   makeMenus();
   menus().getMainMenu()->getOptionsButton()->onReleased();
@@ -633,22 +634,21 @@ TEST_F(MenuRouterTest, theKeysMoveAnOptionsSliderAndTheCursorOnlyTheWayPressed) 
     input.update(16);
     frame();
   };
-  tap("down");
-  ASSERT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
-  ASSERT_EQ(cursor.getRow(), 1) << "Down from Reset stands on the music slider";
   tap("right", 10);
+  ASSERT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
+  ASSERT_EQ(cursor.getRow(), 0) << "the options open on the music slider";
   EXPECT_GT(music.getValue(), 50) << "Right held moves the slider up";
-  EXPECT_EQ(cursor.getRow(), 1) << "and the cursor stays on the slider";
+  EXPECT_EQ(cursor.getRow(), 0) << "and the cursor stays on the slider";
   const int32_t raised = music.getValue();
   tap("left", 4);
   EXPECT_LT(music.getValue(), raised) << "Left held moves it back down";
-  EXPECT_EQ(cursor.getRow(), 1);
-  EXPECT_EQ(cursor.getColumn(), 0);
-  // Up at the top does not wrap round to the bottom of the column
-  tap("up");
   EXPECT_EQ(cursor.getRow(), 0);
+  EXPECT_EQ(cursor.getColumn(), 0);
+  // Up at the top does not wrap round to the bottom of the column; Down goes on
   tap("up");
   EXPECT_EQ(cursor.getRow(), 0) << "no wrap past the top";
+  tap("down");
+  EXPECT_EQ(cursor.getRow(), 1) << "Down stands on the sounds slider";
 }
 
 // ---- worlds, packs and the results' way on, without menus shown -----------------------------

@@ -29,6 +29,7 @@
 #include "framework/views/View.h"
 #include "frontend/catalogue/GAMEFontRepository.h"
 #include "frontend/menus/ArcadeMainMenu.h"
+#include "frontend/menus/AchievementsMenu.h"
 #include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/HeroesSelectionMenu.h"
@@ -117,6 +118,7 @@ class MenuTextsTest : public TestSupport::FrontEndPictureTest {
     menus.push_back(std::make_unique<ArcadeMainMenu>(nullptr, progress, attention));
     menus.push_back(std::make_unique<OptionsMenu>(nullptr));
     menus.push_back(std::make_unique<CreditsMenu>(nullptr));
+    menus.push_back(std::make_unique<AchievementsMenu>(nullptr));
     menus.push_back(std::make_unique<HeroesSelectionMenu>(nullptr, progress));
     menus.push_back(std::make_unique<SlotSelectionMenu>(nullptr, progress));
     menus.push_back(std::make_unique<ManyWorldsMenu>(nullptr, progress));

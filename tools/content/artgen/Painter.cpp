@@ -7,9 +7,8 @@
 #include <functional>
 
 #include "CairoPicture.h"
-#include "CaveLook.h"
 #include "CaveLookPainter.h"
-#include "LevelLook.h"
+#include "LookBook.h"
 #include "LookPainter.h"
 
 namespace TavrinContent {
@@ -217,7 +216,19 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
     bird(toInt(words, 1), w, h);
   } else if (kind == "medal") {
     medal(word(words, 1), w, h);
-  } else if (kind == "glow") {
+  } else if (!paintEffect(kind, words, w, h) && !paintPlate(kind, words, w, h)) {
+    error = "unknown picture \"" + kind + "\"";
+    return false;
+  }
+  return true;
+}
+
+// glows, sparkles, confetti, puffs, gems, the trophy, the level's plates, ribbons and frames;
+// false for another kind
+bool Painter::paintEffect(const std::string& kind, const std::vector<std::string>& words, double w,
+                          double h) {
+  const double m = 4;  // room for the outline and the shadow
+  if (kind == "glow") {
     const std::string tint = word(words, 1);
     const Colour c = tint == "warm"   ? colour("cream")
                      : tint == "cool" ? colour("sky").shade(0.6)
@@ -317,7 +328,17 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
     cairo_fill(m_cr);
     // a picture still to earn: its frame with a lock in the middle
     if (word(words, 1) == "locked") icon("lock", w / 2, h / 2 - 2, std::min(w, h) * 0.45, false);
-  } else if (kind == "logo") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// the logo, signs, medallions, bubbles, the death screen's pictures, cards, dots and the
+// cursor; false for another kind
+bool Painter::paintPlate(const std::string& kind, const std::vector<std::string>& words, double w, double h) {
+  const double m = 4;  // room for the outline and the shadow
+  if (kind == "logo") {
     solid([&] { roundRect(m + 10, h * 0.18, w - 2 * m - 20, h * 0.64, 30); }, colour("leaf"), 3, true);
     text("TAVRIN", w / 2, h / 2, h * 0.42, colour("accent"), 4);
   } else if (kind == "sign") {
@@ -401,7 +422,6 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
         },
         colour("white"), 3, true);
   } else {
-    error = "unknown picture \"" + kind + "\"";
     return false;
   }
   return true;
@@ -496,6 +516,19 @@ void Painter::button(bool round, const std::string& colourName, const std::strin
 }
 
 void Painter::icon(const std::string& name, double cx, double cy, double size, bool onButton) {
+  const double s = size / 2;
+  const double o = size > 40 ? 3 : 2;
+  const Colour white = colour("white");
+  auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
+  if (iconMenus(name, cx, cy, size, onButton) || iconSounds(name, cx, cy, size, onButton) ||
+      iconMoves(name, cx, cy, size, onButton))
+    return;
+  solid([&] { circle(cx, cy, s * 0.5); }, fillOr("accent"), o);
+}
+
+// the menus' buttons (play, pause, restart, the arrows and back, options, gallery, heroes,
+// info, home, quit); false for another name
+bool Painter::iconMenus(const std::string& name, double cx, double cy, double size, bool onButton) {
   const double s = size / 2;
   const double o = size > 40 ? 3 : 2;
   const Colour white = colour("white");
@@ -613,7 +646,20 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
           cairo_close_path(m_cr);
         },
         colour("white"), o);
-  } else if (name == "skull") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// sounds and counts (skull, music, sound, stars, tooth, Vell, counter, the hands); false for
+// another name
+bool Painter::iconSounds(const std::string& name, double cx, double cy, double size, bool onButton) {
+  const double s = size / 2;
+  const double o = size > 40 ? 3 : 2;
+  const Colour white = colour("white");
+  auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
+  if (name == "skull") {
     solid(
         [&] {
           circle(cx, cy - s * 0.1, s * 0.55);
@@ -687,7 +733,20 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
   } else if (name == "tap") {
     // The tapping hand, ring included, centred in its box.
     tappingHand(cx, cy + s * 0.17, s, o);
-  } else if (name == "jump") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// the hero's moves and the rest (jump, fly, fist, clock, heart, lock, new, bar); false for
+// another name
+bool Painter::iconMoves(const std::string& name, double cx, double cy, double size, bool onButton) {
+  const double s = size / 2;
+  const double o = size > 40 ? 3 : 2;
+  const Colour white = colour("white");
+  auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
+  if (name == "jump") {
     // The hand taps below, an arrow above it leaps up and forward.
     tappingHand(cx - s * 0.32, cy + s * 0.3, s * 0.78, o);
     stroke([&] { cairo_arc(m_cr, cx + s * 0.1, cy + s * 0.1, s * 0.55, -kPi * 0.95, -kPi * 0.3); },
@@ -778,8 +837,9 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
     solid([&] { star(cx, cy, s * 0.4, s * 0.18, 5, 0); }, colour("white"), 1.5);
   } else if (name == "bar" || name == "tag") {
   } else {
-    solid([&] { circle(cx, cy, s * 0.5); }, fillOr("accent"), o);
+    return false;
   }
+  return true;
 }
 
 void Painter::tappingHand(double cx, double cy, double s, double o) {
@@ -1043,6 +1103,17 @@ void Painter::deco(const std::string& kind, double w, double h) {
   const double cy = h / 2;
   const double s = std::min(w, h) / 2 - 3;
   const double o = s > 30 ? 3 : 2;
+  if (decoLand(kind, w, h) || decoWild(kind, w, h) || decoKeepsakes(kind, w, h)) return;
+  solid([&] { star(cx, cy, s * 0.8, s * 0.5, 5, 0); }, colour("accent"), o);
+}
+
+// the land and its sky (trees, bushes, flowers, mushrooms, rocks, clouds, the sun and moon,
+// houses, fences, signs); false for another kind
+bool Painter::decoLand(const std::string& kind, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double s = std::min(w, h) / 2 - 3;
+  const double o = s > 30 ? 3 : 2;
   if (kind == "tree" || kind == "apple") {
     solid([&] { roundRect(cx - s * 0.15, cy, s * 0.3, s * 0.9, 3); }, colour("earth"), o);
     solid(
@@ -1149,7 +1220,20 @@ void Painter::deco(const std::string& kind, double w, double h) {
           cairo_close_path(m_cr);
         },
         kind == "flag" ? colour("danger") : colour("accent"), o);
-  } else if (kind == "bird") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// the wild (birds, fish, waves and boats, snow, pines and cacti, gems, stars, leaves); false for
+// another kind
+bool Painter::decoWild(const std::string& kind, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double s = std::min(w, h) / 2 - 3;
+  const double o = s > 30 ? 3 : 2;
+  if (kind == "bird") {
     bird(1, w, h);
   } else if (kind == "fish") {
     solid(
@@ -1251,7 +1335,20 @@ void Painter::deco(const std::string& kind, double w, double h) {
           cairo_close_path(m_cr);
         },
         colour("leaf"), o);
-  } else if (kind == "shell") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// keepsakes (shells, skulls, bones, keys, lanterns, crowns, hearts, tombs, grass, gifts); false
+// for another kind
+bool Painter::decoKeepsakes(const std::string& kind, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double s = std::min(w, h) / 2 - 3;
+  const double o = s > 30 ? 3 : 2;
+  if (kind == "shell") {
     solid([&] { star(cx, cy + s * 0.2, s * 0.85, s * 0.7, 7, 0); }, colour("pink"), o);
   } else if (kind == "skull") {
     icon("skull", cx, cy, 2 * s, false);
@@ -1341,8 +1438,9 @@ void Painter::deco(const std::string& kind, double w, double h) {
         },
         colour("accent"), 2);
   } else {
-    solid([&] { star(cx, cy, s * 0.8, s * 0.5, 5, 0); }, colour("accent"), o);
+    return false;
   }
+  return true;
 }
 
 void Painter::padButton(const std::string& label, double w, double h) {
@@ -1432,12 +1530,12 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
   if (kind.rfind("look-", 0) == 0) {
     // a level look's texture: "look-<look>-<layer>"
     const std::size_t dash = kind.find('-', 5);
-    LevelLook look;
-    if (dash == std::string::npos || !findLevelLook(m_palette, kind.substr(5, dash - 5), look)) {
+    const LevelLook* look = dash == std::string::npos ? nullptr : m_looks.findLevel(kind.substr(5, dash - 5));
+    if (look == nullptr) {
       error = "no level look in \"" + kind + "\"";
       return false;
     }
-    LookPainter painter(m_cr, m_palette, look);
+    LookPainter painter(m_cr, m_palette, *look);
     if (!painter.paint(kind.substr(dash + 1), w, h)) {
       error = "a level look has no layer \"" + kind.substr(dash + 1) + "\"";
       return false;
@@ -1447,160 +1545,143 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
   if (kind.rfind("cavelook-", 0) == 0) {
     // a cave look's texture (world 2): "cavelook-<look>-<layer>"
     const std::size_t dash = kind.find('-', 9);
-    CaveLook look;
-    if (dash == std::string::npos || !findCaveLook(m_palette, kind.substr(9, dash - 9), look)) {
+    const CaveLook* look = dash == std::string::npos ? nullptr : m_looks.findCave(kind.substr(9, dash - 9));
+    if (look == nullptr) {
       error = "no cave look in \"" + kind + "\"";
       return false;
     }
-    CaveLookPainter painter(m_cr, m_palette, look);
+    CaveLookPainter painter(m_cr, m_palette, *look);
     if (!painter.paint(kind.substr(dash + 1), w, h)) {
       error = "a cave look has no layer \"" + kind.substr(dash + 1) + "\"";
       return false;
     }
     return true;
   }
-  if (kind == "splash") {
-    splash(w, h);
-  } else if (kind == "launch") {
-    launch(w, h);
-  } else if (kind == "tiles") {
-    tiles(w, h);
-  } else if (kind == "terraingrass") {
-    terrainGrass(w, h);
-  } else if (kind == "terrainrock") {
-    terrainRock(w, h);
-  } else if (kind == "terraincliff") {
-    terrainCliff(w, h);
-  } else if (kind == "terrainthorns") {
-    terrainThorns(w, h);
-  } else if (kind == "terrainthornsend") {
-    terrainThornsEnd(w, h);
-  } else if (kind == "terraintiles") {
-    terrainTiles(w, h);
-  } else if (kind == "terrainwater") {
-    terrainWater(w, h);
-  } else if (kind == "terrainplatform") {
-    terrainPlatform(w, h);
-  } else if (kind == "backdropclouds") {
-    backdropClouds(w, h);
-  } else if (const std::string mood = backdropMood(kind, "hills"); !mood.empty()) {
+  // the backgrounds a function of their own draws, by name
+  static const std::pair<const char*, void (Painter::*)(double, double)> kNamed[] = {
+      {"splash", &Painter::splash},
+      {"launch", &Painter::launch},
+      {"tiles", &Painter::tiles},
+      {"terraingrass", &Painter::terrainGrass},
+      {"terrainrock", &Painter::terrainRock},
+      {"terraincliff", &Painter::terrainCliff},
+      {"terrainthorns", &Painter::terrainThorns},
+      {"terrainthornsend", &Painter::terrainThornsEnd},
+      {"terraintiles", &Painter::terrainTiles},
+      {"terrainwater", &Painter::terrainWater},
+      {"terrainplatform", &Painter::terrainPlatform},
+      {"backdropclouds", &Painter::backdropClouds},
+      {"backdropnightsky", &Painter::backdropNightSky},
+      {"backdropnightmoon", &Painter::backdropNightMoon},
+      {"backdropstormsky", &Painter::backdropStormSky},
+      {"backdropwoodsky", &Painter::backdropWoodSky},
+      {"particledot", &Painter::particleDot},
+      {"particlespark", &Painter::particleSpark},
+      {"particleleaf", &Painter::particleLeaf},
+      {"rope", &Painter::rope},
+      {"ropebranch", &Painter::ropeBranch},
+      {"tether", &Painter::tether},
+      {"vinestrip", &Painter::vineStrip},
+      // the vine's body alone, tiling along u: the platform tree's branches
+      {"vinebody", &Painter::vineBody},
+      {"firestrip", &Painter::fireStrip},
+      {"geysercolumn", &Painter::geyserColumn},
+      {"windtunnel", &Painter::windTunnel},
+      {"geyservent", &Painter::geyserVent},
+      {"particledrop", &Painter::particleDrop},
+      {"crate", &Painter::crate},
+      {"goalflag", &Painter::goalFlag},
+      {"deathpattern", &Painter::deathPattern},
+      {"gradient", &Painter::darkGradient},
+      {"gamepad", &Painter::gamePad},
+  };
+  for (const auto& [name, draw] : kNamed) {
+    if (kind == name) {
+      (this->*draw)(w, h);
+      return true;
+    }
+  }
+  if (const std::string mood = backdropMood(kind, "hills"); !mood.empty()) {
     backdropHills(w, h, mood);
   } else if (const std::string mood = backdropMood(kind, "bushes"); !mood.empty()) {
     backdropBushes(w, h, mood);
-  } else if (kind == "backdropnightsky") {
-    backdropNightSky(w, h);
-  } else if (kind == "backdropnightmoon") {
-    backdropNightMoon(w, h);
-  } else if (kind == "backdropstormsky") {
-    backdropStormSky(w, h);
-  } else if (kind == "backdropwoodsky") {
-    backdropWoodSky(w, h);
   } else if (caveBackground(kind, w, h) || cragBackground(kind, w, h)) {
     // world 2's caves, and the crags over world 1's pools
-  } else if (kind == "particledot") {
-    particleDot(w, h);
-  } else if (kind == "particlespark") {
-    particleSpark(w, h);
-  } else if (kind == "particleleaf") {
-    particleLeaf(w, h);
-  } else if (kind == "rope") {
-    rope(w, h);
-  } else if (kind == "ropebranch") {
-    ropeBranch(w, h);
-  } else if (kind == "tether") {
-    tether(w, h);
-  } else if (kind == "vinestrip") {
-    vineStrip(w, h);
-  } else if (kind == "vinebody") {
-    // the vine's body alone, tiling along u: the platform tree's branches
-    vineBody(w, h);
-  } else if (kind == "firestrip") {
-    fireStrip(w, h);
   } else if (kind == "lavafall" || kind == "waterfall") {
     fluidFall(kind == "lavafall", w, h);
-  } else if (kind == "geysercolumn") {
-    geyserColumn(w, h);
-  } else if (kind == "windtunnel") {
-    windTunnel(w, h);
-  } else if (kind == "geyservent") {
-    geyserVent(w, h);
-  } else if (kind == "particledrop") {
-    particleDrop(w, h);
-  } else if (kind == "crate") {
-    crate(w, h);
-  } else if (kind == "goalflag") {
-    goalFlag(w, h);
   } else if (kind == "vell" || kind == "heart") {
     rewardSprite(kind, w, h);
   } else if (kind == "bubblevell" || kind == "bubbleheart") {
     bubbleSprite(kind.substr(6), w, h);
-  } else if (kind == "deathpattern") {
-    set(colour("night_dark"));
-    cairo_paint(m_cr);
-    // A tiling pattern: the drawing repeats every 128 px both ways. The tooth screen shows
-    // it 2.5 times wider and 3 times taller: the shapes are squashed to look round there.
-    // dim, so that the keeper and his row of teeth stay in front
-    const Colour ink = colour("purple_dark").shade(-0.4);
-    const Colour line = colour("night_dark");
-    for (double y = 0; y < h; y += 128) {
-      for (double x = 0; x < w; x += 128) {
-        cairo_save(m_cr);
-        cairo_scale(m_cr, 1.0, 2.5 / 3.0);
-        const double sy = 3.0 / 2.5;
-        // a little skull
-        solid(
-            [&] {
-              circle(x + 32, (y + 30) * sy, 13);
-              roundRect(x + 24, (y + 30) * sy + 6, 16, 11, 3);
-            },
-            ink, 2);
-        set(line);
-        circle(x + 27, (y + 30) * sy + 1, 3.8);
-        circle(x + 37, (y + 30) * sy + 1, 3.8);
-        cairo_fill(m_cr);
-        // two crossed bones
-        for (const double turn : {0.6, -0.6}) {
-          cairo_save(m_cr);
-          cairo_translate(m_cr, x + 96, (y + 96) * sy);
-          cairo_rotate(m_cr, turn);
-          solid(
-              [&] {
-                roundRect(-15, -3, 30, 6, 3);
-                circle(-15, -4, 4);
-                circle(-15, 4, 4);
-                circle(15, -4, 4);
-                circle(15, 4, 4);
-              },
-              ink, 2);
-          cairo_restore(m_cr);
-        }
-        // and two sparks of light between them
-        set(colour("purple").withAlpha(0.5));
-        star(x + 96, (y + 32) * sy, 6, 2.2, 4, 0);
-        star(x + 32, (y + 96) * sy, 6, 2.2, 4, 0);
-        cairo_fill(m_cr);
-        cairo_restore(m_cr);
-      }
-    }
-  } else if (kind == "gradient") {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    const Colour c = colour("night_dark");
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.95);
-    cairo_set_source(m_cr, g);
-    cairo_paint(m_cr);
-    cairo_pattern_destroy(g);
   } else if (kind == "title1" || kind == "title2") {
     titleCard(kind == "title1" ? 0 : 1, w, h);
   } else if (kind.rfind("tuto", 0) == 0) {
     if (!tutorial(std::atoi(kind.c_str() + 4), w, h, error)) return false;
-  } else if (kind == "gamepad") {
-    gamePad(w, h);
   } else {
     error = "unknown background \"" + kind + "\"";
     return false;
   }
   return true;
+}
+
+void Painter::deathPattern(double w, double h) {
+  set(colour("night_dark"));
+  cairo_paint(m_cr);
+  // A tiling pattern: the drawing repeats every 128 px both ways. The tooth screen shows
+  // it 2.5 times wider and 3 times taller: the shapes are squashed to look round there.
+  // dim, so that the keeper and his row of teeth stay in front
+  const Colour ink = colour("purple_dark").shade(-0.4);
+  const Colour line = colour("night_dark");
+  for (double y = 0; y < h; y += 128) {
+    for (double x = 0; x < w; x += 128) {
+      cairo_save(m_cr);
+      cairo_scale(m_cr, 1.0, 2.5 / 3.0);
+      const double sy = 3.0 / 2.5;
+      // a little skull
+      solid(
+          [&] {
+            circle(x + 32, (y + 30) * sy, 13);
+            roundRect(x + 24, (y + 30) * sy + 6, 16, 11, 3);
+          },
+          ink, 2);
+      set(line);
+      circle(x + 27, (y + 30) * sy + 1, 3.8);
+      circle(x + 37, (y + 30) * sy + 1, 3.8);
+      cairo_fill(m_cr);
+      // two crossed bones
+      for (const double turn : {0.6, -0.6}) {
+        cairo_save(m_cr);
+        cairo_translate(m_cr, x + 96, (y + 96) * sy);
+        cairo_rotate(m_cr, turn);
+        solid(
+            [&] {
+              roundRect(-15, -3, 30, 6, 3);
+              circle(-15, -4, 4);
+              circle(-15, 4, 4);
+              circle(15, -4, 4);
+              circle(15, 4, 4);
+            },
+            ink, 2);
+        cairo_restore(m_cr);
+      }
+      // and two sparks of light between them
+      set(colour("purple").withAlpha(0.5));
+      star(x + 96, (y + 32) * sy, 6, 2.2, 4, 0);
+      star(x + 32, (y + 96) * sy, 6, 2.2, 4, 0);
+      cairo_fill(m_cr);
+      cairo_restore(m_cr);
+    }
+  }
+}
+
+void Painter::darkGradient(double w, double h) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+  const Colour c = colour("night_dark");
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.95);
+  cairo_set_source(m_cr, g);
+  cairo_paint(m_cr);
+  cairo_pattern_destroy(g);
 }
 
 void Painter::splash(double w, double h) {
