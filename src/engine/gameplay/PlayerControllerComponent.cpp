@@ -43,13 +43,10 @@ ClassId PlayerControllerComponent_Template::getComponentClassId() const {
 
 // ---- state ---------------------------------------------------------------------
 
-void PlayerControllerState::setOwner(PlayerControllerComponent* owner, AnimatedComponent* animated,
-                                     StickToPolylinePhysComponent* stickToPolyline,
-                                     ActorComponent* fxController) {
+void PlayerControllerState::setOwner(PlayerControllerComponent* owner) {
   m_owner = owner;
-  m_animated = animated;
-  m_stickToPolyline = stickToPolyline;
-  m_fxController = fxController;
+  m_animated = owner != nullptr ? owner->animated() : nullptr;
+  m_physics = owner != nullptr ? owner->physics() : nullptr;
   m_actor = owner != nullptr ? owner->getActor() : nullptr;
 }
 
@@ -107,7 +104,10 @@ const PlayerControllerComponent_Template* PlayerControllerComponent::getControll
 
 void PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   if (m_actor == nullptr) return;
-  m_stickToPolyline = static_cast<StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
+  // the physics is bound anew: a reload may find another one, or none
+  m_physics.reset();
+  if (auto* body = static_cast<StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent()))
+    m_physics.emplace(*body);
   m_animated = dynamic_cast<AnimatedComponent*>(m_actor->getAnimatedComponent());
   m_fxController = m_actor->findFXControllerComponent();
   m_sound = m_actor->getSoundComponent();
@@ -124,7 +124,7 @@ void PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   if (auto* sound = dynamic_cast<SoundComponent*>(m_sound)) sound->setSoundInputUpdater(this);
   if (auto* bank = dynamic_cast<FxBankComponent*>(m_fxBank)) bank->setInputProvider(this);
   for (PlayerControllerState* state : m_states) {
-    state->setOwner(this, m_animated, m_stickToPolyline, m_fxController);
+    state->setOwner(this);
     state->onOwnerLoaded(mode);
   }
   if (!sceneIsPrefetch(*m_actor)) {

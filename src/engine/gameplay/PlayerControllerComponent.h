@@ -1,7 +1,8 @@
 #pragma once
 // PlayerControllerComponent: the engine's base of the components that drive a
 // player-controlled actor through a set of states (PlayerControllerState).
-// The base finds the sibling components the states act through, owns a
+// The base finds the sibling components the states act through (the
+// character physics behind its narrow CharacterPhysics calls), owns a
 // query-only hit shape (a phantom of group 4) that follows the actor and
 // answers collision and shape queries, registers the actor as present while
 // it is active, runs the state list's change protocol and per-frame driver,
@@ -14,6 +15,7 @@
 // alternative faction u32.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/actors/ActorComponent.h"
@@ -21,6 +23,7 @@
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/core/NameId.h"
 #include "engine/fx/FxBankComponent.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/sound/SoundComponent.h"
 
 namespace ORV {
@@ -66,8 +69,8 @@ class PlayerControllerState : public IRTTIObject {
   /// The base is abstract: no instance.
   IRTTIObject* createNew() const override { return nullptr; }
 
-  virtual void setOwner(PlayerControllerComponent* owner, AnimatedComponent* animated,
-                        StickToPolylinePhysComponent* stickToPolyline, ActorComponent* fxController);
+  /// Takes the owner's actor and the siblings it found (its animated component and character physics).
+  virtual void setOwner(PlayerControllerComponent* owner);
   virtual void onOwnerLoaded(LoadMode mode) {}
   /// Plays getAnimId on the animated component with the template's default cross-fade.
   virtual void onEnter();
@@ -86,11 +89,17 @@ class PlayerControllerState : public IRTTIObject {
   /// The animated component's current animation has ended.
   bool isAnimFinished() const;
 
+  Actor* getActor() const { return m_actor; }
+  PlayerControllerComponent* getOwner() const { return m_owner; }
+  AnimatedComponent* getAnimated() const { return m_animated; }
+  CharacterPhysics* getPhysics() const { return m_physics; }
+
+ protected:
   Actor* m_actor = nullptr;
   PlayerControllerComponent* m_owner = nullptr;
   AnimatedComponent* m_animated = nullptr;
-  StickToPolylinePhysComponent* m_stickToPolyline = nullptr;
-  ActorComponent* m_fxController = nullptr;
+  /// The owner's character physics (null without one).
+  CharacterPhysics* m_physics = nullptr;
 };
 
 class PlayerControllerComponent : public ActorComponent,
@@ -159,16 +168,18 @@ class PlayerControllerComponent : public ActorComponent,
   PlayerControllerState* getCurrentState() const { return m_currentState; }
   PlayerControllerState* getLeavingState() const { return m_leavingState; }
   PlayerControllerState* getEnteringState() const { return m_enteringState; }
+  /// The siblings found when the actor loaded: the character physics (null without one), the
+  /// animated component, the FX controller, the sound component and the FX bank.
+  CharacterPhysics* physics() const { return m_physics ? &*m_physics : nullptr; }
+  AnimatedComponent* animated() const { return m_animated; }
+  ActorComponent* fxController() const { return m_fxController; }
+  ActorComponent* sound() const { return m_sound; }
+  ActorComponent* fxBank() const { return m_fxBank; }
   std::int32_t getPlayerIndex() const { return m_playerIndex; }
   bool isRegistered() const { return m_registered != 0; }
   bool isPhantomEnabled() const { return m_phantomEnabled != 0; }
   std::uint32_t getFaction() const { return m_faction; }
 
-  StickToPolylinePhysComponent* m_stickToPolyline = nullptr;
-  AnimatedComponent* m_animated = nullptr;
-  ActorComponent* m_fxController = nullptr;
-  ActorComponent* m_sound = nullptr;
-  ActorComponent* m_fxBank = nullptr;
   /// Filled by the derived controller; not owned.
   std::vector<PlayerControllerState*> m_states;
 
@@ -185,6 +196,15 @@ class PlayerControllerComponent : public ActorComponent,
   std::uint32_t m_registered = 0;
   std::uint32_t m_phantomEnabled = 1;
   std::uint32_t m_faction = 1;
+
+ private:
+  /// Bound to the actor's character physics when it loads. The physics is not the controller's own
+  /// state: it is driven through a const controller as through the pointer it stands for.
+  mutable std::optional<CharacterPhysics> m_physics;
+  AnimatedComponent* m_animated = nullptr;
+  ActorComponent* m_fxController = nullptr;
+  ActorComponent* m_sound = nullptr;
+  ActorComponent* m_fxBank = nullptr;
 };
 
 }  // namespace ORV

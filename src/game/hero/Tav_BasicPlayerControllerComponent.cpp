@@ -39,7 +39,7 @@ void Tav_BasicPlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   PlayerControllerComponent::onOwnerLoaded(mode);
   if (m_directions.empty()) buildDirections();
   // the player's bones are read every frame (effects, punches), also off screen
-  if (m_animated != nullptr) m_animated->m_forceFullPose = 1;
+  if (animated() != nullptr) animated()->m_forceFullPose = 1;
 }
 
 void Tav_BasicPlayerControllerComponent::buildDirections() {

@@ -1,6 +1,8 @@
 #include "game/hero/Tav_CharacterDebuggerComponent.h"
 
 #include "engine/actors/Actor.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
 namespace ORV {

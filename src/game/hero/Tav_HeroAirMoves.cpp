@@ -15,13 +15,23 @@
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/Tav_GeyserQueryEvents.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCarrier.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLedge.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameFlowHost.h"
@@ -80,11 +90,11 @@ void Tav_HeroAirMoves::setAirControlLock(float duration, bool partial) {
 }
 
 void Tav_HeroAirMoves::performJump() {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   m_hero.ground().setNearlyStopped(false);
   const Vector2 side = m_hero.gravity().getSideAxis();
-  const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+  const Vector2 speed = m_hero.physics()->getSpeed();
   const bool fromWallMode =
       m_hero.modes().get() == kModeWallRun || m_hero.modes().getPrevious() == kModeWallRun;
   // away from the wall: the wall edge's outward normal along the side axis
@@ -94,8 +104,8 @@ void Tav_HeroAirMoves::performJump() {
   float lock = 0.0f;
   m_weakAirControl = false;
   if (m_wallRunJump) {
-    const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
-    if (edge != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) == 2) {
+    const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
+    if (edge != nullptr && m_hero.physics()->getEdgeOrientation(edge->m_direction) == 2) {
       kept = side * (side.dot(speed) * data->m_wallRunJumpKeepRatio);
       impulse = m_hero.gravity().getDir() * data->m_wallRunJumpImpulse;
     } else {
@@ -109,7 +119,7 @@ void Tav_HeroAirMoves::performJump() {
     impulse = side * (away * data->m_wallRunModeJumpImpulse);
     lock = data->m_wallRunModeJumpControlLock;
     m_weakAirControl = true;
-    m_hero.m_stickToPolyline->unstickFromEdge(false);
+    m_hero.physics()->unstickFromEdge(false);
   } else {
     kept = side * side.dot(speed);
   }
@@ -120,14 +130,14 @@ void Tav_HeroAirMoves::performJump() {
   }
   impulse = impulse + m_hero.carrier().jumpBoost();
   setAirControlLock(lock, false);
-  m_hero.m_stickToPolyline->setSpeed(kept);
+  m_hero.physics()->setSpeed(kept);
   m_hero.addForce(m_hero.gravity().getDir() * -up + impulse);
-  m_hero.m_stickToPolyline->resetAngleSmoothing();
+  m_hero.physics()->resetAngleSmoothing();
   m_hero.input().clearJumpBuffer();
   setFallGraceTime(0.0f);
   if (!m_wallRunJump) {
-    m_hero.m_stickToPolyline->m_wallRun = 0;
-    m_hero.m_stickToPolyline->m_fallHold = 0;
+    m_hero.physics()->setWallRun(false);
+    m_hero.physics()->setFallHold(false);
     m_wallRunTime = 0.0f;
   }
   if (CameraControllerManager* director = CameraControllerManager::instance())
@@ -144,7 +154,7 @@ void Tav_HeroAirMoves::performJump() {
 }
 
 void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   Vector2 magnet;
   if (withMagnet && Hero::isSet(m_hero.getMagnetTarget())) {
@@ -176,14 +186,14 @@ void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
     control = 1.0f - m_airControlLockRemaining / m_airControlLockDuration;
     control = m_airControlLockFloor + control * (1.0f - m_airControlLockFloor);
   }
-  const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+  const Vector2 speed = m_hero.physics()->getSpeed();
   const float sideSpeed = speed.dot(side);
   Vector2 push;
   if (hasSide && input != 0.0f) {
     const float sign = input > 0.0f ? 1.0f : -1.0f;
     // a contact on that side already blocks him
     bool blocked = false;
-    const PhysContactList& contacts = m_hero.m_stickToPolyline->getContacts();
+    const PhysContactList& contacts = m_hero.physics()->getContacts();
     const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
     for (std::uint32_t i = 0; i < contacts.m_count && !blocked; ++i)
       blocked = (contacts.m_contacts[i].m_point - at).dot(side) * sign > 0.0f;
@@ -205,10 +215,10 @@ void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
 }
 
 void Tav_HeroAirMoves::dampJumpRise() {
-  if (m_hero.m_stickToPolyline == nullptr) return;
+  if (m_hero.physics() == nullptr) return;
   if (m_hero.isOnEdge() && m_hero.modes().get() != kModeWallRun) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  const float rise = -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir());
+  const float rise = -m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir());
   if (rise <= 0.0f || rise >= data->m_riseDampSpeedMax) return;
   const float span = data->m_riseDampSpeedMax - data->m_riseDampSpeedMin;
   const float t = span <= 0.0f ? 0.0f
@@ -235,13 +245,13 @@ void Tav_HeroAirMoves::endJumpGravityMode() {
 }
 
 void Tav_HeroAirMoves::setAirSpeedLimits(bool on) {
-  if (m_hero.m_stickToPolyline == nullptr) return;
+  if (m_hero.physics() == nullptr) return;
   if (on) {
     const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-    m_hero.m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
-                                             data->m_airGravitySpeedLimit);
+    m_hero.physics()->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
+                                     data->m_airGravitySpeedLimit);
   } else {
-    m_hero.m_stickToPolyline->clearSpeedLimits();
+    m_hero.physics()->clearSpeedLimits();
   }
 }
 
@@ -252,7 +262,7 @@ void Tav_HeroAirMoves::runDownAirControlLock(float dt) {
 }
 
 void Tav_HeroAirMoves::updateTimers(float dt) {
-  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  CharacterPhysics* physics = m_hero.physics();
   m_wallKickTimer = decrease(m_wallKickTimer, dt);
   m_wallLeaveLock = decrease(m_wallLeaveLock, dt);
   if (m_jumpGravityTimer > 0.0f) {
@@ -262,7 +272,7 @@ void Tav_HeroAirMoves::updateTimers(float dt) {
   if (m_fallDelay > 0.0f) {
     m_fallDelay = decrease(m_fallDelay, dt);
     if (m_fallDelay == 0.0f) {
-      if (physics != nullptr) physics->m_fallHold = 0;
+      if (physics != nullptr) physics->setFallHold(false);
       m_hoverFallTimer = 0.0f;
     }
   }
@@ -274,7 +284,7 @@ void Tav_HeroAirMoves::updateTimers(float dt) {
   m_airControlLockLast = m_airControlLockRemaining;
   if (m_hoverFallTimer > 0.0f) {
     m_hoverFallTimer = decrease(m_hoverFallTimer, dt);
-    if (m_hoverFallTimer == 0.0f && physics != nullptr) physics->m_fallHold = 0;
+    if (m_hoverFallTimer == 0.0f && physics != nullptr) physics->setFallHold(false);
   }
 }
 
@@ -326,18 +336,18 @@ void Tav_HeroAirMoves::startHoverLift() { m_hoverLiftTimer = m_hero.heroTemplate
 
 void Tav_HeroAirMoves::startFallDelay() {
   m_fallDelay = m_hero.heroTemplate()->m_fallDelayTime;
-  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->m_fallHold = 1;
+  if (m_hero.physics() != nullptr) m_hero.physics()->setFallHold(true);
   m_hoverFallTimer = -1.0f;
 }
 
 void Tav_HeroAirMoves::updateHoverMovement(float dt) {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   const Vector2 x = m_hero.gravity().getSideAxis();
   const bool lockFree = m_airControlLockRemaining == 0.0f || m_airControlLockPartial;
   const Vector2 p = lockFree ? m_hero.input().getRaw() : Vector2();
   const float i = p.dot(x);
-  const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+  const Vector2 speed = m_hero.physics()->getSpeed();
   const float w = speed.dot(x);
   const float cap = data->m_hoverSideSpeedCap;
   const float brake =
@@ -365,16 +375,16 @@ void Tav_HeroAirMoves::updateHoverMovement(float dt) {
   if (r >= 0.0f) {
     if (m_hoverLiftTimer > 0.0f) force = force - m_hero.gravity().getDir() * (r * data->m_hoverLift / kStep);
     if (r >= data->m_hoverFallSpeedRef) {
-      m_hero.m_stickToPolyline->setGravityMultiplier(0.0f);
+      m_hero.physics()->setGravityMultiplier(0.0f);
       force = force - m_hero.gravity().getDir() * ((r - data->m_hoverFallSpeedRef) * 0.1f / kStep);
     } else {
-      m_hero.m_stickToPolyline->setGravityMultiplier(data->m_hoverFallSpeedRef > 0.0f
-                                                         ? (1.0f - r / data->m_hoverFallSpeedRef) *
-                                                               data->m_hoverGravityFactor
-                                                         : 0.0f);
+      m_hero.physics()->setGravityMultiplier(data->m_hoverFallSpeedRef > 0.0f
+                                                 ? (1.0f - r / data->m_hoverFallSpeedRef) *
+                                                       data->m_hoverGravityFactor
+                                                 : 0.0f);
     }
   } else {
-    m_hero.m_stickToPolyline->setGravityMultiplier(1.0f);
+    m_hero.physics()->setGravityMultiplier(1.0f);
   }
   m_hero.addForce(force);
   if (!m_hero.ground().isUTurning()) m_hero.ground().faceDirection(m_hero.input().getDirection());
@@ -385,10 +395,10 @@ void Tav_HeroAirMoves::updateHoverMovement(float dt) {
 // ---- the wind on the hover ---------------------------------------------------------------
 
 void Tav_HeroAirMoves::applyHoverWind() {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   const Vector2 g = m_hero.gravity().getDir();
-  const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+  const Vector2 speed = m_hero.physics()->getSpeed();
   const bool risingFast = -speed.dot(g) >= d.m_hoverMaxRiseSpeed;
   Vector2 lift;
   Vector2 scale(1.0f, 1.0f);
@@ -412,21 +422,20 @@ void Tav_HeroAirMoves::applyHoverWind() {
   if (scale.x == 1.0f && scale.y == 1.0f && speed.y <= d.m_hoverMaxRiseSpeed) return;
   Vector2 carried(speed.x * scale.x, speed.y * scale.y);
   if (carried.y > d.m_hoverMaxRiseSpeed) carried.y *= 0.9f;
-  m_hero.m_stickToPolyline->setSpeed(carried);
+  m_hero.physics()->setSpeed(carried);
 }
 
 // ---- the stomp ----------------------------------------------------------------------------
 
 bool Tav_HeroAirMoves::stompEnemiesBelow() {
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr ||
+  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.physics() == nullptr ||
       m_hero.body().getQueryShape() == nullptr)
     return false;
   if (m_hero.life().isDisabled() || m_hero.scripted().isWalkingToPoint()) return false;
   if (m_hero.isOnEdge() && m_hero.getCurrentState() != &m_hero.stateWallSlide()) return false;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  if (m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) < d.m_stompMinFallSpeed)
-    return false;
+  if (m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir()) < d.m_stompMinFallSpeed) return false;
   const Vector3 pos = m_hero.getActor()->getPos();
   const Vector2 at(pos.x, pos.y);
   PhysContactList contacts;
@@ -460,11 +469,11 @@ bool Tav_HeroAirMoves::stompEnemiesBelow() {
     target->onEvent(&crush);
     // he bounces up off it, drawn over it
     m_hero.impulses().setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(),
-                                 m_hero.gravity().getDir() * -1.0f, m_hero.m_stickToPolyline->getSpeed());
+                                 m_hero.gravity().getDir() * -1.0f, m_hero.physics()->getSpeed());
     m_hero.impulses().impulse().target = contact.m_point;
     if (d.m_stompHoverFallTime != 0.0f) {
       m_hoverFallTimer = d.m_stompHoverFallTime;
-      m_hero.m_stickToPolyline->m_fallHold = 1;
+      m_hero.physics()->setFallHold(true);
     }
     if (m_hero.getPlayerIndex() == 0) {
       EventQueryIsDead dead;
@@ -493,13 +502,13 @@ bool Tav_HeroAirMoves::isGeyserBlocking() const {
 
 bool Tav_HeroAirMoves::isWallJumpEdge(const PolyLine& polyline, std::int32_t edge, bool& lowWall) const {
   lowWall = false;
-  if (edge < 0 || std::uint32_t(edge) + 1 >= polyline.getPosCount() || m_hero.m_stickToPolyline == nullptr)
+  if (edge < 0 || std::uint32_t(edge) + 1 >= polyline.getPosCount() || m_hero.physics() == nullptr)
     return false;
   const PolyLineEdge& record = polyline.getEdgeAt(std::uint32_t(edge));
   if (const GameMaterial* material = GameMaterial::findMaterial(record.m_gameMaterial);
       material != nullptr && material->m_noWallStick != 0)
     return false;
-  if (m_hero.m_stickToPolyline->getEdgeOrientation(record.m_direction) != 1) return false;
+  if (m_hero.physics()->getEdgeOrientation(record.m_direction) != 1) return false;
   if ((m_hero.input().getDirection() == kDirRight && record.m_direction.y < 0.0f) ||
       (m_hero.input().getDirection() == kDirLeft && record.m_direction.y > 0.0f))
     return true;
@@ -511,38 +520,37 @@ bool Tav_HeroAirMoves::isWallJumpEdge(const PolyLine& polyline, std::int32_t edg
   const bool backward = record.m_direction.dot(m_hero.gravity().getDir()) > 0.0f;
   lowWall = findEdgeAheadInAngleRange(at, const_cast<PolyLine*>(&polyline), std::uint32_t(edge), backward,
                                       m_hero.gravity().getDir() * -1.0f, &found, &foundEdge, reach, 0.0f,
-                                      m_hero.m_stickToPolyline->getGroundAngleLimit());
+                                      m_hero.physics()->getGroundAngleLimit());
   return true;
 }
 
 bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return false;
-  if (m_wallRunJump && m_hero.m_stickToPolyline->m_wallRun != 0 &&
-      m_hero.getCurrentState() == &m_hero.stateJump())
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return false;
+  if (m_wallRunJump && m_hero.physics()->isWallRun() && m_hero.getCurrentState() == &m_hero.stateJump())
     return false;
   PolyLine* wall = nullptr;
   std::int32_t wallEdge = -1;
   bool lowWall = false;
   if (onWall) {
-    PolyLine* current = m_hero.m_stickToPolyline->getCurrentPolyline();
-    const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
+    PolyLine* current = m_hero.physics()->getCurrentPolyline();
+    const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
     if (current == nullptr || edge == nullptr) return false;
-    const std::int32_t index = m_hero.m_stickToPolyline->getEdgeIndex();
+    const std::int32_t index = m_hero.physics()->getEdgeIndex();
     if (isWallJumpEdge(*current, index, lowWall) ||
-        m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) == 2) {
+        m_hero.physics()->getEdgeOrientation(edge->m_direction) == 2) {
       wall = current;
       wallEdge = index;
     }
   } else if (PhysWorld* world = PhysWorld::instance()) {
     const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
-    PhysShapeCircle circle(m_hero.m_stickToPolyline->getScaledRadius() +
+    PhysShapeCircle circle(m_hero.physics()->getScaledRadius() +
                            m_hero.getActor()->getScale().y * m_hero.heroTemplate()->m_wallJumpSearchRadius);
     PhysContactList contacts;
     world->collideBodies(at, at, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
                          m_hero.getActor()->getPos().z);
     const Vector2 facing = m_hero.getActor()->isFlipped() ? m_hero.gravity().getSideAxis() * -1.0f
                                                           : m_hero.gravity().getSideAxis();
-    const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+    const Vector2 speed = m_hero.physics()->getSpeed();
     for (std::uint32_t i = 0; i < contacts.m_count && wall == nullptr; ++i) {
       const PhysContact& contact = contacts.m_contacts[i];
       PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
@@ -570,15 +578,15 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   if (wallOnRight == m_hero.getActor()->isFlipped())
     m_hero.ground().startUTurn(Tav_HeroGroundMoves::kUTurnGround);
   m_hero.modes().force(kModeWallRun);
-  m_hero.m_stickToPolyline->resetMotionHistory();
+  m_hero.physics()->resetMotionHistory();
   setJumpProfile(1.0f, 1.0f, 0.0f);
-  m_wallRunJump = m_hero.m_stickToPolyline->m_wallRun != 0;
+  m_wallRunJump = m_hero.physics()->isWallRun();
   m_hero.changeState(&m_hero.stateJump());
   return true;
 }
 
 void Tav_HeroAirMoves::updateWallRun(float dt) {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
   if (m_hero.ground().isSprinting() && m_hero.modes().get() == kModeNormal &&
       (m_hero.isOnEdge() || m_wallRunJump) && m_hero.isPowerUpActive(Tav_PowerUpManager::kWallRun) &&
@@ -588,21 +596,20 @@ void Tav_HeroAirMoves::updateWallRun(float dt) {
     m_wallRunTime = std::max(0.0f, m_wallRunTime - dt);
   }
   if (m_hero.getCurrentState() != &m_hero.stateWallSlide()) {
-    m_hero.m_stickToPolyline->m_wallRun = m_wallRunTime != 0.0f ? 1u : 0u;
-    m_hero.m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
-    m_hero.m_stickToPolyline->m_wallRunGravity = 1;
-    m_hero.m_stickToPolyline->m_wallRunDirection = Vector2(m_hero.input().getRaw().x, 0.0f);
+    m_hero.physics()->setWallRun(m_wallRunTime != 0.0f);
+    m_hero.physics()->setWallRunLeavesOnConvexDown(true);
+    m_hero.physics()->setWallRunGravity(true);
+    m_hero.physics()->setWallRunDirection(Vector2(m_hero.input().getRaw().x, 0.0f));
   }
-  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
-  const std::uint32_t kind =
-      edge != nullptr ? m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) : 0u;
+  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
+  const std::uint32_t kind = edge != nullptr ? m_hero.physics()->getEdgeOrientation(edge->m_direction) : 0u;
   if (m_wallRunTime != 0.0f && edge != nullptr && kind != 0) {
-    const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+    const Vector2 speed = m_hero.physics()->getSpeed();
     if (m_hero.ground().wasOnGroundLastFrame()) {
       if (kind == 2 && m_hero.input().getDirection() == kDirDown) {
         m_wallRunTime = 0.0f;
-        m_hero.m_stickToPolyline->m_wallRun = 0;
-        m_hero.m_stickToPolyline->unstickFromEdge(false);
+        m_hero.physics()->setWallRun(false);
+        m_hero.physics()->unstickFromEdge(false);
       } else {
         m_wallRunFlag = true;
         if (speed.x > kWallRunReportSpeed || speed.x < -kWallRunReportSpeed) reportRunDirection(speed.x);
@@ -612,15 +619,15 @@ void Tav_HeroAirMoves::updateWallRun(float dt) {
       const float fall = speed.dot(m_hero.gravity().getDir());
       if (kind == 1 && fall > 0.0f) {
         if (fall > data->m_wallSlideMinFallSpeed) {
-          setWallSlideEdge(ObjectHandle(m_hero.m_stickToPolyline->getPolylineHandle()),
-                           m_hero.m_stickToPolyline->getEdgeIndex());
+          setWallSlideEdge(ObjectHandle(m_hero.physics()->getPolylineHandle()),
+                           m_hero.physics()->getEdgeIndex());
           m_hero.changeState(&m_hero.stateWallSlide());
         } else {
           Vector2 reversed = speed * -1.0f;
           const float length = reversed.length();
           if (length > 0.0f && length < data->m_wallRunMinSpeed)
             reversed = reversed * (data->m_wallRunMinSpeed / length);
-          m_hero.m_stickToPolyline->setSpeed(reversed);
+          m_hero.physics()->setSpeed(reversed);
           m_hero.ground().faceDirection(
               reversed.dot(m_hero.gravity().getSideAxis()) *
                           (m_hero.gravity().getSideAxis().x >= 0.0f ? 1.0f : -1.0f) <
@@ -648,10 +655,10 @@ bool Tav_HeroAirMoves::isWallEdgeUsable(ObjectHandle polylineHandle, std::int32_
                                         bool skipLowGroundTest) const {
   PolyLine* polyline = resolvePolylineHandle(polylineHandle);
   if (polyline == nullptr || edge < 0 || std::uint32_t(edge) + 1 >= polyline->getPosCount() ||
-      m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr)
+      m_hero.physics() == nullptr || m_hero.getActor() == nullptr)
     return false;
   const PolyLineEdge& record = polyline->getEdgeAt(std::uint32_t(edge));
-  if (m_hero.m_stickToPolyline->getEdgeOrientation(record.m_direction) != 1) return false;
+  if (m_hero.physics()->getEdgeOrientation(record.m_direction) != 1) return false;
   if (const Tav_GameMaterial_Template* material =
           Tav_GameMaterial_Template::findGameMaterial(record.m_gameMaterial);
       material != nullptr && !material->isHarmless())
@@ -664,7 +671,7 @@ bool Tav_HeroAirMoves::isWallEdgeUsable(ObjectHandle polylineHandle, std::int32_
     std::int32_t foundEdge = -1;
     if (findEdgeAheadInAngleRange(at, polyline, std::uint32_t(edge), backward,
                                   m_hero.gravity().getDir() * -1.0f, &found, &foundEdge, reach, 0.0f,
-                                  m_hero.m_stickToPolyline->getGroundAngleLimit()))
+                                  m_hero.physics()->getGroundAngleLimit()))
       return false;
   }
   return true;
@@ -677,9 +684,9 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
   wallEdge = -1;
   groundContact = false;
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return false;
+  if (world == nullptr || m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return false;
   const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
-  PhysShapeCircle circle(m_hero.m_stickToPolyline->getScaledRadius() +
+  PhysShapeCircle circle(m_hero.physics()->getScaledRadius() +
                          m_hero.heroTemplate()->m_wallSlideSearchRadius);
   PhysContactList contacts;
   world->collideBodies(at, at, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
@@ -687,9 +694,8 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
   bool flipped = m_hero.getActor()->isFlipped();
   if (m_hero.ground().isUTurning() && !m_hero.ground().isUTurnCompleted()) flipped = !flipped;
   const Vector2 facing = flipped ? m_hero.gravity().getSideAxis() * -1.0f : m_hero.gravity().getSideAxis();
-  const Vector2 approach = m_blockedSpeed.x != 0.0f || m_blockedSpeed.y != 0.0f
-                               ? m_blockedSpeed
-                               : m_hero.m_stickToPolyline->getSpeed();
+  const Vector2 approach =
+      m_blockedSpeed.x != 0.0f || m_blockedSpeed.y != 0.0f ? m_blockedSpeed : m_hero.physics()->getSpeed();
   float lowest = 0.0f;
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
@@ -707,9 +713,9 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
     const Vector2 e = record.m_direction;
     const float t = (at - record.m_pos).dot(e);
     if ((t < 0.0f || t > record.m_length) &&
-        (contact.m_point - at).length() > m_hero.m_stickToPolyline->getScaledRadius())
+        (contact.m_point - at).length() > m_hero.physics()->getScaledRadius())
       continue;
-    if (m_hero.m_stickToPolyline->getEdgeOrientation(e) == 0) groundContact = true;
+    if (m_hero.physics()->getEdgeOrientation(e) == 0) groundContact = true;
     const Vector2 n = contact.m_normal;
     if (e.x * n.y - e.y * n.x > 0.0f) continue;
     if (!isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, skipLowGroundTest)) continue;
@@ -738,8 +744,8 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
 
 bool Tav_HeroAirMoves::findWallForSlide() {
   // a wall he just let go of stays let go for the leave lock
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.m_stickToPolyline->m_fallHold != 0 ||
-      m_wallLeaveLock > 0.0f || isGeyserBlocking())
+  if (m_hero.physics() == nullptr || m_hero.physics()->isFallHeld() || m_wallLeaveLock > 0.0f ||
+      isGeyserBlocking())
     return false;
   ObjectHandle polyline(0u);
   std::int32_t edge = -1;
@@ -769,11 +775,10 @@ void Tav_HeroAirMoves::storePolylineBounce(std::uint32_t polyline, std::int32_t 
 void Tav_HeroAirMoves::onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event) {
   if (event.m_polyline == 0) {
     // off every polyline: the wall run ends unless he jumped from it
-    if (!(m_hero.getCurrentState() == &m_hero.stateJump() && m_wallRunJump) &&
-        m_hero.m_stickToPolyline != nullptr) {
-      m_hero.m_stickToPolyline->m_wallRun = 0;
-      m_hero.m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
-      m_hero.m_stickToPolyline->m_wallRunGravity = 1;
+    if (!(m_hero.getCurrentState() == &m_hero.stateJump() && m_wallRunJump) && m_hero.physics() != nullptr) {
+      m_hero.physics()->setWallRun(false);
+      m_hero.physics()->setWallRunLeavesOnConvexDown(true);
+      m_hero.physics()->setWallRunGravity(true);
       m_wallRunTime = 0.0f;
     }
     return;
@@ -788,17 +793,17 @@ void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event) 
     if (m_polylineBounce.hitLevel < 0 &&
         (m_hero.getCurrentState() == &m_hero.stateJump() ||
          m_hero.getCurrentState() == &m_hero.stateFalling()) &&
-        m_hero.m_stickToPolyline != nullptr)
-      m_blockedSpeed = m_hero.m_stickToPolyline->getSpeed();
+        m_hero.physics() != nullptr)
+      m_blockedSpeed = m_hero.physics()->getSpeed();
   }
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.m_stickToPolyline->m_wallRun == 0) return;
-  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
-  if (edge != nullptr && m_hero.m_stickToPolyline->getEdgeOrientation(edge->m_direction) != 0) {
+  if (m_hero.physics() == nullptr || !m_hero.physics()->isWallRun()) return;
+  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
+  if (edge != nullptr && m_hero.physics()->getEdgeOrientation(edge->m_direction) != 0) {
     m_hero.ground().setSprinting(false);
-    m_hero.m_stickToPolyline->m_wallRun = 0;
-    m_hero.m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
+    m_hero.physics()->setWallRun(false);
+    m_hero.physics()->setWallRunLeavesOnConvexDown(true);
     m_wallRunTime = 0.0f;
-    m_hero.m_stickToPolyline->unstickFromEdge(false);
+    m_hero.physics()->unstickFromEdge(false);
   }
 }
 

@@ -10,29 +10,27 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimatedComponent.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/events/Tav_HeroQueryEvents.h"
-#include "game/hero/Tav_HeroStates.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "engine/physics/CharacterPhysics.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
 
 namespace {
 
-using Hero = Tav_PlayerControllerComponent;
+using Hero = Tav_HeroNumbers;
 constexpr std::int32_t kDirNone = Hero::kDirNone;
-constexpr std::uint16_t kFlagAnimVariant = Hero::kFlagAnimVariant;
-constexpr std::uint16_t kFlagCompact = Hero::kFlagCompact;
-constexpr std::uint16_t kFlagPedestal = Hero::kFlagPedestal;
-constexpr std::uint16_t kFlagPowerRun = Hero::kFlagPowerRun;
-constexpr std::uint16_t kFlagSprint = Hero::kFlagSprint;
 constexpr std::int32_t kPoseHoldNone = Hero::kPoseHoldNone;
 constexpr std::int32_t kPoseHoldTimed = Hero::kPoseHoldTimed;
 constexpr std::int32_t kPoseHoldSpecialRegion = Hero::kPoseHoldSpecialRegion;
 
 float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
-
-constexpr float kDegreesPerRadian = 57.295776f;
 
 /// Writes value into input index when it was found, as the input's type wants it.
 void setInput(AnimInputVector& inputs, std::uint32_t index, float value) {
@@ -44,8 +42,6 @@ void setInput(AnimInputVector& inputs, std::uint32_t index, float value) {
     input.setFloat(value);
   }
 }
-
-float bit(std::uint16_t flags, std::uint16_t mask) { return (flags & mask) != 0 ? 1.0f : 0.0f; }
 
 }  // namespace
 
@@ -65,7 +61,7 @@ const std::array<NameId, Tav_HeroAnimInputs::kAnimInputCount> Tav_HeroAnimInputs
 };
 
 void Tav_HeroAnimInputs::resolve() {
-  AnimatedComponent* animated = m_hero.m_animated;
+  AnimatedComponent* animated = m_rig.animated();
   if (m_animInputCount != 0 || animated == nullptr) return;
   for (std::uint32_t i = 0; i < kAnimInputCount; ++i) {
     // an input the tree does not declare resolves to an index past the end, never written
@@ -75,74 +71,8 @@ void Tav_HeroAnimInputs::resolve() {
 }
 
 void Tav_HeroAnimInputs::write(std::uint32_t input, float value) {
-  if (m_hero.m_animated == nullptr || m_animInputCount == 0 || input >= kAnimInputCount) return;
-  setInput(m_hero.m_animated->getInputs(), m_animInputIndex[input], value);
-}
-
-bool Tav_HeroAnimInputs::update() {
-  if (m_hero.m_animated == nullptr || m_animInputCount == 0 || m_hero.getActor() == nullptr) return false;
-  // a turn his animation marked flips him before the inputs are read
-  m_hero.ground().applyUTurnRequests();
-  const bool flipped = m_hero.getActor()->isFlipped();
-  const float angle = m_hero.getActor()->getAngle();
-  Vector2 facing(std::cos(angle), std::sin(angle));
-  float edge = m_hero.edgeAngle();
-  if (flipped) {
-    edge = -edge;
-    facing = facing * -1.0f;
-  }
-  Vector2 speed;
-  Vector2 lastMove;
-  bool airborne = true;
-  if (m_hero.m_stickToPolyline != nullptr) {
-    speed = m_hero.m_stickToPolyline->getSpeed();
-    lastMove = m_hero.m_stickToPolyline->getLastMove();
-    airborne = !m_hero.m_stickToPolyline->isStuck();
-  }
-  const auto set = [&](std::uint32_t input, float value) { write(input, value); };
-  set(0, speed.length());
-  set(1, speed.dot(facing));
-  set(2, -speed.dot(m_hero.gravity().getDir()));
-  set(3, flipped ? -lastMove.x : lastMove.x);
-  set(4, lastMove.y);
-  set(5, m_hero.input().getMoveInput().length());
-  set(6, m_hero.input().getMoveInput().x);
-  set(7, m_hero.input().getMoveInput().y);
-  set(8, static_cast<float>(m_hero.modes().get()));
-  set(9, static_cast<float>(m_hero.modes().getPrevious()));
-  set(10, airborne && m_hero.getCurrentState() != &m_hero.stateHitPrepare() ? 1.0f : 0.0f);
-  set(11, static_cast<float>(m_hero.combat().getAttackLevel()));
-  set(12, static_cast<float>(m_hero.stateHitReceive().getLevel()));
-  set(13, static_cast<float>(m_hero.hang().getHangStance()));
-  set(14, static_cast<float>(m_poseHoldState));
-  set(15, m_hero.regions().isInSpecialRegion() ? 1.0f : 0.0f);
-  set(16, (flipped ? -angle : angle) * kDegreesPerRadian);
-  set(17, static_cast<float>(m_hero.ground().getUTurnKind()));
-  set(18, m_hero.ground().getGroundSpeedFactor());
-  set(19, static_cast<float>(attackKindNumber(m_hero.combat().getAttackKind())));
-  set(20, static_cast<float>(m_hero.combat().receivedHit().hitType));
-  set(21, bit(m_hero.body().getFlags(), kFlagPedestal));
-  set(22, static_cast<float>(m_hero.hang().getCoopHangState()));
-  if (Actor* partner = Hero::isSet(m_hero.hang().getCoopPartner())
-                           ? Actor::fromHandle(m_hero.hang().getCoopPartner())
-                           : nullptr) {
-    Tav_EventQueryStanceInfo stance;
-    stance.setSender(m_hero.getActor()->getHandle());
-    partner->onEvent(&stance);
-    set(23, static_cast<float>(stance.m_moveMode));
-    set(24, static_cast<float>(stance.m_stance));
-  }
-  set(25, bit(m_hero.body().getFlags(), kFlagSprint));
-  set(26, m_idleTime);
-  set(27, edge * kDegreesPerRadian);
-  set(28, bit(m_hero.body().getFlags(), kFlagAnimVariant));
-  set(29, static_cast<float>(m_hero.life().getDeathCause()));
-  set(30, m_hero.combat().getAttackAimAngle());
-  set(31, m_slopeRunTime);
-  set(32, bit(m_hero.body().getFlags(), kFlagPowerRun));
-  set(33, bit(m_hero.body().getFlags(), kFlagCompact));
-  set(34, m_hero.air().isFallLanding() ? 1.0f : 0.0f);
-  return true;
+  if (m_rig.animated() == nullptr || m_animInputCount == 0 || input >= kAnimInputCount) return;
+  setInput(m_rig.animated()->getInputs(), m_animInputIndex[input], value);
 }
 
 // ---- sound and FX-bank inputs -----------------------------------------------------
@@ -162,75 +92,74 @@ void setNamed(AnimInputVector& inputs, NameId name, float value) {
 
 }  // namespace
 
-void Tav_HeroAnimInputs::writeSpeedInputs(AnimInputVector& inputs) const {
-  if (inputs.empty() || m_hero.getActor() == nullptr) return;
-  const float angle = m_hero.getActor()->getAngle();
+void Tav_HeroAnimInputs::writeSpeedInputs(AnimInputVector& inputs, std::uint32_t attackLevel) const {
+  if (inputs.empty() || m_rig.actor() == nullptr) return;
+  const float angle = m_rig.actor()->getAngle();
   Vector2 facing(std::cos(angle), std::sin(angle));
-  if (m_hero.getActor()->isFlipped()) facing = facing * -1.0f;
-  const Vector2 speed =
-      m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
+  if (m_rig.actor()->isFlipped()) facing = facing * -1.0f;
+  const Vector2 speed = m_rig.physics() != nullptr ? m_rig.physics()->getSpeed() : Vector2();
   setNamed(inputs, kSpeedInput, speed.length());
   setNamed(inputs, kFacingSpeedInput, speed.dot(facing));
-  setNamed(inputs, kRiseSpeedInput, -speed.dot(m_hero.gravity().getDir()));
-  setNamed(inputs, kAttackLevelInput, static_cast<float>(m_hero.combat().getAttackLevel()));
+  setNamed(inputs, kRiseSpeedInput, -speed.dot(m_gravity.getDir()));
+  setNamed(inputs, kAttackLevelInput, static_cast<float>(attackLevel));
 }
 
 // ---- the clocks the inputs show -------------------------------------------------------
 
 void Tav_HeroAnimInputs::setPoseHoldState(std::int32_t state) {
   m_poseHoldState = state;
-  if (state == kPoseHoldTimed) m_poseHoldTime = m_hero.heroTemplate()->m_poseHoldTime;
+  if (state == kPoseHoldTimed) m_poseHoldTime = m_rig.tuning().m_poseHoldTime;
 }
 
-void Tav_HeroAnimInputs::updatePoseHold(float dt) {
+void Tav_HeroAnimInputs::updatePoseHold(const Tav_HeroStep& step, bool impulseLocked) {
+  const float dt = step.dt;
   switch (m_poseHoldState) {
     case kPoseHoldNone:
-      if (m_hero.regions().isInSpecialRegion()) m_poseHoldState = kPoseHoldSpecialRegion;
+      if (m_regions.isInSpecialRegion()) m_poseHoldState = kPoseHoldSpecialRegion;
       break;
     case kPoseHoldTimed:
       m_poseHoldTime = decrease(m_poseHoldTime, dt);
       if (m_poseHoldTime == 0.0f) {
         // held still for the whole time: the idle animations may start at once
-        if (m_hero.input().isIdle()) m_idleTime = 100.0f;
+        if (step.input.isIdle(impulseLocked)) m_idleTime = 100.0f;
         m_poseHoldState = kPoseHoldNone;
-      } else if (!m_hero.input().isIdle()) {
+      } else if (!step.input.isIdle(impulseLocked)) {
         m_poseHoldState = kPoseHoldNone;
       }
       break;
     default:
-      if (!m_hero.regions().isInSpecialRegion()) m_poseHoldState = kPoseHoldNone;
+      if (!m_regions.isInSpecialRegion()) m_poseHoldState = kPoseHoldNone;
       break;
   }
 }
 
-void Tav_HeroAnimInputs::updateIdleTime(float dt) {
-  const bool attackFree =
-      m_hero.input().getAttackBufferTime() == 0.0f || m_hero.impulses().getImpulseLockTime() > 0.0f;
-  const bool still =
-      m_hero.m_stickToPolyline == nullptr || (m_hero.m_stickToPolyline->getLastMove().x == 0.0f &&
-                                              m_hero.m_stickToPolyline->getLastMove().y == 0.0f);
-  if (attackFree && m_hero.input().getJumpBufferTime() == 0.0f && !m_hero.ground().isSprinting() &&
-      m_hero.input().getBlock().stickX == 0.0f && m_hero.input().getBlock().stickY == 0.0f && still) {
-    m_idleTime += dt;
+void Tav_HeroAnimInputs::updateIdleTime(const Tav_HeroStep& step, bool impulseLocked) {
+  const Tav_HeroInputRoad& input = step.input;
+  const bool attackFree = input.getAttackBufferTime() == 0.0f || impulseLocked;
+  const bool still = step.motion == nullptr ||
+                     (step.motion->getLastMove().x == 0.0f && step.motion->getLastMove().y == 0.0f);
+  if (attackFree && input.getJumpBufferTime() == 0.0f && !m_body.hasFlag(Hero::kFlagSprint) &&
+      input.getBlock().stickX == 0.0f && input.getBlock().stickY == 0.0f && still) {
+    m_idleTime += step.dt;
   } else {
     m_idleTime = 0.0f;
   }
 }
 
-void Tav_HeroAnimInputs::updateSlopeRunTime(float dt) {
-  if (m_hero.input().getDirection() == kDirNone || m_hero.getCurrentState() != &m_hero.stateIdle() ||
-      m_hero.m_stickToPolyline == nullptr) {
+void Tav_HeroAnimInputs::updateSlopeRunTime(const Tav_HeroStep& step, float groundSpeedFactor) {
+  if (step.input.getDirection() == kDirNone || !m_rig.inState(Tav_HeroStateId::Idle) ||
+      step.motion == nullptr) {
     m_slopeRunTime = 0.0f;
     return;
   }
-  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  const float s = std::fabs(m_hero.edgeAngle());
+  const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
+  const float s = std::fabs(m_rig.edgeAngle());
   float v = s;
   float lo = data->m_slopeRunLowSlope;
   float hi = data->m_slopeRunHighSlope;
   float lowRate = data->m_slopeRunRateLow;
   if (s <= data->m_slopeRunFlatAngle) {
-    v = m_hero.ground().getGroundSpeedFactor();
+    v = groundSpeedFactor;
     lo = data->m_slopeRunLowFlat;
     hi = data->m_slopeRunHighFlat;
     lowRate = data->m_slopeRunRateHigh;
@@ -245,7 +174,7 @@ void Tav_HeroAnimInputs::updateSlopeRunTime(float dt) {
     rate = data->m_slopeRunRateLow +
            std::fabs(v - (lo + half)) / half * (data->m_slopeRunRateHigh - data->m_slopeRunRateLow);
   }
-  m_slopeRunTime += rate * dt;
+  m_slopeRunTime += rate * step.dt;
 }
 
 }  // namespace ORV

@@ -13,15 +13,26 @@
 #include "engine/fx/GameMaterial_Template.h"
 #include "engine/gameplay/FactionManager.h"
 #include "engine/gameplay/StimsManager.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_EventSuperPunchLaunch.h"
 #include "game/events/Tav_HitQueryEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroAnimInputs.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroSwimming.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
@@ -558,11 +569,11 @@ void Tav_PlayerControllerComponent::StateHitRelease::sendPunchToTargets(HitStim&
 }
 
 void Tav_PlayerControllerComponent::StateHitRelease::startDownPunch() {
-  if (m_stickToPolyline != nullptr) {
-    if (isOnEdge()) m_stickToPolyline->unstickFromEdge(true);
-    const float v = std::min(m_stickToPolyline->getSpeed().dot(gravity().getDir()), 0.0f);
+  if (m_physics != nullptr) {
+    if (isOnEdge()) m_physics->unstickFromEdge(true);
+    const float v = std::min(m_physics->getSpeed().dot(gravity().getDir()), 0.0f);
     const float hop = tuning().m_downPunchHopFactor * std::max(v, tuning().m_downPunchHopMin);
-    m_stickToPolyline->setSpeed(gravity().getDir() * -hop);
+    m_physics->setSpeed(gravity().getDir() * -hop);
   }
   if (m_actor != nullptr) m_dropStart = m_dropLast = actorPosition(*m_actor);
   m_notMovedTime = 0.0f;
@@ -578,7 +589,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
   combat().applyDelayedDownPush(dt);
   if (m_stuck) {
     ++m_stuckCount;
-    if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
+    if (m_physics != nullptr) m_physics->setSpeed(Vector2());
   }
   bool moving = false;
   if (!m_dropEnded) {
@@ -604,14 +615,14 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDownPunch(float dt) {
         extra = 1;
       }
       combat().setAttackKind(Tav_HeroAttackKind::DownPunch, tuning().m_hitLevelDown + extra);
-      if (combat().getDownPunchDelay() == 0.0f && m_stickToPolyline != nullptr) {
+      if (combat().getDownPunchDelay() == 0.0f && m_physics != nullptr) {
         // thrown down, he keeps falling at least as gravity would take him
         const Vector2 g = gravity().getDir();
-        const Vector2 speed = m_stickToPolyline->getSpeed();
+        const Vector2 speed = m_physics->getSpeed();
         float v = speed.dot(g);
         const float kept = m_keptDrop + gravity().getGravity().dot(g) * dt;
         if (m_keptDrop != 0.0f && v <= kept - 1e-5f) {
-          m_stickToPolyline->setSpeed(speed - g * v + g * kept);
+          m_physics->setSpeed(speed - g * v + g * kept);
           m_stuckCount = 0;
           v = kept;
         }
@@ -650,7 +661,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::hitWithBounce() {
     for (const Target& target : m_targets) {
       if (!isSet(target.polyline)) continue;
       air().storePolylineBounce(target.polyline.value(), target.edge,
-                                m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
+                                m_physics != nullptr ? m_physics->getSpeed() : Vector2());
       if (air().hasPendingPolylineBounce()) break;
     }
   }
@@ -698,9 +709,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
   }
   // the launch speeds are in units a step
   m_dashDirection = launch * (1.0f / 60.0f);
-  if (m_stickToPolyline != nullptr) {
-    m_stickToPolyline->setSpeed(Vector2());
-    m_stickToPolyline->setSpeed(m_dashDirection);
+  if (m_physics != nullptr) {
+    m_physics->setSpeed(Vector2());
+    m_physics->setSpeed(m_dashDirection);
   }
   beginDash();
 }
@@ -716,7 +727,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   const float speed = shrunk ? data.m_shrunkDashSpeed * (1.0f / 60.0f) : data.m_groundDashSpeed;
   // the dash glides: the ground's friction is scaled down while it runs
   if (shrunk) {
-    const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
+    const PolyLineEdge* edge = m_physics != nullptr ? m_physics->getCurrentEdge() : nullptr;
     const float material = std::clamp(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f, 0.0f, 1.0f);
     ground().setSpeedMultiplierMode(
         Tav_HeroGroundMoves::kSpeedShrunkDash,
@@ -729,17 +740,17 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   const bool flipped = m_actor != nullptr && m_actor->isFlipped();
   // he dashes the way he faces: along his side axis, against it when flipped
   Vector2 direction = flipped ? gravity().getSideAxis() * -1.0f : gravity().getSideAxis();
-  if (isOnEdge() && m_stickToPolyline != nullptr) {
-    const Vector2 edge = m_stickToPolyline->getEdgeDirection();
-    const Vector2 moving = m_stickToPolyline->getSpeed();
+  if (isOnEdge() && m_physics != nullptr) {
+    const Vector2 edge = m_physics->getEdgeDirection();
+    const Vector2 moving = m_physics->getSpeed();
     // running up a wall or along a ceiling he keeps the way he goes, whatever he faces
-    const bool steep = m_stickToPolyline->getEdgeOrientation(edge) != 0 && moving.lengthSquared() > 1.0f;
+    const bool steep = m_physics->getEdgeOrientation(edge) != 0 && moving.lengthSquared() > 1.0f;
     const Vector2 way = steep ? moving : direction;
     direction = edge.dot(way) < 0.0f ? edge * -1.0f : edge;
   }
   m_dashDirection = direction * speed;
-  if (m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().dot(direction) < speed)
-    m_stickToPolyline->setSpeed(m_dashDirection);
+  if (m_physics != nullptr && m_physics->getSpeed().dot(direction) < speed)
+    m_physics->setSpeed(m_dashDirection);
   beginDash();
 }
 
@@ -761,8 +772,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::startSwimDash() {
     direction = flipped ? gravity().getSideAxis() * -1.0f : gravity().getSideAxis();
   }
   m_dashDirection = direction * speed;
-  if (m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().dot(direction) < speed)
-    m_stickToPolyline->setSpeed(m_dashDirection);
+  if (m_physics != nullptr && m_physics->getSpeed().dot(direction) < speed)
+    m_physics->setSpeed(m_dashDirection);
   beginDash();
 }
 
@@ -780,9 +791,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::beginDash() {
 
 void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
   // a dash stopped before it got going (by a wall, the water, a hit) is given its speed again
-  if (!m_travelling && m_dashing && m_stickToPolyline != nullptr &&
-      m_stickToPolyline->getSpeed().lengthSquared() < 1.0f)
-    m_stickToPolyline->setSpeed(m_dashDirection);
+  if (!m_travelling && m_dashing && m_physics != nullptr && m_physics->getSpeed().lengthSquared() < 1.0f)
+    m_physics->setSpeed(m_dashDirection);
   float cooldown = body().isShrunk() ? tuning().m_shrunkDashCooldown : tuning().m_groundDashCooldown;
   if (combat().getAttackKind() == Tav_HeroAttackKind::ShrunkLaunch && combat().isLaunchingUp())
     cooldown = tuning().m_launchUpCooldown;
@@ -821,7 +831,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::updateDash(float dt) {
 bool Tav_PlayerControllerComponent::StateHitRelease::canEndDash(float speedLimit) const {
   if (m_dashTime == 0.0f) return true;
   if (input().isJumpBuffered()) return true;
-  const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().length() : 0.0f;
+  const float speed = m_physics != nullptr ? m_physics->getSpeed().length() : 0.0f;
   return speed <= speedLimit && input().isAttackBuffered();
 }
 

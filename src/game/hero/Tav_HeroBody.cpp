@@ -7,13 +7,17 @@
 #include "engine/actors/Actor.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
 
 namespace {
 
-using Hero = Tav_PlayerControllerComponent;
+using Hero = Tav_HeroNumbers;
 
 std::uint16_t withBit(std::uint16_t flags, std::uint16_t bit, bool on) {
   return static_cast<std::uint16_t>(on ? (flags | bit) : (flags & ~bit));
@@ -21,7 +25,8 @@ std::uint16_t withBit(std::uint16_t flags, std::uint16_t bit, bool on) {
 
 }  // namespace
 
-Tav_HeroBody::Tav_HeroBody(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+Tav_HeroBody::Tav_HeroBody(Tav_HeroRig& rig, const Tav_HeroModes& modes, Tav_HeroInputRoad& input)
+    : m_rig(rig), m_modes(modes), m_input(input) {}
 
 Tav_HeroBody::~Tav_HeroBody() = default;
 
@@ -36,40 +41,43 @@ void Tav_HeroBody::setAltShapeBit(bool on) {
 void Tav_HeroBody::setInputLock(bool on) {
   if (on == hasFlag(Hero::kFlagInputLock)) return;
   m_flags = withBit(m_flags, Hero::kFlagInputLock, on);
-  if (on) m_hero.input().clearMoveInput();
+  if (on) m_input.clearMoveInput();
 }
 
 void Tav_HeroBody::setAnimVariantBit(bool on) { m_flags = withBit(m_flags, Hero::kFlagAnimVariant, on); }
 
 void Tav_HeroBody::refreshPhantomShape() {
-  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
   const PhysShape* shape = data->m_phantomShape;
-  if (m_hero.modes().get() == Hero::kModeSwim && data->m_swimPhantomShape != nullptr) {
+  if (m_modes.get() == Hero::kModeSwim && data->m_swimPhantomShape != nullptr) {
     shape = data->m_swimPhantomShape;
   } else if ((m_flags & (Hero::kFlagCompact | Hero::kFlagAltShape)) != 0 &&
              data->m_compactPhantomShape != nullptr) {
     shape = data->m_compactPhantomShape;
   }
-  if (shape != nullptr && m_hero.getActor() != nullptr) m_hero.setPhantomShape(shape);
+  if (shape != nullptr && m_rig.actor() != nullptr) m_rig.setPhantomShape(shape);
 }
 
 // ---- his size ------------------------------------------------------------------------
 
 void Tav_HeroBody::applyActorScale() {
-  const Actor* actor = m_hero.getActor();
+  const Actor* actor = m_rig.actor();
   if (actor == nullptr) return;
   const float s = actor->getScale().x;
-  m_hero.hang().scaleQueryBoxes(*m_hero.heroTemplate(), s);
+  const Tav_PlayerControllerComponent_Template& data = m_rig.tuning();
+  m_hangClearanceBox.setHalfExtents(data.m_hangClearanceBoxSize * s);
+  m_actorHangClearanceBox.setHalfExtents(data.m_actorHangClearanceBoxSize * s);
+  m_ropeGrabBox.setHalfExtents(data.m_ropeGrabBoxSize * s);
   refreshPhantomShape();
   refreshQueryShape();
   // a hero of a player keeps his size against his placed one for the checkpoint reloads
   const float initial = actor->getWorldInitialScale().x;
-  if (m_hero.getPlayerIndex() != -1 && initial != 0.0f) m_scaleRatio = s / initial;
+  if (m_rig.playerIndex() != -1 && initial != 0.0f) m_scaleRatio = s / initial;
 }
 
 void Tav_HeroBody::refreshQueryShape() {
-  const PhysShape* source = m_hero.heroTemplate()->m_phantomShape;
-  if (source == nullptr || m_hero.getActor() == nullptr) {
+  const PhysShape* source = m_rig.tuning().m_phantomShape;
+  if (source == nullptr || m_rig.actor() == nullptr) {
     m_queryShape.reset();
     return;
   }
@@ -80,13 +88,13 @@ void Tav_HeroBody::refreshQueryShape() {
     m_queryShape.reset(createPhysShapeById(world->getShapeFactory(), source->getClassId()));
     if (m_queryShape == nullptr) return;
   }
-  copyShapeScaled(*source, *m_queryShape, m_hero.getActor()->getScale());
+  copyShapeScaled(*source, *m_queryShape, m_rig.actor()->getScale());
 }
 
 void Tav_HeroBody::releaseQueryShape() { m_queryShape.reset(); }
 
 std::int32_t Tav_HeroBody::compareScaleToInitial() const {
-  const Actor* actor = m_hero.getActor();
+  const Actor* actor = m_rig.actor();
   if (actor == nullptr) return 1;
   const float scale = actor->getScale().x;
   const float initial = actor->getWorldInitialScale().x;
@@ -95,7 +103,7 @@ std::int32_t Tav_HeroBody::compareScaleToInitial() const {
 }
 
 void Tav_HeroBody::restoreScale() {
-  Actor* actor = m_hero.getActor();
+  Actor* actor = m_rig.actor();
   if (actor == nullptr) return;
   actor->setScale(actor->getWorldInitialScale() * m_scaleRatio);
   applyActorScale();

@@ -3,28 +3,33 @@
 // compact shape, the slide and the power run the front end tests, the sprint,
 // the alternative shape, the pedestal, the input lock, the animation variant),
 // the phantom shape those bits and swimming choose, the scaled copy of his
-// phantom shape his queries use, and his scale against the one he was placed
-// with, which a checkpoint reload gives back to him.
+// phantom shape his queries use, the three boxes his hold searches with, and
+// his scale against the one he was placed with, which a checkpoint reload
+// gives back to him.
 //
-// His controller owns it; it reads the hero through his public face and sets
+// It stands at the bottom of his floors (Tav_HeroRig.h), on the movement modes
+// (the swim shape) and the input road (the lock drops his move input); it sets
 // his shapes through the engine's player controller.
 
 #include <cstdint>
 #include <memory>
 
+#include "engine/physics/PhysShape.h"
+
 namespace ORV {
 
-class PhysShape;
-class Tav_PlayerControllerComponent;
+class Tav_HeroInputRoad;
+class Tav_HeroModes;
+class Tav_HeroRig;
 
 class Tav_HeroBody final {
  public:
-  explicit Tav_HeroBody(Tav_PlayerControllerComponent& hero);
+  Tav_HeroBody(Tav_HeroRig& rig, const Tav_HeroModes& modes, Tav_HeroInputRoad& input);
   ~Tav_HeroBody();
   Tav_HeroBody(const Tav_HeroBody&) = delete;
   Tav_HeroBody& operator=(const Tav_HeroBody&) = delete;
 
-  // ---- the flags word (the bits are Tav_PlayerControllerComponent::kFlag...)
+  // ---- the flags word (the bits are Tav_HeroNumbers::kFlag...)
   std::uint16_t getFlags() const { return m_flags; }
   void setFlags(std::uint16_t flags) { m_flags = flags; }
   /// Any of the bits is set.
@@ -39,9 +44,14 @@ class Tav_HeroBody final {
   void refreshPhantomShape();
 
   // ---- his size
-  /// Sizes the hang's query boxes and both shapes by the actor's scale; a hero of a player keeps
+  /// Sizes the hold's query boxes and both shapes by the actor's scale; a hero of a player keeps
   /// his scale ratio for the checkpoint reloads.
   void applyActorScale();
+  /// The boxes his hold searches with, sized with him: the room a ledge hang needs, the room under
+  /// an actor he hangs on, and the room a rope grab needs.
+  PhysShapeBox& hangClearanceBox() { return m_hangClearanceBox; }
+  PhysShapeBox& actorHangClearanceBox() { return m_actorHangClearanceBox; }
+  PhysShapeBox& ropeGrabBox() { return m_ropeGrabBox; }
   /// The query shape: a copy of the template's phantom shape scaled by the actor's scale.
   void refreshQueryShape();
   /// The query shape goes (his actor's components are cleared).
@@ -59,9 +69,14 @@ class Tav_HeroBody final {
   void restoreScale();
 
  private:
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroInputRoad& m_input;
   std::uint16_t m_flags = 0;
   std::unique_ptr<PhysShape> m_queryShape;
+  PhysShapeBox m_hangClearanceBox;
+  PhysShapeBox m_actorHangClearanceBox;
+  PhysShapeBox m_ropeGrabBox;
   float m_scaleRatio = 1.0f;
 };
 

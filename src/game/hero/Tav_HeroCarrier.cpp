@@ -6,17 +6,20 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
 
 namespace {
 
-using Hero = Tav_PlayerControllerComponent;
+using Hero = Tav_HeroNumbers;
 
 /// The engine's fixed step: an impulse in the pending force changes the speed by impulse * step.
 constexpr float kStep = 1.0f / 60.0f;
@@ -26,13 +29,13 @@ constexpr float kStep = 1.0f / 60.0f;
 Vector2 Tav_HeroCarrier::jumpBoost() const {
   const Vector2 speed = m_carrier.speed;
   if (speed.x == 0.0f && speed.y == 0.0f) return {};
-  const Vector2 side = m_hero.gravity().getSideAxis();
+  const Vector2 side = m_gravity.getSideAxis();
   Vector2 boost;
   if (m_carrier.factors.x != 0.0f) boost = boost + side * (speed.dot(side) / kStep * m_carrier.factors.x);
   // only a carrier that rises lifts him
-  const float along = m_hero.gravity().getDir().dot(speed);
+  const float along = m_gravity.getDir().dot(speed);
   if (m_carrier.factors.y != 0.0f && along < 0.0f)
-    boost = boost + m_hero.gravity().getDir() * (along / kStep * m_carrier.factors.y);
+    boost = boost + m_gravity.getDir() * (along / kStep * m_carrier.factors.y);
   return boost;
 }
 
@@ -41,7 +44,7 @@ bool Tav_HeroCarrier::carrierPoint(const Carrier& carrier, Vector2& point) const
     Actor* actor = resolveActorHandle(carrier.actor);
     if (actor == nullptr) return false;
     EventQuerySnapData query;
-    query.setSender(m_hero.getActor()->getHandle());
+    query.setSender(m_rig.actor()->getHandle());
     actor->onEvent(&query);
     point = query.getPosition();
     return true;
@@ -54,35 +57,35 @@ bool Tav_HeroCarrier::carrierPoint(const Carrier& carrier, Vector2& point) const
   return true;
 }
 
-void Tav_HeroCarrier::update(float dt) {
+void Tav_HeroCarrier::update(const Tav_HeroStep& step, const Hold& hold, bool keepSpeed) {
+  const float dt = step.dt;
   Vector2 point;
   if (dt > 0.0f && carrierPoint(m_carrier, point)) {
     m_carrier.speed = (point - m_carrier.previousPoint) * (1.0f / dt);
-  } else if (m_hero.air().getFallGraceTime() == 0.0f) {
+  } else if (!keepSpeed) {
     // a carrier just left keeps its speed for the fall grace's jump
     m_carrier.speed = Vector2();
   }
   // the carrier of this frame: what he hangs from, his rope, else the edge under him
   Carrier next;
   next.speed = m_carrier.speed;
-  if (Hero::isSet(m_hero.hang().getHangPolyline()) && m_hero.hang().getHangEdge() >= 0) {
-    next.polyline = m_hero.hang().getHangPolyline();
-    next.edge = m_hero.hang().getHangEdge();
+  if (Hero::isSet(hold.ledgePolyline) && hold.ledgeEdge >= 0) {
+    next.polyline = hold.ledgePolyline;
+    next.edge = hold.ledgeEdge;
     PolyLine* polyline = nullptr;
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(next.polyline, next.edge, polyline, edge);
-    if (edge != nullptr)
-      next.position = (m_hero.hang().getHangRecord().point - edge->m_pos).dot(edge->m_direction);
-  } else if (Hero::isSet(m_hero.hang().getHangActor())) {
-    next.actor = m_hero.hang().getHangActor();
-  } else if (Hero::isSet(m_hero.hang().getRopePolyline()) && m_hero.hang().getRopeEdgeIndex() >= 0) {
-    next.polyline = m_hero.hang().getRopePolyline();
-    next.edge = m_hero.hang().getRopeEdgeIndex();
-    next.position = m_hero.hang().getRopePosition();
-  } else if (m_hero.m_stickToPolyline != nullptr && m_hero.isOnEdge()) {
-    next.polyline = ObjectHandle(m_hero.m_stickToPolyline->getPolylineHandle());
-    next.edge = m_hero.m_stickToPolyline->getEdgeIndex();
-    next.position = m_hero.m_stickToPolyline->getDistance();
+    if (edge != nullptr) next.position = (hold.ledgePoint - edge->m_pos).dot(edge->m_direction);
+  } else if (Hero::isSet(hold.actor)) {
+    next.actor = hold.actor;
+  } else if (Hero::isSet(hold.ropePolyline) && hold.ropeEdge >= 0) {
+    next.polyline = hold.ropePolyline;
+    next.edge = hold.ropeEdge;
+    next.position = hold.ropePosition;
+  } else if (step.motion != nullptr && step.motion->isStuck()) {
+    next.polyline = ObjectHandle(step.motion->getPolylineHandle());
+    next.edge = step.motion->getEdgeIndex();
+    next.position = step.motion->getDistance();
   }
   if (!carrierPoint(next, next.previousPoint)) {
     m_carrier = Carrier();

@@ -6,8 +6,9 @@
 // under him. A jump takes part of that speed along, by the shares the carrier
 // edge's game material gives.
 //
-// His controller owns it and runs it once an update; it reads the hero through
-// the controller's public face.
+// His controller owns it and runs it once an update, handing it what he holds
+// (his hold stands floors above it). It stands on the floor around him
+// (Tav_HeroRig.h), on gravity.
 
 #include <cstdint>
 
@@ -16,16 +17,32 @@
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroGravity;
+class Tav_HeroRig;
+struct Tav_HeroStep;
 
 class Tav_HeroCarrier final {
  public:
-  explicit Tav_HeroCarrier(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroCarrier(Tav_HeroRig& rig, const Tav_HeroGravity& gravity) : m_rig(rig), m_gravity(gravity) {}
   Tav_HeroCarrier(const Tav_HeroCarrier&) = delete;
   Tav_HeroCarrier& operator=(const Tav_HeroCarrier&) = delete;
 
-  /// Measures the carrier's speed since the last update (dt seconds), then chooses the carrier again.
-  void update(float dt);
+  /// What he holds this frame (all unset: nothing): the ledge he hangs from (its polyline and edge,
+  /// and the corner his hands hold), the actor he hangs on, or the rope he climbs (its polyline and
+  /// edge, and the place along it).
+  struct Hold {
+    ObjectHandle ledgePolyline{0u};
+    std::int32_t ledgeEdge = -1;
+    Vector2 ledgePoint;
+    ObjectHandle actor{0u};
+    ObjectHandle ropePolyline{0u};
+    std::int32_t ropeEdge = -1;
+    float ropePosition = 0.0f;
+  };
+  /// Measures the carrier's speed since the last update (the step's time), then chooses the carrier
+  /// again: what he holds, else the edge under him. A carrier gone keeps its speed while keepSpeed
+  /// (the fall grace after he left the ground runs, for its jump).
+  void update(const Tav_HeroStep& step, const Hold& hold, bool keepSpeed);
   /// The carrier's speed over the last update (units a second): its point at the
   /// stored place now, less the point there an update ago, over dt.
   Vector2 getSpeed() const { return m_carrier.speed; }
@@ -50,7 +67,8 @@ class Tav_HeroCarrier final {
   /// is gone.
   bool carrierPoint(const Carrier& carrier, Vector2& point) const;
 
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  const Tav_HeroGravity& m_gravity;
   Carrier m_carrier;
 };
 

@@ -15,8 +15,17 @@
 #include "engine/events/PhysicsEvents.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/ActorQueries.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "game/events/Tav_RewardNotificationEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameManager.h"
@@ -83,7 +92,7 @@ bool Tav_HeroCombat::tryStartAttack() {
 
 bool Tav_HeroCombat::startGroundAttack() {
   const Tav_PlayerControllerComponent_Template& data = *m_hero.heroTemplate();
-  m_hero.ground().applyFacingRequest();
+  m_hero.ground().applyFacingRequest(m_hero.air().isWallRunning());
   if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
   const bool shrunk = m_hero.body().isShrunk();
   const auto release = [this](Tav_HeroAttackKind kind, std::uint32_t level) {
@@ -189,7 +198,7 @@ bool Tav_HeroCombat::startChargeRelease() {
 
 Vector3 Tav_HeroCombat::getStimBonePosition(Vector3 fallback) const {
   if (m_hero.getActor() == nullptr) return fallback;
-  const AnimLightComponent* light = m_hero.m_animated;
+  const AnimLightComponent* light = m_hero.animated();
   if (light == nullptr)
     light = dynamic_cast<const AnimLightComponent*>(m_hero.getActor()->getAnimLightComponent());
   if (light == nullptr || !m_hero.heroTemplate()->m_punchFxBone.isValid()) return fallback;
@@ -261,7 +270,7 @@ void Tav_HeroCombat::receivePunch(const PunchStim& stim) {
         stim.m_radialDirection != 0 ? stim.getDirectionFor(Vector2(pos.x, pos.y)) : stim.getDirection();
     m_hero.impulses().impulse().kind = Tav_HeroImpulseKind::UpBounce;
     m_hero.impulses().impulse().speed =
-        m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
+        m_hero.physics() != nullptr ? m_hero.physics()->getSpeed() : Vector2();
     m_hero.impulses().impulse().target = Vector2(m_receivedHit.position.x, m_receivedHit.position.y);
     m_hero.impulses().impulse().hitLevel = stim.m_level;
     m_hero.impulses().impulse().factor = stim.m_factor;
@@ -313,14 +322,14 @@ void Tav_HeroCombat::updateAttackAim() {
 }
 
 void Tav_HeroCombat::applyDelayedDownPush(float dt) {
-  if (m_downPunchDelay <= 0.0f || m_hero.m_stickToPolyline == nullptr) return;
+  if (m_downPunchDelay <= 0.0f || m_hero.physics() == nullptr) return;
   m_downPunchDelay = std::max(0.0f, m_downPunchDelay - dt);
-  const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+  const Vector2 speed = m_hero.physics()->getSpeed();
   const float along = speed.dot(m_hero.gravity().getDir());
   // the hop ends at once when he already comes down
   if (m_downPunchDelay > 0.0f && along <= 0.0f) return;
   m_downPunchDelay = 0.0f;
-  m_hero.m_stickToPolyline->setSpeed(speed - m_hero.gravity().getDir() * along);
+  m_hero.physics()->setSpeed(speed - m_hero.gravity().getDir() * along);
   m_hero.addForce(m_hero.gravity().getDir() * m_hero.heroTemplate()->m_delayedDownPush);
 }
 

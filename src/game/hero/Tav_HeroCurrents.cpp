@@ -7,21 +7,25 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/fx/GameMaterial_Template.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
 
 namespace ORV {
 
-void Tav_HeroCurrents::update(float dt) {
-  if (m_hero.isDeadOrDisabled()) {
+void Tav_HeroCurrents::update(const Tav_HeroStep& step) {
+  const float dt = step.dt;
+  if (m_rig.isDeadOrDisabled()) {
     forget();
     return;
   }
   ObjectHandle found(0u);
   Vector2 push;
-  for (const Tav_HeroRegions::RegionEntry& region : m_hero.regions().getRegions()) {
+  for (const Tav_HeroRegions::RegionEntry& region : m_regions.getRegions()) {
     if (region.type != NameId(Tav_HeroRegions::kCurrentRegion)) continue;
     const PolyLine* polyline = resolvePolylineHandle(region.polyline);
     if (polyline == nullptr || polyline->getPosCount() == 0) continue;
@@ -41,17 +45,17 @@ void Tav_HeroCurrents::update(float dt) {
     push = Vector2(std::cos(angle), std::sin(angle)) * material->m_moveSpeed;
     break;
   }
-  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  CharacterPhysics* physics = step.motion;
   if (found != m_region) {
     // leaving a current keeps its speed; entering one starts the carry
-    if (Tav_PlayerControllerComponent::isSet(m_region) && physics != nullptr)
+    if (Tav_HeroNumbers::isSet(m_region) && physics != nullptr)
       physics->setSpeed(physics->getSpeed() + m_push);
-    if (Tav_PlayerControllerComponent::isSet(found)) moveBy(push * dt);
-  } else if (Tav_PlayerControllerComponent::isSet(found)) {
-    moveBy(push * dt);
+    if (Tav_HeroNumbers::isSet(found)) moveBy(physics, push * dt);
+  } else if (Tav_HeroNumbers::isSet(found)) {
+    moveBy(physics, push * dt);
   }
   m_region = found;
-  m_push = Tav_PlayerControllerComponent::isSet(found) ? push : Vector2();
+  m_push = Tav_HeroNumbers::isSet(found) ? push : Vector2();
 }
 
 void Tav_HeroCurrents::forget() {
@@ -59,14 +63,13 @@ void Tav_HeroCurrents::forget() {
   m_push = Vector2();
 }
 
-void Tav_HeroCurrents::moveBy(Vector2 offset) {
-  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+void Tav_HeroCurrents::moveBy(CharacterPhysics* physics, Vector2 offset) {
   // on the ground he is carried along his edge: a teleport would take him off it
-  if (m_hero.isOnEdge()) {
+  if (m_rig.onEdge()) {
     physics->moveAlongEdge(offset.dot(physics->getEdgeDirection()));
     return;
   }
-  Actor& actor = *m_hero.getActor();
+  Actor& actor = *m_rig.actor();
   const Vector3 pos = actor.getPos();
   EventTeleport teleport;
   teleport.setSender(actor.getHandle());

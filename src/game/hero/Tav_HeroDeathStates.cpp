@@ -11,10 +11,21 @@
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/GameFlowEvents.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/scene/Scene.h"
 #include "engine/spawn/SpawnPool.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroPresence.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroSwimming.h"
 #include "game/rules/Tav_GameManager.h"
 
 namespace ORV {
@@ -216,14 +227,14 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onEnter() {
   if (soul.m_soulPhantomShape != nullptr) m_owner->setPhantomShape(soul.m_soulPhantomShape);
   presence().setSoftCollisionRadiusFactor(soul.m_soulSoftCollisionFactor);
   gravity().setMode(Tav_HeroGravity::kSoul, 0.0f);
-  if (m_stickToPolyline != nullptr) {
-    m_stickToPolyline->setForceFieldMultiplier(0.0f);
+  if (m_physics != nullptr) {
+    m_physics->setForceFieldMultiplier(0.0f);
     if (soul.m_soulDetachFromGround != 0) {
-      m_stickToPolyline->m_collide = 0;
-      m_stickToPolyline->unstickFromEdge(false);
+      m_physics->setCollide(false);
+      m_physics->unstickFromEdge(false);
     }
-    m_stickToPolyline->m_groundProbe = 0;
-    m_stickToPolyline->setSpeed(Vector2());
+    m_physics->setGroundProbe(false);
+    m_physics->setSpeed(Vector2());
   }
   m_smoothedInput = Vector2();
   m_angle = 0.0f;
@@ -249,10 +260,10 @@ void Tav_PlayerControllerComponent::StateDeadSoul::onExit() {
   body().refreshPhantomShape();
   presence().setSoftCollisionRadiusFactor(data.m_softCollisionRadiusFactor);
   gravity().clearMode(Tav_HeroGravity::kSoul);
-  if (m_stickToPolyline != nullptr) {
-    m_stickToPolyline->setForceFieldMultiplier(1.0f);
-    m_stickToPolyline->m_collide = 1;
-    m_stickToPolyline->m_groundProbe = 1;
+  if (m_physics != nullptr) {
+    m_physics->setForceFieldMultiplier(1.0f);
+    m_physics->setCollide(true);
+    m_physics->setGroundProbe(true);
   }
   if (m_actor != nullptr) m_actor->setAngle(0.0f);
   const PlayerControllerState* next = enteringState();
@@ -280,7 +291,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::update(float /*dt*/) {
     const Vector2 moved = p + (m_followPoint - p) * 0.1f;
     placeAt(*m_actor, moved);
     if ((moved - walk.target).dot(moved - walk.target) < 0.25f) scripted().setMoveToPointReached();
-    if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
+    if (m_physics != nullptr) m_physics->setSpeed(Vector2());
   } else {
     updateSoulFloat();
     pushSoulIntoView();
@@ -299,7 +310,7 @@ void Tav_PlayerControllerComponent::StateDeadSoul::updateSoulFloat() {
   if (const CameraControllerManager* director = CameraControllerManager::instance())
     cameraSpeed = Vector2(director->getVelocity().x, director->getVelocity().y);
   const Vector2 target = d * targetSpeed + cameraSpeed * (c * soul.m_soulCameraFollow);
-  const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
+  const Vector2 speed = m_physics != nullptr ? m_physics->getSpeed() : Vector2();
   addForce((target - speed) * top);
 
   const float range = soul.m_soulTiltSpeedMax - soul.m_soulTiltSpeedMin;
@@ -354,7 +365,7 @@ void Tav_PlayerControllerComponent::StateRevive::onEnter() {
       m_actor->setScale(Vector2(k, k));
     }
   }
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(true, false, false);
+  if (m_physics != nullptr) m_physics->setDisabled(true, false, false);
   const StateDeadSoul_Template& soul = tuning().m_deadSoul;
   if (soul.m_soulPhantomShape != nullptr) m_owner->setPhantomShape(soul.m_soulPhantomShape);
   presence().clearSoftCollisionPresence();
@@ -367,7 +378,7 @@ void Tav_PlayerControllerComponent::StateRevive::onExit() {
   m_startTangent = Vector2();
   m_elapsed = 0.0f;
   m_done = false;
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(false, false, false);
+  if (m_physics != nullptr) m_physics->setDisabled(false, false, false);
   body().refreshPhantomShape();
   presence().restoreSoftCollisionPresence();
   if (m_actor == nullptr) return;
@@ -426,8 +437,7 @@ void Tav_PlayerControllerComponent::StateRevive::update(float dt) {
       reviver != nullptr
           ? dynamic_cast<const StickToPolylinePhysComponent*>(reviver->getStickToPolylinePhysComponent())
           : nullptr;
-  if (reviverPhysics != nullptr && m_stickToPolyline != nullptr)
-    m_stickToPolyline->setSpeed(reviverPhysics->getSpeed());
+  if (reviverPhysics != nullptr && m_physics != nullptr) m_physics->setSpeed(reviverPhysics->getSpeed());
 }
 
 void Tav_PlayerControllerComponent::StateRevive::updateAnimInput() {

@@ -3,11 +3,15 @@
 #include "engine/actors/Actor.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/GameMaterial_Template.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/hero/Tav_HeroStates.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
 
 namespace ORV {
 
@@ -25,16 +29,19 @@ std::int32_t keptRow(std::uint32_t row) {
 
 }  // namespace
 
-Tav_HeroEffects::Tav_HeroEffects(Tav_PlayerControllerComponent& hero) : m_hero(hero) { m_fxRows.fill(-1); }
+Tav_HeroEffects::Tav_HeroEffects(Tav_HeroRig& rig, const Tav_HeroBody& body, const Tav_HeroModes& modes)
+    : m_rig(rig), m_body(body), m_modes(modes) {
+  m_fxRows.fill(-1);
+}
 
 FXControllerComponent* Tav_HeroEffects::fxController() const {
-  return dynamic_cast<FXControllerComponent*>(m_hero.m_fxController);
+  return dynamic_cast<FXControllerComponent*>(m_rig.fx());
 }
 
 void Tav_HeroEffects::playFxRowOnEdgeMaterial(FxRow rowIndex, NameId effect) {
   FXControllerComponent* fx = fxController();
   if (fx == nullptr) return;
-  const StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  const CharacterPhysics* physics = m_rig.physics();
   const PolyLineEdge* edge = physics != nullptr ? physics->getCurrentEdge() : nullptr;
   m_fxRows[rowIndex] = keptRow(fx->playFeedbackFxOnMaterial(effect, materialOf(edge)));
 }
@@ -54,17 +61,16 @@ bool Tav_HeroEffects::isFxRowPlaying(FxRow rowIndex) const {
 
 void Tav_HeroEffects::startSurfaceFx() { playFxRowOnEdgeMaterial(kRowSurface, kSurfaceFx); }
 
-void Tav_HeroEffects::updateSurfaceFx() {
-  const StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+void Tav_HeroEffects::updateSurfaceFx(const Tav_HeroStep& step, const Held& held, bool disabled) {
+  const CharacterPhysics* physics = step.motion;
   if (physics == nullptr) return;
   // the surface: his edge; in the air the one he hangs from, else his rope's
   ObjectHandle polyline(physics->getPolylineHandle());
   std::int32_t edgeIndex = physics->getEdgeIndex();
-  const bool onEdge = m_hero.isOnEdge();
+  const bool onEdge = m_rig.onEdge();
   if (!onEdge) {
-    const bool hanging = Tav_PlayerControllerComponent::isSet(m_hero.hang().getHangPolyline());
-    polyline = hanging ? m_hero.hang().getHangPolyline() : m_hero.hang().getRopePolyline();
-    edgeIndex = hanging ? m_hero.hang().getHangEdge() : m_hero.hang().getRopeEdgeIndex();
+    polyline = held.polyline;
+    edgeIndex = held.edge;
   }
   PolyLine* surface = nullptr;
   const PolyLineEdge* edge = nullptr;
@@ -77,37 +83,37 @@ void Tav_HeroEffects::updateSurfaceFx() {
   }
   m_surfaceMaterial = material;
   const bool moving = physics->getSpeed().length() > 0.0f;
-  const Vector2 moveInput = m_hero.input().getMoveInput();
+  const Vector2 moveInput = step.input.getMoveInput();
   const bool hasMoveInput = moveInput.x != 0.0f || moveInput.y != 0.0f;
   if (!isFxRowPlaying(kRowSurface)) {
     if (onEdge && !hasMoveInput && moving) startSurfaceFx();
-  } else if ((m_hero.body().getFlags() & Tav_PlayerControllerComponent::kFlagPowerRun) == 0 &&
+  } else if ((m_body.getFlags() & Tav_HeroNumbers::kFlagPowerRun) == 0 &&
              (hasMoveInput || !onEdge || !moving)) {
     stopFxRow(kRowSurface);
   }
-  updateMoveFx();
+  updateMoveFx(disabled);
 }
 
-void Tav_HeroEffects::updateMoveFx() {
-  using Hero = Tav_PlayerControllerComponent;
-  const bool shrunk = m_hero.body().isShrunk();
+void Tav_HeroEffects::updateMoveFx(bool disabled) {
+  using Hero = Tav_HeroNumbers;
+  const bool shrunk = m_body.isShrunk();
   const FxRow ground = shrunk ? kRowMoveGroundShrunk : kRowMoveGround;
   const FxRow wall = shrunk ? kRowMoveWallShrunk : kRowMoveWall;
   // the rows of the other size stop
   stopFxRow(shrunk ? kRowMoveGround : kRowMoveGroundShrunk);
   stopFxRow(shrunk ? kRowMoveWall : kRowMoveWallShrunk);
-  const std::int32_t mode = m_hero.modes().get();
-  const bool wallRun = m_hero.getCurrentState() == &m_hero.stateJump() && mode == Hero::kModeWallRun;
+  const std::int32_t mode = m_modes.get();
+  const bool wallRun = m_rig.inState(Tav_HeroStateId::Jump) && mode == Hero::kModeWallRun;
   const std::uint16_t shapes = Hero::kFlagCompact | Hero::kFlagPedestal | Hero::kFlagAnimVariant;
-  const bool sprinting = m_hero.ground().isSprinting() && (m_hero.body().getFlags() & shapes) == 0 &&
-                         mode != Hero::kModeSwim && m_hero.isOnEdge() && !m_hero.life().isDisabled();
+  const bool sprinting = m_body.hasFlag(Hero::kFlagSprint) && (m_body.getFlags() & shapes) == 0 &&
+                         mode != Hero::kModeSwim && m_rig.onEdge() && !disabled;
   if (!wallRun && !sprinting) {
     stopFxRow(ground);
     stopFxRow(wall);
     return;
   }
-  const StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
-  const bool onGround = m_hero.isOnEdge() && physics->getEdgeOrientation(physics->getEdgeDirection()) == 0;
+  const CharacterPhysics* physics = m_rig.physics();
+  const bool onGround = m_rig.onEdge() && physics->getEdgeOrientation(physics->getEdgeDirection()) == 0;
   if (wallRun || !onGround) {
     if (!isFxRowPlaying(wall)) playFxRowOnEdgeMaterial(wall, shrunk ? kMoveWallShrunkFx : kMoveWallFx);
     stopFxRow(ground);
@@ -132,7 +138,7 @@ void Tav_HeroEffects::playJumpFx() {
   forgetJumpFx();
   FXControllerComponent* fx = fxController();
   if (fx == nullptr) return;
-  if (m_hero.modes().get() == Tav_PlayerControllerComponent::kModeWallRun) {
+  if (m_modes.get() == Tav_HeroNumbers::kModeWallRun) {
     fx->playFxDefault(kWallRunJumpFx);
     return;
   }
@@ -143,11 +149,10 @@ void Tav_HeroEffects::playHangFx() {
   if (FXControllerComponent* fx = fxController()) fx->playFxDefault(kHangFx);
 }
 
-void Tav_HeroEffects::updateLianaSlideFx() {
-  const PolyLine* polyline = nullptr;
-  const PolyLineEdge* edge = nullptr;
-  const Actor* actor = m_hero.getActor();
-  if (!m_hero.hang().isRopeSlide() || !m_hero.hang().getRopeEdge(polyline, edge) || actor == nullptr) {
+void Tav_HeroEffects::updateLianaSlideFx(const PolyLineEdge* slideEdge, float position) {
+  const PolyLineEdge* edge = slideEdge;
+  const Actor* actor = m_rig.actor();
+  if (edge == nullptr || actor == nullptr) {
     stopFxRow(kRowLianaSlide);
     return;
   }
@@ -158,7 +163,7 @@ void Tav_HeroEffects::updateLianaSlideFx() {
         kLianaSlideFx, GameMaterial_Template::findMaterial(edge->m_gameMaterial)));
   }
   if (m_fxRows[kRowLianaSlide] == -1) return;
-  const Vector2 hands = edge->m_pos + edge->m_vector * m_hero.hang().getRopePosition();
+  const Vector2 hands = edge->m_pos + edge->m_vector * position;
   fx->setFxPosition(std::uint32_t(m_fxRows[kRowLianaSlide]), Vector3(hands.x, hands.y, actor->getPos().z));
 }
 

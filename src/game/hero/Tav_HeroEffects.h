@@ -4,18 +4,24 @@
 // under his feet (played on the material of his edge, or of what he hangs
 // from), the move effects of a sprint or a wall run (normal size and shrunk),
 // the wall slide, the dead soul, the jump, the slide down a rope (it follows
-// his hands) and the hover loop. It reads the hero through his controller,
-// which owns it.
+// his hands) and the hover loop. His controller owns it; it stands on the
+// floor around him (Tav_HeroRig.h), on his body and movement modes, and is
+// handed what he holds by those above.
 
 #include <array>
 #include <cstdint>
 
 #include "engine/core/NameId.h"
+#include "engine/core/ObjectHandle.h"
 
 namespace ORV {
 
 class FXControllerComponent;
-class Tav_PlayerControllerComponent;
+class PolyLineEdge;
+class Tav_HeroBody;
+class Tav_HeroModes;
+class Tav_HeroRig;
+struct Tav_HeroStep;
 
 class Tav_HeroEffects final {
  public:
@@ -49,7 +55,13 @@ class Tav_HeroEffects final {
     kRowMoveWallShrunk = 8,
   };
 
-  explicit Tav_HeroEffects(Tav_PlayerControllerComponent& hero);
+  /// The edge he holds off the ground (what he hangs from, else his rope's; none: unset, -1).
+  struct Held {
+    ObjectHandle polyline{0u};
+    std::int32_t edge = -1;
+  };
+
+  Tav_HeroEffects(Tav_HeroRig& rig, const Tav_HeroBody& body, const Tav_HeroModes& modes);
   Tav_HeroEffects(const Tav_HeroEffects&) = delete;
   Tav_HeroEffects& operator=(const Tav_HeroEffects&) = delete;
 
@@ -58,10 +70,10 @@ class Tav_HeroEffects final {
   /// The surface loop on the material under his feet.
   void startSurfaceFx();
   void stopSurfaceFx() { stopFxRow(kRowSurface); }
-  /// The surface loop follows his material and his moves (every update), then the move effects.
-  void updateSurfaceFx();
-  /// The move effect of his size on the ground or on a wall while he sprints or runs on walls.
-  void updateMoveFx();
+  /// The surface loop follows the material under him (on the ground his edge's, off it held's) and his
+  /// moves (every update), then the move effects (none while disabled: stopped by a sequence or a
+  /// page).
+  void updateSurfaceFx(const Tav_HeroStep& step, const Held& held, bool disabled);
   void startWallSlideFx();
   void stopWallSlideFx() { stopFxRow(kRowWallSlide); }
   void startDeadSoulFx();
@@ -70,8 +82,9 @@ class Tav_HeroEffects final {
   void playJumpFx();
   void forgetJumpFx() { m_fxRows[kRowJump] = -1; }
   void playHangFx();
-  /// The sliding effect follows his hands down a slide rope and stops off it.
-  void updateLianaSlideFx();
+  /// The sliding effect follows his hands (at position along slideEdge) down a slide rope, and stops
+  /// off it (slideEdge null).
+  void updateLianaSlideFx(const PolyLineEdge* slideEdge, float position);
   void forgetLianaFx() { stopFxRow(kRowLianaSlide); }
   void startHoverLoop();
   void stopHoverLoop();
@@ -80,12 +93,16 @@ class Tav_HeroEffects final {
   std::int32_t getFxRow(FxRow row) const { return m_fxRows[row]; }
 
  private:
+  /// The move effect of his size on the ground or on a wall while he sprints or runs on walls.
+  void updateMoveFx(bool disabled);
   /// Plays a feedback effect on the material of the edge he stands on into a row kept in rowIndex.
   void playFxRowOnEdgeMaterial(FxRow rowIndex, NameId effect);
   void stopFxRow(FxRow rowIndex);
   bool isFxRowPlaying(FxRow rowIndex) const;
 
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  const Tav_HeroBody& m_body;
+  const Tav_HeroModes& m_modes;
   /// The rows (-1: none): surface loop, wall slide, dead soul, jump, liana slide, four move rows.
   std::array<std::int32_t, 9> m_fxRows;
   /// The material under the surface loop.

@@ -7,9 +7,13 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PhysWorld.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
 
@@ -29,8 +33,8 @@ float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
 // ---- his gravity this frame ----------------------------------------------------------
 
 void Tav_HeroGravity::update() {
-  const Actor& actor = *m_hero.getActor();
-  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  const Actor& actor = *m_rig.actor();
+  CharacterPhysics* physics = m_rig.physics();
   Vector2 world;
   if (PhysWorld* physWorld = PhysWorld::instance()) {
     world = physWorld->getGravityAt(Vector2(actor.getPos().x, actor.getPos().y), actor.getPos().z);
@@ -58,33 +62,33 @@ void Tav_HeroGravity::setMode(std::int32_t mode, float value) {
   m_mode = mode;
   m_modeValue = value;
   if (mode == kTimed) {
-    m_modeDuration = m_hero.heroTemplate()->m_timedGravityDuration;
+    m_modeDuration = m_rig.tuning().m_timedGravityDuration;
     m_modeRemaining = m_modeDuration;
   }
-  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->setGravityMultiplier(value);
+  if (m_rig.physics() != nullptr) m_rig.physics()->setGravityMultiplier(value);
 }
 
 void Tav_HeroGravity::clearMode(std::int32_t mode) {
   if (mode != m_mode || mode == kNone) return;
-  const bool swimming = m_hero.modes().get() == Tav_PlayerControllerComponent::kModeSwim;
+  const bool swimming = m_modes.get() == Tav_HeroNumbers::kModeSwim;
   m_mode = swimming ? kSwim : kNone;
   m_modeValue = swimming ? 0.0f : 1.0f;
   m_modeDuration = 0.0f;
   m_modeRemaining = 0.0f;
-  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->setGravityMultiplier(m_modeValue);
+  if (m_rig.physics() != nullptr) m_rig.physics()->setGravityMultiplier(m_modeValue);
 }
 
-void Tav_HeroGravity::updateBlend(float dt) {
+void Tav_HeroGravity::updateBlend(const Tav_HeroStep& step) {
   if (m_mode != kTimed) return;
-  m_modeRemaining = decrease(m_modeRemaining, dt);
+  m_modeRemaining = decrease(m_modeRemaining, step.dt);
   if (m_modeRemaining == 0.0f) {
     clearMode(kTimed);
     return;
   }
   const float elapsed =
       m_modeDuration > 0.0f ? std::min(1.0f - m_modeRemaining / m_modeDuration, 1.0f) : 1.0f;
-  if (m_hero.m_stickToPolyline != nullptr)
-    m_hero.m_stickToPolyline->setGravityMultiplier(m_modeValue + (1.0f - m_modeValue) * elapsed);
+  if (m_rig.physics() != nullptr)
+    m_rig.physics()->setGravityMultiplier(m_modeValue + (1.0f - m_modeValue) * elapsed);
 }
 
 }  // namespace ORV

@@ -7,8 +7,9 @@
 // a wall slide's, swimming, a soul's flight, a timed gravity that blends back
 // to 1, a jump's extra time, a launch); a new mode ends the one before.
 //
-// His controller owns it and runs its steps every update; it reads the hero
-// through his public face and sets only his physics' multiplier.
+// It stands at the bottom of his floors (Tav_HeroRig.h) on the movement modes
+// (water keeps his multiplier at the swim's); it sets only his physics'
+// multiplier.
 
 #include <cstdint>
 
@@ -16,7 +17,9 @@
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroModes;
+class Tav_HeroRig;
+struct Tav_HeroStep;
 
 class Tav_HeroGravity final {
  public:
@@ -34,7 +37,7 @@ class Tav_HeroGravity final {
     kLaunch = 8
   };
 
-  explicit Tav_HeroGravity(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroGravity(Tav_HeroRig& rig, Tav_HeroModes& modes) : m_rig(rig), m_modes(modes) {}
   Tav_HeroGravity(const Tav_HeroGravity&) = delete;
   Tav_HeroGravity& operator=(const Tav_HeroGravity&) = delete;
 
@@ -57,11 +60,12 @@ class Tav_HeroGravity final {
   /// Ends the mode when it is the current one (swimming, he falls back to the swim's gravity).
   void clearMode(std::int32_t mode);
   std::int32_t getMode() const { return m_mode; }
-  /// A timed gravity blends back to 1 over dt seconds, and ends with its time.
-  void updateBlend(float dt);
+  /// A timed gravity blends back to 1 over the step's time, and ends with its time.
+  void updateBlend(const Tav_HeroStep& step);
 
  private:
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  Tav_HeroModes& m_modes;
   Vector2 m_gravity;
   Vector2 m_dir;
   std::int32_t m_mode = kNone;

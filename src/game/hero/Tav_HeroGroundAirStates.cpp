@@ -6,13 +6,25 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/Tav_GeyserQueryEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLedge.h"
+#include "game/hero/Tav_HeroPresence.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -65,7 +77,7 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   ground().endUTurn();
   // landing without a direction puts sprinting off for a while
   const Vector2 move = input().getMoveInput();
-  const bool wallStick = m_stickToPolyline != nullptr && m_stickToPolyline->m_wallRun != 0;
+  const bool wallStick = m_physics != nullptr && m_physics->isWallRun();
   if (!ground().wasOnGroundLastFrame() && move.x == 0.0f && move.y == 0.0f && !wallStick)
     ground().blockSprint();
   m_jumped = true;
@@ -73,7 +85,7 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   m_mayLeaveSprint = true;
   modes().force(kModeNormal);
   ground().setSlide(false);
-  ground().applyFacingRequest();
+  ground().applyFacingRequest(air().isWallRunning());
   body().setInputLock(false);
   body().setAnimVariantBit(false);
   air().allowJumpGravityMode();
@@ -94,7 +106,7 @@ void Tav_PlayerControllerComponent::StateIdle::onExit() {
     // leaving a push he stops where he leaned
     m_pushed = ObjectHandle(0u);
     m_pushCooldown = 0.0f;
-    if (m_stickToPolyline != nullptr) m_stickToPolyline->setSpeed(Vector2());
+    if (m_physics != nullptr) m_physics->setSpeed(Vector2());
   }
   ground().setPushing(false);
   if (enteringState() != &states().falling()) ground().setPowerRun(false);
@@ -161,7 +173,7 @@ bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
   const bool powerRun = (flags & kFlagPowerRun) != 0;
   const bool compact = (flags & kFlagCompact) != 0;
   if (slide && animationDone() && m_animated != nullptr) ground().setSlide(false);
-  const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
+  const PolyLineEdge* edge = m_physics != nullptr ? m_physics->getCurrentEdge() : nullptr;
   const float powerRunSpeed = ground().powerRunSpeedFor(edge != nullptr ? edgeMaterialFactor(*edge) : 1.0f);
   const float speed = std::fabs(v);
   if (v == 0.0f) {
@@ -202,8 +214,8 @@ bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
       ground().setCompactShape(false);
     }
   }
-  if ((body().getFlags() & kFlagSlide) != 0 && m_stickToPolyline != nullptr && m_actor != nullptr) {
-    const float along = m_stickToPolyline->getSpeed().dot(m_stickToPolyline->getEdgeDirection());
+  if ((body().getFlags() & kFlagSlide) != 0 && m_physics != nullptr && m_actor != nullptr) {
+    const float along = m_physics->getSpeed().dot(m_physics->getEdgeDirection());
     if (std::fabs(along) > 0.1f) ground().faceDirection(along > 0.0f ? kDirRight : kDirLeft);
   }
   if ((body().getFlags() & (kFlagCompact | kFlagPowerRun)) == kFlagCompact && m_actor != nullptr) {
@@ -215,12 +227,12 @@ bool Tav_PlayerControllerComponent::StateIdle::updateMoveRules(float v) {
 }
 
 void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
-  ground().updateGroundMovement(dt);
+  ground().updateGroundMovement(dt, air().isWallRunning());
   float along = 0.0f;
-  if (m_stickToPolyline != nullptr && m_stickToPolyline->isStuck()) {
-    along = m_stickToPolyline->getSpeed().dot(m_stickToPolyline->getEdgeDirection());
-    if (const PolyLineEdge* edge = m_stickToPolyline->getCurrentEdge())
-      m_lastEdgeKind = m_stickToPolyline->getEdgeOrientation(edge->m_direction);
+  if (m_physics != nullptr && m_physics->isStuck()) {
+    along = m_physics->getSpeed().dot(m_physics->getEdgeDirection());
+    if (const PolyLineEdge* edge = m_physics->getCurrentEdge())
+      m_lastEdgeKind = m_physics->getEdgeOrientation(edge->m_direction);
   }
   const bool stepAsked = updateMoveRules(along);
   // hanging from standing: an edge end close by; others pass through him there rather than push him off
@@ -240,8 +252,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   // standing or running: the animated component's tree picks its own by the
   // speed; the light component is told
   if (m_animated != nullptr) return;
-  const bool running =
-      m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().length() > kWalkAnimSpeed;
+  const bool running = m_physics != nullptr && m_physics->getSpeed().length() > kWalkAnimSpeed;
   const NameId wanted = running ? kWalkAnim : getAnimId();
   if (wanted != m_playing) {
     m_playing = wanted;
@@ -278,7 +289,7 @@ Actor* Tav_PlayerControllerComponent::StateIdle::pushableOwner(const PhysContact
 }
 
 void Tav_PlayerControllerComponent::StateIdle::dropPush() {
-  if (isSet(m_pushed) && m_stickToPolyline != nullptr) m_stickToPolyline->setForce(Vector2());
+  if (isSet(m_pushed) && m_physics != nullptr) m_physics->setForce(Vector2());
   m_pushed = ObjectHandle(0u);
   m_pushTime = 0.0f;
 }
@@ -288,23 +299,22 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
   m_pushContactTime = decrease(m_pushContactTime, dt);
   m_pushCooldown = decrease(m_pushCooldown, dt);
   ground().setPushing(false);
-  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
-  if (ground().isUTurning() && isSet(m_pushed)) m_stickToPolyline->setForce(Vector2());
+  if (m_physics == nullptr || m_actor == nullptr) return;
+  if (ground().isUTurning() && isSet(m_pushed)) m_physics->setForce(Vector2());
   const Tav_PlayerControllerComponent_Template& data = tuning();
   const std::int32_t d = input().getDirection();
   Actor* found = nullptr;
   // motionless: no speed, or held where he stands (a run pushing him against it moves him nowhere)
-  const Vector2 speed = m_stickToPolyline->getSpeed();
-  const bool still =
-      (speed.x == 0.0f && speed.y == 0.0f) || m_stickToPolyline->getLastMove().length() < 1e-3f;
+  const Vector2 speed = m_physics->getSpeed();
+  const bool still = (speed.x == 0.0f && speed.y == 0.0f) || m_physics->getLastMove().length() < 1e-3f;
   if (isSide(d) && (still || wasPushing)) {
     const float angle = m_actor->getAngle();
     const Vector2 push = Vector2(std::cos(angle), std::sin(angle)) * (d == kDirRight ? 1.0f : -1.0f);
     const Vector2 at(m_actor->getPos().x, m_actor->getPos().y);
     // what his body touches a hair ahead: held against it, the physics' own sweep has gone nowhere
-    PhysContactList contacts = m_stickToPolyline->getContacts();
+    PhysContactList contacts = m_physics->getContacts();
     if (PhysWorld* world = PhysWorld::instance()) {
-      PhysShapeCircle body(m_stickToPolyline->getScaledRadius());
+      PhysShapeCircle body(m_physics->getScaledRadius());
       const Vector2 ahead = at + push * kPushProbe;
       PhysContactList touched;
       world->collideBodies(ahead, ahead, &body, kPushBodyMask, touched, angle, m_actor->getPos().z);
@@ -315,7 +325,7 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
       const PhysContact& contact = contacts.m_contacts[i];
       // not behind him, nor what he stands on
       if ((contact.m_point - at).dot(push) <= 0.0f) continue;
-      if (contact.m_edgeIndex >= 0 && contact.m_ownerId == m_stickToPolyline->getPolylineHandle()) continue;
+      if (contact.m_edgeIndex >= 0 && contact.m_ownerId == m_physics->getPolylineHandle()) continue;
       const float between = std::acos(std::clamp(contact.m_normal.dot(push), -1.0f, 1.0f));
       if (between > data.m_pushMaxAngle) continue;
       found = pushableOwner(contact);
@@ -347,7 +357,7 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
 
 // hanging from standing
 bool Tav_PlayerControllerComponent::StateIdle::canHangFromStanding() const {
-  const float speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().length() : 0.0f;
+  const float speed = m_physics != nullptr ? m_physics->getSpeed().length() : 0.0f;
   return ledge().isEdgeEndAhead() && speed < tuning().m_hangFromStandingMaxSpeed &&
          (body().getFlags() & (kFlagSprint | kFlagPowerRun | kFlagSlide)) == 0;
 }
@@ -447,12 +457,12 @@ void Tav_PlayerControllerComponent::StateJump::restart() {
 }
 
 bool Tav_PlayerControllerComponent::StateJump::isPushedBack() const {
-  if (m_stickToPolyline == nullptr || fallSpeed() >= 0.0f) return false;
+  if (m_physics == nullptr || fallSpeed() >= 0.0f) return false;
   const Vector2 side = gravity().getSideAxis();
-  const float way = m_stickToPolyline->getSpeed().dot(side);
+  const float way = m_physics->getSpeed().dot(side);
   if (way == 0.0f) return false;
   Vector2 sum;
-  const PhysContactList& contacts = m_stickToPolyline->getContacts();
+  const PhysContactList& contacts = m_physics->getContacts();
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) sum = sum + contacts.m_contacts[i].m_normal;
   // the contact normals point from him into what he touches
   return sum.dot(side) * way > 0.0f;
@@ -557,9 +567,9 @@ void Tav_PlayerControllerComponent::StateJump::updateBounceMotion(float dt) {
 
 void Tav_PlayerControllerComponent::StateJump::endBounceMotion() {
   const Vector2 exit = impulses().impulse().windTunnelSpeeds;
-  if (m_stickToPolyline != nullptr && (exit.x != 0.0f || exit.y != 0.0f)) {
-    m_stickToPolyline->setSpeed(exit);
-    m_stickToPolyline->setGravityMultiplier(1.0f);
+  if (m_physics != nullptr && (exit.x != 0.0f || exit.y != 0.0f)) {
+    m_physics->setSpeed(exit);
+    m_physics->setGravityMultiplier(1.0f);
   }
   impulses().impulse().windTunnelSpeeds = Vector2();
   air().setAirSpeedLimits(true);
@@ -632,9 +642,9 @@ void Tav_PlayerControllerComponent::StateFalling::onEnter() {
   Tav_State::onEnter();
   PlayerControllerState* previous = leavingState();
   modes().change(kModeNormal);
-  if (m_stickToPolyline != nullptr) {
-    m_stickToPolyline->m_wallRun = 0;
-    m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
+  if (m_physics != nullptr) {
+    m_physics->setWallRun(false);
+    m_physics->setWallRunLeavesOnConvexDown(true);
   }
   if (m_skipFirstEffects) {
     m_skipFirstEffects = false;
@@ -696,7 +706,7 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
 }
 
 void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
-  if (!ground().isFacingFresh()) ground().applyFacingRequest();
+  if (!ground().isFacingFresh()) ground().applyFacingRequest(air().isWallRunning());
   air().applyAirControl(false);
   if (m_holdMove && !m_firstFrame) m_holdMove = false;
   m_timeInState += dt;
@@ -712,8 +722,8 @@ void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
 }
 
 void Tav_PlayerControllerComponent::StateFalling::updateLandingKind() {
-  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
-  const PhysContactList& contacts = m_stickToPolyline->getContacts();
+  if (m_physics == nullptr || m_actor == nullptr) return;
+  const PhysContactList& contacts = m_physics->getContacts();
   const Vector2 down = gravity().getDir();
   const bool rising = -fallSpeed() > tuning().m_fallLandingCheckSpeed;
   bool pushed = false;

@@ -8,9 +8,11 @@
 // slope, and what the last frame left: a push against something movable,
 // whether he stood and whether he had nearly stopped.
 //
-// His controller owns it, runs its steps every frame and keeps the flags word
-// these moves set bits of; it reads the hero through the controller's public
-// face and moves him only through his physics.
+// His controller owns it and runs its steps every frame; these moves set bits
+// of his body's flags word and move him only through his physics. It stands on
+// the ground floor (Tav_HeroRig.h), on the base and his effects; what it reads
+// of his moves in the air (a wall run) or in water (the swim boost) its callers
+// hand it.
 
 #include <cstdint>
 
@@ -19,7 +21,13 @@
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroBody;
+class Tav_HeroEffects;
+class Tav_HeroGravity;
+class Tav_HeroInputRoad;
+class Tav_HeroModes;
+class Tav_HeroRig;
+struct Tav_HeroStep;
 
 class Tav_HeroGroundMoves final {
  public:
@@ -40,7 +48,9 @@ class Tav_HeroGroundMoves final {
     kSpeedWallSlide = 8,
   };
 
-  explicit Tav_HeroGroundMoves(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroGroundMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
+                      const Tav_HeroModes& modes, Tav_HeroBody& body, Tav_HeroEffects& effects)
+      : m_rig(rig), m_input(input), m_gravity(gravity), m_modes(modes), m_body(body), m_effects(effects) {}
   Tav_HeroGroundMoves(const Tav_HeroGroundMoves&) = delete;
   Tav_HeroGroundMoves& operator=(const Tav_HeroGroundMoves&) = delete;
 
@@ -48,10 +58,12 @@ class Tav_HeroGroundMoves final {
   /// 3 face left, 4 face right, 0 none.
   std::int32_t getFacingRequest() const { return m_facingRequest; }
   void setFacingRequest(std::int32_t request) { m_facingRequest = request; }
-  /// The facing request follows the stick's side (not while hanging, wall sliding, turning or wall running).
-  void updateFacingRequest();
-  /// A facing request against the way he faces starts a U-turn (2 in the air, 1 on the ground).
-  void applyFacingRequest();
+  /// The facing request follows the stick's side (not while hanging, wall sliding, turning or
+  /// wallRunning: his wall run holds him to a wall).
+  void updateFacingRequest(const Tav_HeroStep& step, bool wallRunning);
+  /// A facing request against the way he faces starts a U-turn (2 in the air, 1 on the ground); none
+  /// while wallRunning.
+  void applyFacingRequest(bool wallRunning);
   /// The facing request from the way he faces now.
   void resetFacingRequest();
   /// Turns the hero to face a side direction class (3 left, 4 right).
@@ -93,8 +105,9 @@ class Tav_HeroGroundMoves final {
   std::int32_t getSpeedMultiplierMode() const { return m_speedMultiplierMode; }
 
   // ---- the run
-  /// The run push along the current edge (every frame of the ground state).
-  void updateGroundMovement(float dt);
+  /// The run push along the current edge (every frame of the ground state); wallRunning, he keeps
+  /// running the way he goes.
+  void updateGroundMovement(float dt, bool wallRunning);
   float getRunSpeedFactor() const { return m_runSpeedFactor; }
   void setRunSpeedFactor(float factor) { m_runSpeedFactor = factor; }
   float getGroundSpeedFactor() const { return m_groundSpeedFactor; }
@@ -107,7 +120,7 @@ class Tav_HeroGroundMoves final {
   /// A slanted face low before his feet: a push up steps him over it (the idle state, turning on the spot).
   bool tryStepOverBump();
   /// On a slippery edge a run against the way he slides brakes harder (the speed-multiplier mode 7).
-  void updateSlopeSlide();
+  void updateSlopeSlide(const Tav_HeroStep& step);
 
   // ---- what the last frame left
   /// He leans on something movable this frame (the idle state's push).
@@ -121,12 +134,14 @@ class Tav_HeroGroundMoves final {
   void setNearlyStopped(bool on) { m_nearlyStopped = on; }
 
   // ---- the controller's frame
-  /// The run's speed factor and the sprint clock (dt seconds).
-  void updateRunSpeedFactor(float dt);
-  void updateSprint();
-  void updateCompactShape(float dt);
+  /// The run's speed factor and the sprint clock over the step's time; wallRunJump: he jumped from a
+  /// wall run (its turn does not hold the run back).
+  void updateRunSpeedFactor(const Tav_HeroStep& step, bool wallRunJump);
+  /// Sprinting as the sprint button says; in water while swimBoost (seconds) runs.
+  void updateSprint(const Tav_HeroStep& step, float swimBoost);
+  void updateCompactShape(const Tav_HeroStep& step);
   /// The U-turn's time and the sprint block run down; off the ground the skid ends.
-  void updateTimers(float dt);
+  void updateTimers(const Tav_HeroStep& step);
 
  private:
   void updateUTurnTimer(float dt);
@@ -134,7 +149,12 @@ class Tav_HeroGroundMoves final {
   void updateRunBlendTarget(float dt);
   void updateSkid();
 
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  Tav_HeroInputRoad& m_input;
+  const Tav_HeroGravity& m_gravity;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroBody& m_body;
+  Tav_HeroEffects& m_effects;
   std::int32_t m_facingRequest = 0;
   bool m_facingFresh = false;
   std::int32_t m_uTurnKind = kUTurnNone;

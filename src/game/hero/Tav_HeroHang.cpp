@@ -13,13 +13,20 @@
 #include "engine/events/PhysicsEvents.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/Tav_HangEvents.h"
 #include "game/events/Tav_SwingEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -94,6 +101,24 @@ float signAlong(std::int32_t k, bool vertical, Vector2 e, Vector2 g) {
 
 // ---- timers and owners ----------------------------------------------------------------
 
+Tav_HeroCarrier::Hold Tav_HeroHang::carrierHold() const {
+  Tav_HeroCarrier::Hold hold;
+  hold.ledgePolyline = m_hangPolyline;
+  hold.ledgeEdge = m_hangEdge;
+  hold.ledgePoint = m_hangRecord.point;
+  hold.actor = m_hangActor;
+  hold.ropePolyline = m_ropePolyline;
+  hold.ropeEdge = m_ropeEdge;
+  hold.ropePosition = m_ropePosition;
+  return hold;
+}
+
+Tav_HeroEffects::Held Tav_HeroHang::heldForEffects() const {
+  // what he hangs from, else his rope
+  const bool hanging = Tav_HeroNumbers::isSet(m_hangPolyline);
+  return {hanging ? m_hangPolyline : m_ropePolyline, hanging ? m_hangEdge : m_ropeEdge};
+}
+
 void Tav_HeroHang::updateHangTimers(float dt) {
   m_ropeRegrabTime = std::max(0.0f, m_ropeRegrabTime - dt);
   m_hangRegrabTime = std::max(0.0f, m_hangRegrabTime - dt);
@@ -101,8 +126,7 @@ void Tav_HeroHang::updateHangTimers(float dt) {
 }
 
 void Tav_HeroHang::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab) const {
-  sendHanging(polyline, edge, grab,
-              m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2());
+  sendHanging(polyline, edge, grab, m_hero.physics() != nullptr ? m_hero.physics()->getSpeed() : Vector2());
 }
 
 void Tav_HeroHang::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab, Vector2 speed) const {
@@ -115,7 +139,7 @@ void Tav_HeroHang::sendHanging(ObjectHandle polyline, std::int32_t edge, bool gr
   event.m_polyline = polyline.value();
   event.m_edge = edge;
   event.m_speed = speed;
-  if (m_hero.m_stickToPolyline != nullptr) event.m_weight = m_hero.m_stickToPolyline->getScaledWeight();
+  if (m_hero.physics() != nullptr) event.m_weight = m_hero.physics()->getScaledWeight();
   event.m_side = m_hero.body().isShrunk() ? 0u : 1u;
   event.m_hanging = grab ? 1u : 0u;
   event.m_ratio = m_ropePosition;
@@ -146,14 +170,13 @@ bool Tav_HeroHang::isShapeBlocked(PhysShape& shape, Vector2 from, Vector2 to, fl
 
 bool Tav_HeroHang::isCornerHangable(const PolyLine& polyline, std::int32_t edgeIndex, bool atEnd,
                                     Vector2& hangPoint) const {
-  if (m_hero.m_stickToPolyline == nullptr || !validEdge(polyline, edgeIndex)) return false;
+  if (m_hero.physics() == nullptr || !validEdge(polyline, edgeIndex)) return false;
   const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
   const PolyLineEdge* beyond = neighbourEdge(polyline, edgeIndex, atEnd);
   if (beyond == nullptr) return false;
   const Vector2 e = edge.m_direction;
   const Vector2 n = beyond->m_direction;
-  if (m_hero.m_stickToPolyline->getEdgeOrientation(e) != 0 ||
-      m_hero.m_stickToPolyline->getEdgeOrientation(n) != 1)
+  if (m_hero.physics()->getEdgeOrientation(e) != 0 || m_hero.physics()->getEdgeOrientation(n) != 1)
     return false;
   const Vector2 g = m_hero.gravity().getDir();
   const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
@@ -176,7 +199,7 @@ bool Tav_HeroHang::isHangClearanceBlocked(const PolyLine& polyline, std::int32_t
   const Vector2 down = atEnd ? beyond->m_direction : beyond->m_direction * -1.0f;
   const Vector2 offset = m_hero.heroTemplate()->m_hangCornerOffset;
   hangPoint = corner + outward * (offset.x * scale) + down * (offset.y * scale);
-  auto& box = const_cast<PhysShapeBox&>(m_hangClearanceBox);
+  PhysShapeBox& box = m_hero.body().hangClearanceBox();
   return isShapeBlocked(box, hangPoint, hangPoint, angleOfUp(down), ObjectHandle(0u));
 }
 
@@ -190,9 +213,8 @@ bool Tav_HeroHang::testHangCornerCandidate(const PolyLine& polyline, std::int32_
   const Tav_GameMaterial_Template* material =
       Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial);
   if (material != nullptr && !material->canHang()) return false;
-  if (m_hero.modes().get() != Tav_PlayerControllerComponent::kModeWallRun &&
-      m_hero.m_stickToPolyline != nullptr &&
-      -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) >
+  if (m_hero.modes().get() != Tav_PlayerControllerComponent::kModeWallRun && m_hero.physics() != nullptr &&
+      -m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir()) >
           m_hero.heroTemplate()->m_hangMaxRiseSpeed) {
     return false;
   }
@@ -254,8 +276,8 @@ bool Tav_HeroHang::testRopeCandidate(const PolyLine& polyline, std::int32_t edge
       Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial);
   if (material == nullptr || !material->canGrabRope() || material->m_hangAllowed != 0) return false;
   if (m_ropeRegrabTime > 0.0f && polyline.getHandle().value() == m_previousRope.value()) return false;
-  if (material->m_verticalRope == 0 && m_hero.m_stickToPolyline != nullptr &&
-      -m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) >
+  if (material->m_verticalRope == 0 && m_hero.physics() != nullptr &&
+      -m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir()) >
           m_hero.heroTemplate()->m_hangMaxRiseSpeed) {
     return false;
   }
@@ -277,14 +299,14 @@ bool Tav_HeroHang::testRopeCandidate(const PolyLine& polyline, std::int32_t edge
 bool Tav_HeroHang::isRopeGrabBlocked(Vector2 point, float angle) const {
   const Vector2 half = m_hero.heroTemplate()->m_ropeGrabBoxSize *
                        (m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f);
-  auto& box = const_cast<PhysShapeBox&>(m_ropeGrabBox);
+  PhysShapeBox& box = m_hero.body().ropeGrabBox();
   const Vector2 centre = point + m_hero.gravity().getDir() * half.y;
   return isShapeBlocked(box, centre, centre, angle, m_ropePolyline);
 }
 
 bool Tav_HeroHang::findHangSpot(HangRecord& out) {
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr) return false;
+  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.physics() == nullptr) return false;
   if (m_hero.life().isOutsideCameraLimiter()) return false;
   const float angle = m_hero.getActor()->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
@@ -292,7 +314,7 @@ bool Tav_HeroHang::findHangSpot(HangRecord& out) {
   const float scale = m_hero.getActor()->getScale().x;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   const Vector2 probe = position2D(*m_hero.getActor()) +
-                        up * (d.m_hangProbeHeight * scale - m_hero.m_stickToPolyline->getScaledRadius());
+                        up * (d.m_hangProbeHeight * scale - m_hero.physics()->getScaledRadius());
   PhysShapeCircle circle(d.m_hangProbeRadius * scale);
   const float z = m_hero.getActor()->getPos().z;
   PhysContactList contacts;
@@ -333,11 +355,10 @@ bool Tav_HeroHang::actorSnapPointAndAngle(Actor& actor, Vector2& point, float& a
 }
 
 bool Tav_HeroHang::testHangActorCandidate(Actor& actor, Vector2 probe, HangRecord& out) const {
-  if (m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr) return false;
+  if (m_hero.getActor() == nullptr || m_hero.physics() == nullptr) return false;
   if (m_hangRegrabTime > 0.0f && actor.getHandle() == m_previousHangActor) return false;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  if (-m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) > d.m_hangMaxRiseSpeed)
-    return false;
+  if (-m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir()) > d.m_hangMaxRiseSpeed) return false;
   EventInteractionQuery query;
   query.setSender(m_hero.getActor()->getHandle());
   actor.onEvent(&query);
@@ -353,7 +374,7 @@ bool Tav_HeroHang::testHangActorCandidate(Actor& actor, Vector2 probe, HangRecor
   const float scale = m_hero.getActor()->getScale().x;
   if ((point - probe).length() > d.m_actorHangReach * scale) return false;
   const Vector2 body = point - (x * d.m_actorHangOffset.x + y * d.m_actorHangOffset.y) * scale;
-  auto& box = const_cast<PhysShapeBox&>(m_actorHangClearanceBox);
+  PhysShapeBox& box = m_hero.body().actorHangClearanceBox();
   if (isShapeBlocked(box, body, body, std::atan2(x.y, x.x), ObjectHandle(0u))) return false;
   out = HangRecord();
   out.point = point;
@@ -373,13 +394,12 @@ void Tav_HeroHang::startHang(const HangRecord& record) {
 // ---- holding on and letting go -----------------------------------------------------------
 
 Vector2 Tav_HeroHang::restPhysics() {
-  const Vector2 previousSpeed =
-      m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed() : Vector2();
-  if (m_hero.m_stickToPolyline != nullptr) {
-    m_hero.m_stickToPolyline->setSpeed(Vector2());
-    m_hero.m_stickToPolyline->setForce(Vector2());
-    m_hero.m_stickToPolyline->resetMotionHistory();
-    m_hero.m_stickToPolyline->setDisabled(true);
+  const Vector2 previousSpeed = m_hero.physics() != nullptr ? m_hero.physics()->getSpeed() : Vector2();
+  if (m_hero.physics() != nullptr) {
+    m_hero.physics()->setSpeed(Vector2());
+    m_hero.physics()->setForce(Vector2());
+    m_hero.physics()->resetMotionHistory();
+    m_hero.physics()->setDisabled(true);
   }
   return previousSpeed;
 }
@@ -473,8 +493,7 @@ void Tav_HeroHang::releaseHang() {
   m_hangActor = ObjectHandle(0u);
   m_coopPartner = ObjectHandle(0u);
   m_hangEdge = -1;
-  if (m_hero.m_stickToPolyline != nullptr && m_hero.m_stickToPolyline->isDisabled())
-    m_hero.m_stickToPolyline->setDisabled(false);
+  if (m_hero.physics() != nullptr && m_hero.physics()->isDisabled()) m_hero.physics()->setDisabled(false);
 }
 
 void Tav_HeroHang::releaseRope() {
@@ -486,14 +505,12 @@ void Tav_HeroHang::releaseRope() {
   m_ropeEdge = -1;
   m_hangStance = 1;
   m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
-  if (m_hero.m_stickToPolyline != nullptr && m_hero.m_stickToPolyline->isDisabled())
-    m_hero.m_stickToPolyline->setDisabled(false);
+  if (m_hero.physics() != nullptr && m_hero.physics()->isDisabled()) m_hero.physics()->setDisabled(false);
 }
 
 void Tav_HeroHang::detachFromSwing() {
   if (!Tav_PlayerControllerComponent::isSet(m_swingActor)) return;
-  if (m_hero.m_stickToPolyline != nullptr && m_hero.m_stickToPolyline->isDisabled())
-    m_hero.m_stickToPolyline->setDisabled(false);
+  if (m_hero.physics() != nullptr && m_hero.physics()->isDisabled()) m_hero.physics()->setDisabled(false);
   if (Actor* swing = resolveActorHandle(m_swingActor); swing != nullptr && m_hero.getActor() != nullptr) {
     Tav_EventSwingDetach detach;
     detach.setSender(m_hero.getActor()->getHandle());
@@ -515,7 +532,7 @@ void Tav_HeroHang::releaseAllAttachments() {
       m_hero.modes().get() == Tav_PlayerControllerComponent::kModeSwing)
     m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
   // only what he held lets go of him: a hero standing on the ground stays on it
-  if (held && m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->unstickFromEdge(false);
+  if (held && m_hero.physics() != nullptr) m_hero.physics()->unstickFromEdge(false);
 }
 
 // ---- the hang ------------------------------------------------------------------------
@@ -539,8 +556,7 @@ bool Tav_HeroHang::getHangPointAndAngle(Vector2& point, float& angle) const {
 
 float Tav_HeroHang::handsHeight() const {
   const float scale = m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f;
-  const float radius =
-      m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledRadius() : 0.0f;
+  const float radius = m_hero.physics() != nullptr ? m_hero.physics()->getScaledRadius() : 0.0f;
   return m_hero.heroTemplate()->m_hangProbeHeight * scale - radius;
 }
 
@@ -587,7 +603,7 @@ bool Tav_HeroHang::isHangValid() const {
 
 std::int32_t Tav_HeroHang::hangCornerOutcome() const {
   PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
-  if (polyline == nullptr || !validEdge(*polyline, m_hangEdge) || m_hero.m_stickToPolyline == nullptr)
+  if (polyline == nullptr || !validEdge(*polyline, m_hangEdge) || m_hero.physics() == nullptr)
     return kCornerLost;
   const bool atEnd = m_ropePosition >= 0.5f;
   PolyLine* nextPolyline = nullptr;
@@ -597,11 +613,11 @@ std::int32_t Tav_HeroHang::hangCornerOutcome() const {
     return kCornerLost;
   }
   const Vector2 e = polyline->getEdgeAt(std::uint32_t(m_hangEdge)).m_direction;
-  const std::uint32_t beyond = m_hero.m_stickToPolyline->getEdgeOrientation(
-      nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction);
+  const std::uint32_t beyond =
+      m_hero.physics()->getEdgeOrientation(nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction);
   const Vector2 g = m_hero.gravity().getDir();
   const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
-  if (m_hero.m_stickToPolyline->getEdgeOrientation(e) == 0 && beyond == 1 &&
+  if (m_hero.physics()->getEdgeOrientation(e) == 0 && beyond == 1 &&
       tilt <= m_hero.heroTemplate()->m_hangCornerMaxAngle)
     return kCornerHolds;
   // the wall below him turned into ground he can stand on
@@ -610,10 +626,10 @@ std::int32_t Tav_HeroHang::hangCornerOutcome() const {
 
 bool Tav_HeroHang::findWallBelow() {
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr) return false;
+  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.physics() == nullptr) return false;
   const float side = m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
   const Vector2 centre = position2D(*m_hero.getActor()) + m_hero.gravity().getSideAxis() * (0.2f * side);
-  PhysShapeCircle circle(m_hero.m_stickToPolyline->getScaledRadius());
+  PhysShapeCircle circle(m_hero.physics()->getScaledRadius());
   PhysContactList contacts;
   world->collideBodies(centre, centre, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
                        m_hero.getActor()->getPos().z);
@@ -633,7 +649,7 @@ bool Tav_HeroHang::findWallBelow() {
 bool Tav_HeroHang::isHangTopBlocked() const {
   PhysWorld* world = PhysWorld::instance();
   const PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
-  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr ||
+  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.physics() == nullptr ||
       polyline == nullptr || !validEdge(*polyline, m_hangEdge)) {
     return false;
   }
@@ -641,7 +657,7 @@ bool Tav_HeroHang::isHangTopBlocked() const {
   const bool atEnd = m_ropePosition >= 0.5f;
   const Vector2 corner = atEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
   const Vector2 inward = atEnd ? edge.m_direction * -1.0f : edge.m_direction;
-  const float radius = m_hero.m_stickToPolyline->getScaledRadius();
+  const float radius = m_hero.physics()->getScaledRadius();
   const Vector2 centre = corner + inward * radius - m_hero.gravity().getDir() * (radius + 0.01f);
   PhysShapeCircle circle(radius);
   PhysContactList contacts;
@@ -750,7 +766,10 @@ void Tav_HeroHang::updateRopeClimbing(float dt) {
   }
   m_hero.getActor()->setPositionAndAngleFrom(Vector3(next.x, next.y, m_hero.getActor()->getPos().z), angle,
                                              &m_hero);
-  m_hero.effects().updateLianaSlideFx();
+  const PolyLine* rope = nullptr;
+  const PolyLineEdge* ropeEdge = nullptr;
+  m_hero.effects().updateLianaSlideFx(m_ropeSlide && getRopeEdge(rope, ropeEdge) ? ropeEdge : nullptr,
+                                      m_ropePosition);
 }
 
 void Tav_HeroHang::rotateToGravity(float dt) {
@@ -802,7 +821,7 @@ void Tav_HeroHang::pushRope(const PolyLine& polyline) {
   push.m_polyline = polyline.getHandle().value();
   push.m_edge = m_ropeEdge;
   push.m_ratio = m_ropePosition;
-  push.m_weight = m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledWeight() : 0.0f;
+  push.m_weight = m_hero.physics() != nullptr ? m_hero.physics()->getScaledWeight() : 0.0f;
   push.m_impulse =
       right * (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirRight ? p : -p);
   push.m_side = std::uint32_t(m_hero.body().compareScaleToInitial());
@@ -820,7 +839,7 @@ void Tav_HeroHang::sendRopeSwingImpulse() {
   swing.m_polyline = polyline->getHandle().value();
   swing.m_edge = m_ropeEdge;
   swing.m_ratio = m_ropePosition;
-  swing.m_weight = m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledWeight() : 0.0f;
+  swing.m_weight = m_hero.physics() != nullptr ? m_hero.physics()->getScaledWeight() : 0.0f;
   swing.m_impulse =
       Vector2(std::sin(angle) * mirror, std::cos(angle)) * m_hero.heroTemplate()->m_ropeSwingImpulse;
   swing.m_side = m_hero.body().isShrunk() ? 0u : 1u;
@@ -976,8 +995,8 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
   if (along == Tav_PlayerControllerComponent::kDirDown) axis = g;
   if (along == Tav_PlayerControllerComponent::kDirLeft) axis = Vector2(g.y, -g.x);
   if (along == Tav_PlayerControllerComponent::kDirRight) axis = Vector2(-g.y, g.x);
-  if (m_hero.m_stickToPolyline != nullptr)
-    m_hero.m_stickToPolyline->setSpeed(moved < 1e-5f || dt <= 0.0f ? Vector2() : axis * (moved / dt));
+  if (m_hero.physics() != nullptr)
+    m_hero.physics()->setSpeed(moved < 1e-5f || dt <= 0.0f ? Vector2() : axis * (moved / dt));
   if (along == Tav_PlayerControllerComponent::kDirUp) m_hero.input().moveInput().y = moved;
   if (along == Tav_PlayerControllerComponent::kDirDown) m_hero.input().moveInput().y = -moved;
   if (!m_ropeSlide && along == Tav_PlayerControllerComponent::kDirLeft) m_hero.input().moveInput().x = -moved;
@@ -989,9 +1008,9 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
     update.m_actor = m_hero.getActor()->getHandle();
     update.m_polyline = polyline.getHandle().value();
     update.m_edge = m_ropeEdge;
-    if (m_hero.m_stickToPolyline != nullptr) {
-      update.m_weight = m_hero.m_stickToPolyline->getScaledWeight();
-      update.m_speed = m_hero.m_stickToPolyline->getSpeed();
+    if (m_hero.physics() != nullptr) {
+      update.m_weight = m_hero.physics()->getScaledWeight();
+      update.m_speed = m_hero.physics()->getSpeed();
     }
     update.m_progress = m_ropePosition;
     owner->onEvent(&update);
@@ -1034,12 +1053,6 @@ void Tav_HeroHang::onHangOnCharacter(const Tav_EventHangOnCharacter& event) {
     m_coopPartner = ObjectHandle(0u);
     m_coopHangState = m_coopHangState == kCoopBoth ? kCoopOnCharacter : kCoopNone;
   }
-}
-
-void Tav_HeroHang::scaleQueryBoxes(const Tav_PlayerControllerComponent_Template& data, float scale) {
-  m_hangClearanceBox.setHalfExtents(data.m_hangClearanceBoxSize * scale);
-  m_actorHangClearanceBox.setHalfExtents(data.m_actorHangClearanceBoxSize * scale);
-  m_ropeGrabBox.setHalfExtents(data.m_ropeGrabBoxSize * scale);
 }
 
 }  // namespace ORV

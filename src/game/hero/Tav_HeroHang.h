@@ -15,6 +15,8 @@
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "engine/physics/PhysShape.h"
+#include "game/hero/Tav_HeroCarrier.h"
+#include "game/hero/Tav_HeroEffects.h"
 
 namespace ORV {
 
@@ -77,16 +79,13 @@ class Tav_HeroHang final {
   std::int32_t getCoopHangState() const { return m_coopHangState; }
   /// He hangs on another character (with or without a partner on him).
   bool isOnCharacter() const { return m_coopHangState == kCoopOnCharacter || m_coopHangState == kCoopBoth; }
+  /// What he holds, for the carrier under him and for the surface loop of his effects.
+  Tav_HeroCarrier::Hold carrierHold() const;
+  Tav_HeroEffects::Held heldForEffects() const;
   /// Releases the hang, the rope and the swing.
   void releaseAllAttachments();
-  /// The three query boxes: hang clearance, actor-hang clearance, rope grab.
-  const PhysShapeBox& getHangClearanceBox() const { return m_hangClearanceBox; }
-  const PhysShapeBox& getActorHangClearanceBox() const { return m_actorHangClearanceBox; }
-  const PhysShapeBox& getRopeGrabBox() const { return m_ropeGrabBox; }
   /// Turns him toward the gravity angle at the template's climb rotate rate (the rope climb's step).
   void rotateToGravity(float dt);
-  /// The three query boxes sized by the template at the actor's scale.
-  void scaleQueryBoxes(const Tav_PlayerControllerComponent_Template& data, float scale);
   /// The ledge corner or rope a probe above his head reaches (fall, jump, hover and wall-slide states).
   bool findHangSpot(HangRecord& out);
   /// The corner at one end of an edge he stands on (hanging from standing).
@@ -211,9 +210,6 @@ class Tav_HeroHang final {
   std::int32_t m_ropeConstraintEdge = -1;
   float m_ropeConstraintPosition = 0.0f;
   bool m_ropeLowEndReached = false;
-  PhysShapeBox m_hangClearanceBox;
-  PhysShapeBox m_actorHangClearanceBox;
-  PhysShapeBox m_ropeGrabBox;
   HangRecord m_hangRecord;
   ObjectHandle m_previousHangPolyline{0u};
   ObjectHandle m_previousHangActor{0u};

@@ -8,10 +8,19 @@
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/Tav_HangEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "game/rules/Tav_GameManager.h"
@@ -219,7 +228,7 @@ void Tav_PlayerControllerComponent::StateHanging::update(float dt) {
   hang().followHangPoint(dt, 0.1f, angle);
   if (m_justAttached) {
     m_justAttached = false;
-    if (m_stickToPolyline != nullptr) m_stickToPolyline->resetMotionHistory();
+    if (m_physics != nullptr) m_physics->resetMotionHistory();
     return;
   }
   // up, or toward the wall he faces, climbs
@@ -262,14 +271,14 @@ void Tav_PlayerControllerComponent::StateHangToIdle::finishClimb() {
   const float position = hang().getRopePosition();
   hang().releaseHang();
   modes().change(kModeNormal);
-  if (!onLedge || m_actor == nullptr || m_stickToPolyline == nullptr) return;
+  if (!onLedge || m_actor == nullptr || m_physics == nullptr) return;
   // he stands on the ledge, a body's width in from its corner
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(edgeIndex));
   const Vector2 inward = position >= 0.5f ? edge.m_direction * -1.0f : edge.m_direction;
-  const Vector2 standing = corner + inward * m_stickToPolyline->getScaledRadius();
+  const Vector2 standing = corner + inward * m_physics->getScaledRadius();
   m_actor->setPositionAndAngleFrom(Vector3(standing.x, standing.y, m_actor->getPos().z),
                                    uprightAngle(gravity()), m_owner);
-  m_stickToPolyline->stickToEdge(polyline, edgeIndex);
+  m_physics->stickToEdge(polyline, edgeIndex);
 }
 
 void Tav_PlayerControllerComponent::StateHangToIdle::onExit() {
@@ -299,7 +308,7 @@ void Tav_PlayerControllerComponent::StateHangToIdle::update(float dt) {
     finishClimb();
   }
   if (m_landed) {
-    ground().updateGroundMovement(dt);
+    ground().updateGroundMovement(dt, air().isWallRunning());
   } else {
     const float t = std::min(m_elapsed / 0.2f, 1.0f);
     hang().followHangPoint(dt, 0.1f, turnToward(m_startAngle, uprightAngle(gravity()), t));
@@ -343,7 +352,7 @@ bool Tav_PlayerControllerComponent::StateHangToStanding::checkStateChange(float 
       input().isAttackBuffered() || input().isJumpBuffered() || input().getDirection() != kDirNone;
   if (!(m_markerReached && asked) && !animationDone()) return false;
   modes().change(kModeNormal);
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->snapToGround();
+  if (m_physics != nullptr) m_physics->snapToGround();
   changeState(isOnEdge() ? static_cast<PlayerControllerState&>(states().idle()) : states().falling());
   return true;
 }
@@ -372,10 +381,10 @@ void Tav_PlayerControllerComponent::StateClimbing::onEnter() {
 void Tav_PlayerControllerComponent::StateClimbing::jumpOffRope() {
   hang().startHangLeaveLock();
   modes().change(kModeNormal);
-  if (m_stickToPolyline != nullptr && m_actor != nullptr) {
+  if (m_physics != nullptr && m_actor != nullptr) {
     const Vector2 push = tuning().m_climbJumpOffImpulse;
     const float facing = m_actor->isFlipped() ? -1.0f : 1.0f;
-    m_stickToPolyline->setSpeed(gravity().getSideAxis() * (push.x * facing) - gravity().getDir() * push.y);
+    m_physics->setSpeed(gravity().getSideAxis() * (push.x * facing) - gravity().getDir() * push.y);
   }
   changeState(states().falling());
 }
@@ -383,8 +392,8 @@ void Tav_PlayerControllerComponent::StateClimbing::jumpOffRope() {
 bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   // climbing along a rope tells the front end which way he goes
-  if (m_stickToPolyline != nullptr) {
-    const float sideways = m_stickToPolyline->getSpeed().x;
+  if (m_physics != nullptr) {
+    const float sideways = m_physics->getSpeed().x;
     Tav_GameManager* game = Tav_GameManager::instance();
     Tav_GameFlowHost* host = game != nullptr ? game->getGameFlowHost() : nullptr;
     if (host != nullptr && sideways > 2.0f)

@@ -8,11 +8,21 @@
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/PunchStim.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroSwimming.h"
 
 namespace ORV {
 
@@ -102,7 +112,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
   m_canLeave = false;
   m_stopSlide = false;
   m_slide = false;
-  StickToPolylinePhysComponent* physics = m_stickToPolyline;
+  CharacterPhysics* physics = m_physics;
   const Vector2 up = gravity().getDir() * -1.0f;
   const bool swimming = modes().get() == kModeSwim;
   const std::uint32_t level = hit.level;
@@ -212,7 +222,7 @@ bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
       if (enterCrash()) return true;
       if (m_firstPhase) return false;
       if (isDeadOrDisabled() || (isOnEdge() && animationDone())) return finish();
-      if (m_canLeave && !input().isIdle()) return finish();
+      if (m_canLeave && !input().isIdle(impulses().getImpulseLockTime() > 0.0f)) return finish();
       return false;
     case PunchHitType::Push:
     case PunchHitType::Blast:
@@ -221,7 +231,8 @@ bool Tav_PlayerControllerComponent::StateHitReceive::testHitType() {
       if (m_firstPhase) return false;
       if (enterCrash()) return true;
       if (animationDone()) return finish();
-      if (!isDeadOrDisabled() && m_canLeave && !input().isIdle()) return finish();
+      if (!isDeadOrDisabled() && m_canLeave && !input().isIdle(impulses().getImpulseLockTime() > 0.0f))
+        return finish();
       return false;
   }
 }
@@ -293,9 +304,9 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
         // the lift's landing: the speed along gravity goes, a slide back stays
         const Vector2 g = gravity().getDir();
         const Vector2 p(-g.y, g.x);
-        if (m_stickToPolyline != nullptr) {
-          const float h = m_stickToPolyline->getSpeed().dot(p);
-          if (h < 0.0f) m_stickToPolyline->setSpeed(p * h);
+        if (m_physics != nullptr) {
+          const float h = m_physics->getSpeed().dot(p);
+          if (h < 0.0f) m_physics->setSpeed(p * h);
         }
         gravity().setMode(Tav_HeroGravity::kHit, 0.0f);
         m_stopSlide = false;
@@ -324,7 +335,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
     gravity().setMode(Tav_HeroGravity::kHit, tuning().m_hitSwimExitTime);
   }
   m_firstPhase = false;
-  if (m_stickToPolyline != nullptr) m_lastSpeed = m_stickToPolyline->getSpeed();
+  if (m_physics != nullptr) m_lastSpeed = m_physics->getSpeed();
 }
 
 void Tav_PlayerControllerComponent::StateHitReceive::onEvent(Event* event) {
@@ -369,7 +380,7 @@ void Tav_PlayerControllerComponent::StateHitReceiveCrash::onEnter() {
   m_dead = false;
   if (m_actor == nullptr) return;
   m_lastPosition = Vector2(m_actor->getPos().x, m_actor->getPos().y);
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(true, true, false);
+  if (m_physics != nullptr) m_physics->setDisabled(true, true, false);
   const PolyLine* polyline = resolvePolylineHandle(m_crashPolyline);
   if (polyline == nullptr || m_crashEdge < 0 ||
       static_cast<std::uint32_t>(m_crashEdge) >= polyline->getPosCount())
@@ -392,7 +403,7 @@ void Tav_PlayerControllerComponent::StateHitReceiveCrash::onEnter() {
 }
 
 void Tav_PlayerControllerComponent::StateHitReceiveCrash::onExit() {
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(false, false, false);
+  if (m_physics != nullptr) m_physics->setDisabled(false, false, false);
 }
 
 bool Tav_PlayerControllerComponent::StateHitReceiveCrash::checkStateChange(float /*dt*/) {

@@ -13,9 +13,15 @@
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/GameMaterial_Template.h"
 #include "engine/gameplay/GameplayHelpers.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_GeyserQueryEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
@@ -133,9 +139,9 @@ void Tav_HeroImpulses::applyPendingImpulse() {
 }
 
 void Tav_HeroImpulses::applyBounceImpulse() {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  const Vector2 speed = m_hero.m_stickToPolyline->getSpeed();
+  const Vector2 speed = m_hero.physics()->getSpeed();
   const Vector2 side = m_hero.gravity().getSideAxis();
   const Vector2 direction = m_impulse.direction;
   // the speed kept from before the bounce: the part across gravity (or across the bounce)
@@ -154,8 +160,8 @@ void Tav_HeroImpulses::applyBounceImpulse() {
     if (FXControllerComponent* fx = m_hero.effects().fxController())
       fx->playFeedbackFxOnMaterial(kImpulseFx, GameMaterial_Template::findMaterial(m_impulse.material));
   }
-  m_hero.m_stickToPolyline->unstickFromEdge(false);
-  m_hero.m_stickToPolyline->setSpeed(kept);
+  m_hero.physics()->unstickFromEdge(false);
+  m_hero.physics()->setSpeed(kept);
   const ImpulseTuning tuning = getImpulseTuning();
   // a side bounce against his facing turns him round
   if (m_impulse.kind == Tav_HeroImpulseKind::SideBounce) {
@@ -165,7 +171,7 @@ void Tav_HeroImpulses::applyBounceImpulse() {
   }
   const float v = std::sqrt(2.0f * m_hero.gravity().getGravity().length() * tuning.height) / kEngineStep;
   m_hero.addForce(direction * (v * m_impulse.factor));
-  if (m_hero.m_animated != nullptr) m_hero.m_animated->setAnim(m_hero.m_animated->getLastRequestedAnim(), -1);
+  if (m_hero.animated() != nullptr) m_hero.animated()->setAnim(m_hero.animated()->getLastRequestedAnim(), -1);
   m_hero.air().lockAirControl(tuning.lock);
   if (m_impulse.hitLevel == 0 && (m_impulse.target.x != 0.0f || m_impulse.target.y != 0.0f)) {
     m_impulse.targetOffset = m_impulse.target - position2D(*m_hero.getActor());
@@ -177,7 +183,7 @@ void Tav_HeroImpulses::applyBounceImpulse() {
 
 void Tav_HeroImpulses::applyWindTunnelImpulse() {
   Actor* sender = Hero::isSet(m_impulse.sender) ? resolveActorHandle(m_impulse.sender) : nullptr;
-  if (sender == nullptr || m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
+  if (sender == nullptr || m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
   const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
   Tav_EventQueryWindTunnelInfo query;
   query.setSender(m_hero.getActor()->getHandle());
@@ -196,9 +202,9 @@ void Tav_HeroImpulses::applyWindTunnelImpulse() {
     const Vector2 onAxis = query.m_start + axis * s;
     const float dx = query.m_end.x - onAxis.x;
     const float dy = query.m_end.y - onAxis.y;
-    const float g = m_hero.m_stickToPolyline->getRawGravity().y;
+    const float g = m_hero.physics()->getRawGravity().y;
     if (std::fabs(dy) <= 1e-5f) {
-      m_hero.m_stickToPolyline->setGravityMultiplier(0.0f);
+      m_hero.physics()->setGravityMultiplier(0.0f);
       flight = w.x != 0.0f ? dx / w.x : 0.0f;
       launch = Vector2(w.x, 0.0f);
     } else {
@@ -208,7 +214,7 @@ void Tav_HeroImpulses::applyWindTunnelImpulse() {
         launch = Vector2(flight != 0.0f ? dx / flight : 0.0f, std::sqrt(disc));
       } else {
         const float lowered = w.y * w.y / (2.0f * std::fabs(dy));
-        if (g != 0.0f) m_hero.m_stickToPolyline->setGravityMultiplier(lowered / std::fabs(g));
+        if (g != 0.0f) m_hero.physics()->setGravityMultiplier(lowered / std::fabs(g));
         flight = lowered != 0.0f ? std::fabs(w.y / lowered) : 0.0f;
         launch = Vector2(flight != 0.0f ? dx / flight : 0.0f, 0.0f);
       }
@@ -218,9 +224,9 @@ void Tav_HeroImpulses::applyWindTunnelImpulse() {
     m_impulse.flightTime = flight;
     m_impulse.windTunnelFlightTime =
         (m_impulse.targetOffset.x == 0.0f && m_impulse.targetOffset.y == 0.0f) ? flight : 0.0f;
-    m_hero.m_stickToPolyline->clearSpeedLimits();
+    m_hero.physics()->clearSpeedLimits();
   }
-  m_hero.m_stickToPolyline->setSpeed(launch);
+  m_hero.physics()->setSpeed(launch);
   m_hero.air().lockAirControl(flight);
 }
 

@@ -8,15 +8,19 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
-#include "game/hero/Tav_HeroStates.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/rules/Tav_PowerUpManager.h"
 
 namespace ORV {
 
 namespace {
 
-using Hero = Tav_PlayerControllerComponent;
+using Hero = Tav_HeroNumbers;
 
 constexpr float kTiny = 1e-5f;
 /// A held stick keeps its class while it stays this close to the direction it was classed with.
@@ -103,25 +107,25 @@ void Tav_HeroInputRoad::onActionValue(std::int32_t code, float value) {
   }
 }
 
-bool Tav_HeroInputRoad::isIdle() const {
+bool Tav_HeroInputRoad::isIdle(bool impulseLocked) const {
   if (m_moveInput.x != 0.0f || m_moveInput.y != 0.0f) return false;
   if (m_jumpBufferTime != 0.0f || m_block.jumpPressed != 0) return false;
-  if (m_block.attackPressed != 0 && m_hero.isPowerUpActive(Tav_PowerUpManager::kPunch)) return false;
-  return m_attackBufferTime == 0.0f || m_hero.impulses().getImpulseLockTime() > 0.0f;
+  if (m_block.attackPressed != 0 && m_rig.isPowerUpActive(Tav_PowerUpManager::kPunch)) return false;
+  return m_attackBufferTime == 0.0f || impulseLocked;
 }
 
 // ---- the buffers ---------------------------------------------------------------------
 
 void Tav_HeroInputRoad::takePresses() {
-  if (m_block.jumpPressed != 0) m_jumpBufferTime = m_hero.heroTemplate()->m_jumpBufferTime;
-  if (m_block.attackPressed != 0 && m_hero.isPowerUpActive(Tav_PowerUpManager::kPunch)) {
-    m_attackBufferTime = m_hero.heroTemplate()->m_attackBufferTime;
+  if (m_block.jumpPressed != 0) m_jumpBufferTime = m_rig.tuning().m_jumpBufferTime;
+  if (m_block.attackPressed != 0 && m_rig.isPowerUpActive(Tav_PowerUpManager::kPunch)) {
+    m_attackBufferTime = m_rig.tuning().m_attackBufferTime;
   }
 }
 
-void Tav_HeroInputRoad::runDownBuffers(float dt) {
-  m_jumpBufferTime = decrease(m_jumpBufferTime, dt);
-  m_attackBufferTime = decrease(m_attackBufferTime, dt);
+void Tav_HeroInputRoad::runDownBuffers(const Tav_HeroStep& step) {
+  m_jumpBufferTime = decrease(m_jumpBufferTime, step.dt);
+  m_attackBufferTime = decrease(m_attackBufferTime, step.dt);
 }
 
 // ---- the stick's record --------------------------------------------------------------
@@ -142,7 +146,7 @@ void Tav_HeroInputRoad::updateRecords() {
       m_direction = classifyDirection(unit);
     }
   }
-  const Actor* actor = m_hero.getActor();
+  const Actor* actor = m_rig.actor();
   m_moveInput = Vector2(actor != nullptr && actor->isFlipped() ? -raw.x : raw.x, raw.y);
   turnWithGravity();
 }
@@ -160,7 +164,7 @@ void Tav_HeroInputRoad::mirror() {
 }
 
 void Tav_HeroInputRoad::turnWithGravity() {
-  const float angle = m_hero.gravity().getAngle();
+  const float angle = m_gravity.getAngle();
   const float c = std::cos(angle);
   const float s = std::sin(angle);
   const auto turn = [c, s](Vector2 v) { return Vector2(v.x * c - v.y * s, v.x * s + v.y * c); };
@@ -177,13 +181,13 @@ void Tav_HeroInputRoad::turnWithGravity() {
 }
 
 bool Tav_HeroInputRoad::hasMoveInput() const {
-  switch (m_hero.modes().get()) {
+  switch (m_modes.get()) {
     case Hero::kModeNormal:
-      return m_hero.isOnEdge() ? m_raw.x != 0.0f : (m_raw.x != 0.0f || m_raw.y != 0.0f);
+      return m_rig.onEdge() ? m_raw.x != 0.0f : (m_raw.x != 0.0f || m_raw.y != 0.0f);
     case Hero::kModeSwim:
       return isSide(m_direction);
     case Hero::kModeHanging:
-      return m_hero.getCurrentState() == &m_hero.stateHanging() && isSide(m_direction);
+      return m_rig.inState(Tav_HeroStateId::Hanging) && isSide(m_direction);
     default:
       return m_raw.x != 0.0f || m_raw.y != 0.0f;
   }

@@ -9,7 +9,8 @@
 // move input along his facing, and a copy turned with gravity.
 //
 // His controller owns it, hands it the action codes and runs its steps in his
-// update; it reads the hero through his public face.
+// update. It stands at the bottom of his floors (Tav_HeroRig.h), on gravity
+// (the turned copy) and the movement modes (what counts as a move input).
 
 #include <cstdint>
 
@@ -17,7 +18,10 @@
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroGravity;
+class Tav_HeroModes;
+class Tav_HeroRig;
+struct Tav_HeroStep;
 
 class Tav_HeroInputRoad final {
  public:
@@ -44,7 +48,8 @@ class Tav_HeroInputRoad final {
     bool unchanged = false;
   };
 
-  explicit Tav_HeroInputRoad(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroInputRoad(Tav_HeroRig& rig, const Tav_HeroGravity& gravity, const Tav_HeroModes& modes)
+      : m_rig(rig), m_gravity(gravity), m_modes(modes) {}
   Tav_HeroInputRoad(const Tav_HeroInputRoad&) = delete;
   Tav_HeroInputRoad& operator=(const Tav_HeroInputRoad&) = delete;
 
@@ -60,14 +65,14 @@ class Tav_HeroInputRoad final {
   void clearBlock() { m_block = InputBlock(); }
   bool isHoverHeld() const { return m_block.hoverHeld != 0; }
   /// No move input, no jump or attack pending (an attack counts only while the punch power-up is
-  /// on, and not while the impulse lock runs).
-  bool isIdle() const;
+  /// on, and not while impulseLocked: the impulse lock runs).
+  bool isIdle(bool impulseLocked) const;
 
   // ---- the buffers
   /// This frame's presses start the buffers: the jump's always, the attack's with the punch power-up.
   void takePresses();
-  /// Both buffers run down by dt seconds.
-  void runDownBuffers(float dt);
+  /// Both buffers run down by the step's time.
+  void runDownBuffers(const Tav_HeroStep& step);
   bool isJumpBuffered() const { return m_jumpBufferTime > 0.0f; }
   float getJumpBufferTime() const { return m_jumpBufferTime; }
   /// A jump pressed while it may not act is dropped.
@@ -84,7 +89,7 @@ class Tav_HeroInputRoad final {
   void mirror();
   /// The stick as the front end sent it this frame.
   Vector2 getRaw() const { return m_raw; }
-  /// The direction class (Tav_PlayerControllerComponent::Direction).
+  /// The direction class (Tav_HeroNumbers::Direction).
   std::int32_t getDirection() const { return m_direction; }
   /// The class is the one it had last frame (the stick held within 0.98 of its reference).
   bool isUnchanged() const { return m_unchanged; }
@@ -102,7 +107,9 @@ class Tav_HeroInputRoad final {
   /// The gravity copy of the record, from the record as it stands.
   void turnWithGravity();
 
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  const Tav_HeroGravity& m_gravity;
+  const Tav_HeroModes& m_modes;
   InputBlock m_block;
   float m_jumpBufferTime = 0.0f;
   float m_attackBufferTime = 0.0f;

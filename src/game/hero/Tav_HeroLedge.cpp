@@ -9,13 +9,19 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/EdgeGeometry.h"
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
@@ -80,17 +86,16 @@ float insideLength(const PhysShape& shape, Vector2 a, Vector2 b) {
 }  // namespace
 
 std::int32_t Tav_HeroLedge::findEdgeEndAhead() const {
-  if (m_hero.ground().isUTurning() || m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr)
-    return 0;
-  PolyLine* polyline = m_hero.m_stickToPolyline->getCurrentPolyline();
-  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
+  if (m_hero.ground().isUTurning() || m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return 0;
+  PolyLine* polyline = m_hero.physics()->getCurrentPolyline();
+  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
   if (polyline == nullptr || edge == nullptr) return 0;
   if (const Tav_GameMaterial_Template* material =
           Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
       material != nullptr && material->m_noEdgeEndTest != 0) {
     return 0;
   }
-  const float x = m_hero.m_stickToPolyline->getDistanceAlongEdge();
+  const float x = m_hero.physics()->getDistanceAlongEdge();
   const float length = edge->m_length;
   const float look = m_hero.heroTemplate()->m_edgeLookAheadDistance;
   const bool nearStart = x <= look;
@@ -101,16 +106,16 @@ std::int32_t Tav_HeroLedge::findEdgeEndAhead() const {
   std::int32_t w = 0;
   PolyLine* nextPolyline = nullptr;
   std::int32_t nextEdge = -1;
-  if (adjacentPolylineEdge(polyline, std::uint32_t(m_hero.m_stickToPolyline->getEdgeIndex()), !atStart,
-                           nextPolyline, nextEdge) &&
+  if (adjacentPolylineEdge(polyline, std::uint32_t(m_hero.physics()->getEdgeIndex()), !atStart, nextPolyline,
+                           nextEdge) &&
       nextPolyline != nullptr) {
     const Vector2 e = edge->m_direction;
     const Vector2 n = nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction;
     // only a corner that turns away from him is an end: a hollow is not
     const bool convex = atStart ? n.x * e.y - n.y * e.x < 0.0f : e.x * n.y - e.y * n.x < 0.0f;
     if (!convex) return 0;
-    const std::uint32_t own = m_hero.m_stickToPolyline->getEdgeOrientation(e);
-    const std::uint32_t beyond = m_hero.m_stickToPolyline->getEdgeOrientation(n);
+    const std::uint32_t own = m_hero.physics()->getEdgeOrientation(e);
+    const std::uint32_t beyond = m_hero.physics()->getEdgeOrientation(n);
     if (own == 1 && beyond == 0) {
       w = 1;
     } else if (own != 0 || beyond != 1) {
@@ -123,8 +128,8 @@ std::int32_t Tav_HeroLedge::findEdgeEndAhead() const {
 }
 
 void Tav_HeroLedge::stepAlongEdge(std::int32_t side, float distance) {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
-  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
+  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
+  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
   if (edge == nullptr) return;
   const bool facingRight = !m_hero.getActor()->isFlipped();
   const bool forward = (side == 1 && facingRight) || (side == 2 && !facingRight);
@@ -137,7 +142,7 @@ void Tav_HeroLedge::stepAlongEdge(std::int32_t side, float distance) {
 void Tav_HeroLedge::updateLowCeilingShape() {
   PhysWorld* world = PhysWorld::instance();
   if (m_hero.body().queryShape() == nullptr || world == nullptr || m_hero.getActor() == nullptr ||
-      m_hero.m_stickToPolyline == nullptr)
+      m_hero.physics() == nullptr)
     return;
   const Vector3 pos3 = m_hero.getActor()->getPos();
   const Vector2 pos(pos3.x, pos3.y);
@@ -146,7 +151,7 @@ void Tav_HeroLedge::updateLowCeilingShape() {
   PhysContactList contacts;
   world->collideBodies(at, at, m_hero.body().queryShape(), kCeilingBodyMask, contacts, angle, pos3.z);
   const Vector2 up(-std::sin(angle), std::cos(angle));
-  const float above = 0.8f * m_hero.m_stickToPolyline->getScaledRadius();
+  const float above = 0.8f * m_hero.physics()->getScaledRadius();
   const float c = std::cos(-angle);
   const float s = std::sin(-angle);
   // into the query shape's own frame, placed at his position and angle
@@ -177,21 +182,21 @@ void Tav_HeroLedge::updateLowCeilingShape() {
 }
 
 float Tav_HeroLedge::edgeEndStepDistance() const {
-  return m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getScaledRadius() : 0.0f;
+  return m_hero.physics() != nullptr ? m_hero.physics()->getScaledRadius() : 0.0f;
 }
 
 bool Tav_HeroLedge::findHangFromStanding(Tav_HeroHang::HangRecord& out) {
-  if (m_hero.m_stickToPolyline == nullptr) return false;
-  PolyLine* polyline = m_hero.m_stickToPolyline->getCurrentPolyline();
-  const PolyLineEdge* edge = m_hero.m_stickToPolyline->getCurrentEdge();
+  if (m_hero.physics() == nullptr) return false;
+  PolyLine* polyline = m_hero.physics()->getCurrentPolyline();
+  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
   if (polyline == nullptr || edge == nullptr) return false;
   if (const Tav_GameMaterial_Template* material =
           Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
       material != nullptr && material->m_hangAllowed == 0) {
     return false;
   }
-  const std::int32_t index = m_hero.m_stickToPolyline->getEdgeIndex();
-  const bool useEnd = m_hero.m_stickToPolyline->getDistanceAlongEdge() > edge->m_length * 0.5f;
+  const std::int32_t index = m_hero.physics()->getEdgeIndex();
+  const bool useEnd = m_hero.physics()->getDistanceAlongEdge() > edge->m_length * 0.5f;
   if (m_hero.hang().testHangEdgeCandidate(polyline->getHandle(), index, useEnd, out)) return true;
   // the corner may lie one edge further, past a small bend of the ledge's top
   const std::int32_t count = std::int32_t(polyline->getPosCount()) - (polyline->isLoop() ? 0 : 1);
@@ -214,8 +219,7 @@ bool Tav_HeroLedge::applyHangJumpHorizontal(Vector2& impulse, float& up) {
   const Vector2 side = m_hero.gravity().getSideAxis();
   // the stick's side as a sign along the side axis
   const float input = (m_hero.input().getDirection() == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
-  const float speed =
-      m_hero.m_stickToPolyline != nullptr ? m_hero.m_stickToPolyline->getSpeed().dot(side) : 0.0f;
+  const float speed = m_hero.physics() != nullptr ? m_hero.physics()->getSpeed().dot(side) : 0.0f;
   const float target = m_hero.air().getJumpProfileExtra();
   constexpr float kStep = 1.0f / 60.0f;
   float boost = 0.0f;

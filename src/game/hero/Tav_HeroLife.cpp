@@ -13,11 +13,22 @@
 #include "engine/events/EventTrigger.h"
 #include "engine/events/GameFlowEvents.h"
 #include "engine/fx/FXControllerComponent.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/spawn/SpawnPool.h"
 #include "game/ai/core/Tav_AIUtils.h"
 #include "game/camera/Tav_CameraControllerManager.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroAnimInputs.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameManager.h"
@@ -56,13 +67,13 @@ void Tav_HeroLife::requestDeath(std::int32_t cause) {
 void Tav_HeroLife::testCrushed() {
   const PressingEdge before = m_pressingEdge;
   m_pressingEdge = PressingEdge();
-  if (m_hero.getActor() == nullptr || m_hero.m_stickToPolyline == nullptr) return;
+  if (m_hero.getActor() == nullptr || m_hero.physics() == nullptr) return;
   if (const Tav_Player* player = getPlayerRecord(); player != nullptr && player->m_protected != 0) return;
   if (m_hero.isDeadOrDisabled() || m_hero.modes().get() == Tav_PlayerControllerComponent::kModeHanging ||
       Tav_PlayerControllerComponent::isSet(m_hero.hang().getHangPolyline()))
     return;
-  const PolyLine* polyline = m_hero.m_stickToPolyline->getCurrentPolyline();
-  const PolyLineEdge* ground = m_hero.m_stickToPolyline->getCurrentEdge();
+  const PolyLine* polyline = m_hero.physics()->getCurrentPolyline();
+  const PolyLineEdge* ground = m_hero.physics()->getCurrentEdge();
   // in the air nothing holds him against an edge: it pushes him away
   if (ground == nullptr) return;
   const ObjectHandle skip = polyline != nullptr ? polyline->getHandle() : ObjectHandle(0u);
@@ -72,7 +83,7 @@ void Tav_HeroLife::testCrushed() {
     const Vector2 d = centre - edge.m_pos;
     return d.y * edge.m_direction.x - d.x * edge.m_direction.y;
   };
-  const float outline = m_hero.m_stickToPolyline->getScaledRadius();
+  const float outline = m_hero.physics()->getScaledRadius();
   ObjectHandle near{0u};
   std::int32_t nearEdge = -1;
   if (const PolyLineEdge* edge =
@@ -146,10 +157,10 @@ void Tav_HeroLife::revertToCheckpoint() {
   m_inSequence = false;
   m_hero.gravity().clearMode(m_hero.gravity().getMode());
   m_hero.ground().clearSpeedMultiplierMode(m_hero.ground().getSpeedMultiplierMode());
-  if (m_hero.m_stickToPolyline != nullptr) {
-    m_hero.m_stickToPolyline->m_speedScale = Vector2(1.0f, 1.0f);
-    m_hero.m_stickToPolyline->setRadiusFactor(1.0f);
-    m_hero.m_stickToPolyline->setGravityMultiplier(1.0f);
+  if (m_hero.physics() != nullptr) {
+    m_hero.physics()->setSpeedScale(Vector2(1.0f, 1.0f));
+    m_hero.physics()->setRadiusFactor(1.0f);
+    m_hero.physics()->setGravityMultiplier(1.0f);
   }
   if (CameraControllerManager* director = CameraControllerManager::instance())
     director->addSubject(m_hero.getActor()->getHandle(), true, true, false, 0.0f);
@@ -216,9 +227,9 @@ void Tav_HeroLife::setDisabled(bool on) {
   if (on) {
     m_hero.hang().releaseAllAttachments();
     m_hero.input().clearMoveInput();
-    if (m_hero.m_stickToPolyline != nullptr) {
-      m_hero.m_stickToPolyline->setSpeed(Vector2());
-      m_hero.m_stickToPolyline->setForce(Vector2());
+    if (m_hero.physics() != nullptr) {
+      m_hero.physics()->setSpeed(Vector2());
+      m_hero.physics()->setForce(Vector2());
     }
     if (!m_hero.isDeadOrDisabled() && m_hero.getCurrentState() != &m_hero.stateIdle())
       m_hero.changeState(&m_hero.stateIdle());
@@ -232,15 +243,15 @@ void Tav_HeroLife::setDisabled(bool on) {
       static_cast<std::uint16_t>(m_hero.body().getFlags() & ~(Tav_PlayerControllerComponent::kFlagSprint |
                                                               Tav_PlayerControllerComponent::kFlagSlide)));
   m_hero.setPhantomEnabled(!on);
-  if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->setDisabled(on, false, true);
+  if (m_hero.physics() != nullptr) m_hero.physics()->setDisabled(on, false, true);
 }
 
 void Tav_HeroLife::onSequencePrepare(const EventSequenceActorPrepare& event) {
   m_inSequence = event.m_word0 != 0;
-  if (m_hero.m_stickToPolyline == nullptr) return;
-  m_hero.m_stickToPolyline->m_speedScale = Vector2(event.m_value, event.m_value);
+  if (m_hero.physics() == nullptr) return;
+  m_hero.physics()->setSpeedScale(Vector2(event.m_value, event.m_value));
   if (!m_inSequence) return;
-  m_hero.m_stickToPolyline->setSpeed(Vector2());
+  m_hero.physics()->setSpeed(Vector2());
   if (event.m_word1 == 0) return;
   if (m_hero.getCurrentState() == &m_hero.stateDeadSoul()) {
     m_hero.stateDeadSoul().onSequencePrepare();
@@ -258,16 +269,16 @@ void Tav_HeroLife::onSequenceActivate(const EventSequenceActorActivate& event) {
     // the sequence hands him back where it left him
     m_hero.dropDeferredRequests();
     m_hero.setPhantomEnabled(true);
-    if (m_hero.m_stickToPolyline != nullptr) {
-      m_hero.m_stickToPolyline->setForce(Vector2());
-      m_hero.m_stickToPolyline->setSpeed(Vector2());
-      m_hero.m_stickToPolyline->snapToGround();
+    if (m_hero.physics() != nullptr) {
+      m_hero.physics()->setForce(Vector2());
+      m_hero.physics()->setSpeed(Vector2());
+      m_hero.physics()->snapToGround();
     }
     m_hero.input().clearJumpBuffer();
     m_hero.impulses().clearImpulse();
     m_hero.changeState(m_hero.isOnEdge() ? static_cast<PlayerControllerState*>(&m_hero.stateIdle())
                                          : &m_hero.stateFalling());
-    if (m_hero.m_animated != nullptr) m_hero.m_animated->restart();
+    if (m_hero.animated() != nullptr) m_hero.animated()->restart();
   } else if (m_hero.getCurrentState() != &m_hero.stateIdle()) {
     m_hero.changeState(&m_hero.stateIdle());
   }

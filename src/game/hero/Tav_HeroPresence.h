@@ -4,16 +4,17 @@
 // pass through him while he moves (or stands at an edge end, or is a soul)
 // and push him again once he has stood still a while, the weight blending in.
 //
-// His controller owns it and runs it every update; it reads the hero through
-// his public face.
+// His controller owns it and runs it every update. It stands on the floor
+// around him (Tav_HeroRig.h), on the rig and the frame's input.
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroRig;
+struct Tav_HeroStep;
 
 class Tav_HeroPresence final {
  public:
-  explicit Tav_HeroPresence(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  explicit Tav_HeroPresence(Tav_HeroRig& rig) : m_rig(rig) {}
   Tav_HeroPresence(const Tav_HeroPresence&) = delete;
   Tav_HeroPresence& operator=(const Tav_HeroPresence&) = delete;
 
@@ -27,13 +28,14 @@ class Tav_HeroPresence final {
   void restoreSoftCollisionPresence();
   /// Others pass through him.
   void clearSoftCollisionPresence();
-  /// Moving clears it, standing still restores it.
-  void updateSoftCollisionPresence();
-  /// The weight blends in as the delay runs down (dt seconds).
-  void updateSoftCollisionWeight(float dt);
+  /// Moving clears it, standing still restores it; standing at an edge end (heldAtEdgeEnd: standing
+  /// still there, where he may lower himself into a hang) others keep passing through him.
+  void updateSoftCollisionPresence(const Tav_HeroStep& step, bool heldAtEdgeEnd);
+  /// The weight blends in as the delay runs down over the step's time.
+  void updateSoftCollisionWeight(const Tav_HeroStep& step);
 
  private:
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
   float m_softCollisionRadiusFactor = 1.0f;
   float m_softCollisionWeight = 1.0f;
   float m_softCollisionDelay = 0.0f;

@@ -6,18 +6,19 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/RegionsManager.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
 
 namespace ORV {
 
 void Tav_HeroRegions::collect() {
   m_regions.clear();
   if (RegionsManager::instance() == nullptr) return;
-  const Vector3 pos = m_hero.getActor()->getPos();
+  const Vector3 pos = m_rig.actor()->getPos();
   RegionHitList hits;
   collectRegionsAt(std::floor(pos.z + 0.5f), Vector2(pos.x, pos.y), hits);
   for (std::uint32_t i = 0; i < hits.count; ++i) {
@@ -26,12 +27,12 @@ void Tav_HeroRegions::collect() {
   }
 }
 
-void Tav_HeroRegions::update() {
+void Tav_HeroRegions::update(const Tav_HeroStep& step) {
   collect();
   m_forceFields.clear();
-  const Actor& actor = *m_hero.getActor();
-  if (PhysWorld* world = PhysWorld::instance(); world != nullptr && m_hero.m_stickToPolyline != nullptr) {
-    world->getForceFieldsAt(Vector2(actor.getPos().x, actor.getPos().y), m_hero.m_stickToPolyline->getSpeed(),
+  const Actor& actor = *m_rig.actor();
+  if (PhysWorld* world = PhysWorld::instance(); world != nullptr && step.motion != nullptr) {
+    world->getForceFieldsAt(Vector2(actor.getPos().x, actor.getPos().y), step.motion->getSpeed(),
                             m_forceFields, actor.getPos().z);
   }
   m_inSpecialRegion = isIn(kSpecialRegion);

@@ -4,8 +4,8 @@
 // special region that holds his pose, the marked region, ...) and the force
 // fields that push him there.
 //
-// His controller owns it and finds them again at the start of every update;
-// it reads the hero through his public face.
+// His controller owns it and finds them again at the start of every update.
+// It stands on the floor around him (Tav_HeroRig.h), on the rig alone.
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +17,8 @@
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroRig;
+struct Tav_HeroStep;
 
 class Tav_HeroRegions final {
  public:
@@ -33,14 +34,14 @@ class Tav_HeroRegions final {
   static constexpr std::uint32_t kSpecialRegion = 0x549524dau;
   static constexpr std::uint32_t kMarkedRegion = 0x25ed6a3cu;
 
-  explicit Tav_HeroRegions(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  explicit Tav_HeroRegions(Tav_HeroRig& rig) : m_rig(rig) {}
   Tav_HeroRegions(const Tav_HeroRegions&) = delete;
   Tav_HeroRegions& operator=(const Tav_HeroRegions&) = delete;
 
   /// The regions he is in, found again (none without a regions manager).
   void collect();
-  /// The regions, then the force fields at his place and speed.
-  void update();
+  /// The regions, then the force fields at his place and the step's speed.
+  void update(const Tav_HeroStep& step);
   const std::vector<RegionEntry>& getRegions() const { return m_regions; }
   /// The list holds a region of that type.
   bool isIn(std::uint32_t type) const;
@@ -54,7 +55,7 @@ class Tav_HeroRegions final {
   Vector2 sumForceFieldPush() const;
 
  private:
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
   std::vector<RegionEntry> m_regions;
   PhysForceFieldHitList m_forceFields;
   bool m_inSpecialRegion = false;

@@ -5,8 +5,9 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/camera/CameraSubjectComponent.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "game/camera/Tav_CameraControllerManager.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
@@ -51,7 +52,7 @@ void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt)
   }
   const CameraLimiterData& limiter = director->getLimiterData();
   const Vector3 pos = actor->getPos();
-  StickToPolylinePhysComponent* physics = hero.m_stickToPolyline;
+  CharacterPhysics* physics = hero.physics();
   const Tav_PlayerControllerComponent_Template* tuning = hero.heroTemplate();
 
   // pushed back inside the keep-in rectangle

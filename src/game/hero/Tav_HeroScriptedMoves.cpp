@@ -12,11 +12,20 @@
 #include "engine/events/PhysicsEvents.h"
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/GameplayHelpers.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "game/events/Tav_PageEvents.h"
 #include "game/events/Tav_PedestalEvents.h"
 #include "game/events/Tav_ScaleTriggerEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroSwimming.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "platform/Log.h"
 
@@ -88,7 +97,7 @@ void Tav_HeroScriptedMoves::updateMoveToPoint() {
   Actor* actor = m_hero.getActor();
   const PlayerControllerState* state = m_hero.getCurrentState();
   if (!m_moveToPoint.active || actor == nullptr || state == &m_hero.stateDeadSoul()) return;
-  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  CharacterPhysics* physics = m_hero.physics();
   const Vector2 gravityDir = m_hero.gravity().getDir();
   const bool swimming = m_hero.modes().get() == Hero::kModeSwim;
   const float radius = physics != nullptr ? physics->getScaledRadius() : 0.0f;
@@ -189,7 +198,7 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
     if (event.m_push.x == 0.0f && event.m_push.y == 0.0f) {
       startMoveToPoint(event.m_target);
       m_moveToPoint.tolerance = 0.1f;
-      if (m_hero.m_stickToPolyline != nullptr) m_hero.m_stickToPolyline->snapToGround();
+      if (m_hero.physics() != nullptr) m_hero.physics()->snapToGround();
       m_hero.setPreviousPosition(position2D(*actor));
     } else {
       m_hero.addForce(event.m_push);
@@ -223,7 +232,7 @@ void Tav_HeroScriptedMoves::leavePage() {
 
 void Tav_HeroScriptedMoves::onCheckPedestalSupport(Tav_EventCheckPedestalSupport& event) {
   const Actor* actor = m_hero.getActor();
-  const StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  const CharacterPhysics* physics = m_hero.physics();
   if (actor == nullptr || physics == nullptr) return;
   const PlayerControllerState* state = m_hero.getCurrentState();
   if (state != &m_hero.stateHelicopter() && state != &m_hero.stateJump() && state != &m_hero.stateFalling())
@@ -299,7 +308,7 @@ bool Tav_HeroScriptedMoves::isCarryingOnPedestal() const {
 void Tav_HeroScriptedMoves::updatePedestalRide(float dt) {
   if (m_carrier.value() == 0) return;
   Actor* actor = m_hero.getActor();
-  StickToPolylinePhysComponent* physics = m_hero.m_stickToPolyline;
+  CharacterPhysics* physics = m_hero.physics();
   Actor* carrier = resolveActorHandle(m_carrier);
   if (actor == nullptr || physics == nullptr || carrier == nullptr) {
     m_carrier = ObjectHandle(0u);

@@ -2,16 +2,17 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/CharacterPhysics.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 
 namespace ORV {
 
-void Tav_PlayerControllerComponent::Tav_State::setOwner(PlayerControllerComponent* owner,
-                                                        AnimatedComponent* animated,
-                                                        StickToPolylinePhysComponent* stickToPolyline,
-                                                        ActorComponent* fxController) {
-  PlayerControllerState::setOwner(owner, animated, stickToPolyline, fxController);
+void Tav_PlayerControllerComponent::Tav_State::setOwner(PlayerControllerComponent* owner) {
+  PlayerControllerState::setOwner(owner);
   takeParts(*static_cast<Tav_PlayerControllerComponent*>(owner));
 }
 
@@ -43,20 +44,19 @@ void Tav_PlayerControllerComponent::Tav_State::playAnimation(NameId animation) {
 // ---- his physics ---------------------------------------------------------------------
 
 bool Tav_PlayerControllerComponent::Tav_State::isOnEdge() const {
-  return m_stickToPolyline != nullptr && m_stickToPolyline->isStuck();
+  return m_physics != nullptr && m_physics->isStuck();
 }
 
 void Tav_PlayerControllerComponent::Tav_State::addForce(Vector2 force) const {
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setForce(m_stickToPolyline->getForce() + force);
+  if (m_physics != nullptr) m_physics->addForce(force);
 }
 
 float Tav_PlayerControllerComponent::Tav_State::fallSpeed() const {
-  return m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed().dot(gravity().getDir()) : 0.0f;
+  return m_physics != nullptr ? m_physics->getSpeed().dot(gravity().getDir()) : 0.0f;
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::isStill() const {
-  return m_stickToPolyline != nullptr && m_stickToPolyline->getSpeed().x == 0.0f &&
-         m_stickToPolyline->getSpeed().y == 0.0f;
+  return m_physics != nullptr && m_physics->getSpeed().x == 0.0f && m_physics->getSpeed().y == 0.0f;
 }
 
 // ---- what the states share -----------------------------------------------------------

@@ -25,6 +25,8 @@
 // reactions), Tav_HeroDeathStates.h (death, dead soul, revive) and
 // Tav_HeroSwimState.h (swimming).
 
+#include "game/hero/Tav_HeroAnimInputs.h"
+#include "game/hero/Tav_HeroBody.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
 namespace ORV {
@@ -34,8 +36,7 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
 
  public:
   /// Stores the owner, then takes from the hero controller the parts the state uses.
-  void setOwner(PlayerControllerComponent* owner, AnimatedComponent* animated,
-                StickToPolylinePhysComponent* stickToPolyline, ActorComponent* fxController) override;
+  void setOwner(PlayerControllerComponent* owner) override;
   /// Plays the state's animation: on the animated component through the base,
   /// else on the actor's light animation component.
   void onEnter() override;

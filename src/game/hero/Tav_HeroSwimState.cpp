@@ -1,7 +1,12 @@
 #include "game/hero/Tav_HeroSwimState.h"
 
-#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/CharacterPhysics.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroSwimming.h"
 
 namespace ORV {
 
@@ -18,16 +23,16 @@ void Tav_PlayerControllerComponent::StateSwim::onEnter() {
   ground().setPowerRun(false);
   if (modes().get() != kModeSwim && swimming().checkWaterRegion(false)) modes().change(kModeSwim);
   // he swims along the bottom and the banks without sticking to them
-  if (m_stickToPolyline != nullptr) {
-    m_noStickBefore = m_stickToPolyline->m_noStick;
-    m_stickToPolyline->m_noStick = 1;
-    m_stickToPolyline->unstickFromEdge(true);
+  if (m_physics != nullptr) {
+    m_noStickBefore = m_physics->isNoStick();
+    m_physics->setNoStick(true);
+    m_physics->unstickFromEdge(true);
   }
   Tav_State::onEnter();
 }
 
 void Tav_PlayerControllerComponent::StateSwim::onExit() {
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->m_noStick = m_noStickBefore;
+  if (m_physics != nullptr) m_physics->setNoStick(m_noStickBefore);
 }
 
 bool Tav_PlayerControllerComponent::StateSwim::checkStateChange(float /*dt*/) {

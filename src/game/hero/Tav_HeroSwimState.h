@@ -34,7 +34,7 @@ class Tav_PlayerControllerComponent::StateSwim final : public Tav_State {
   Tav_HeroGroundMoves* m_ground = nullptr;
   Tav_HeroAirMoves* m_air = nullptr;
   /// The physics' no-stick setting before he swam.
-  std::uint32_t m_noStickBefore = 0;
+  bool m_noStickBefore = false;
 };
 
 }  // namespace ORV

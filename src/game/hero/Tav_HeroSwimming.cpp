@@ -9,19 +9,25 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/GameMaterial.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/RegionsManager.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
-#include "game/hero/Tav_HeroStates.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
 
 namespace {
 
-using Hero = Tav_PlayerControllerComponent;
+using Hero = Tav_HeroNumbers;
 constexpr std::int32_t kDirLeft = Hero::kDirLeft;
 constexpr std::int32_t kDirRight = Hero::kDirRight;
 constexpr std::int32_t kModeNormal = Hero::kModeNormal;
@@ -54,10 +60,9 @@ Pickable* swimEventTarget(const PolyLine& water) {
 void Tav_HeroSwimming::runDownSwimBoost(float dt) { m_swimBoostTime = std::max(0.0f, m_swimBoostTime - dt); }
 
 bool Tav_HeroSwimming::checkWaterRegion(bool whenRising) {
-  if (whenRising && m_hero.m_stickToPolyline != nullptr &&
-      m_hero.m_stickToPolyline->getSpeed().dot(m_hero.gravity().getDir()) < 0.0f)
+  if (whenRising && m_rig.physics() != nullptr && m_rig.physics()->getSpeed().dot(m_gravity.getDir()) < 0.0f)
     return false;
-  for (const Tav_HeroRegions::RegionEntry& region : m_hero.regions().getRegions()) {
+  for (const Tav_HeroRegions::RegionEntry& region : m_regions.getRegions()) {
     if (region.type != NameId(kWaterRegion) || resolvePolylineHandle(region.polyline) == nullptr) continue;
     setSwimRegion(region.polyline);
     return true;
@@ -66,14 +71,14 @@ bool Tav_HeroSwimming::checkWaterRegion(bool whenRising) {
 }
 
 void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
-  if (m_hero.getActor() == nullptr) return;
+  if (m_rig.actor() == nullptr) return;
   if (polyline.value() == m_waterRegion.value() && Hero::isSet(polyline)) return;
   if (const PolyLine* previous =
           Hero::isSet(m_waterRegion) ? resolvePolylineHandle(m_waterRegion) : nullptr) {
     if (Pickable* target = swimEventTarget(*previous)) {
       EventSwiming leave;
-      leave.setSender(m_hero.getActor()->getHandle());
-      leave.m_word0 = m_hero.getActor()->getHandle().value();
+      leave.setSender(m_rig.actor()->getHandle());
+      leave.m_word0 = m_rig.actor()->getHandle().value();
       leave.m_flag = 0;
       leave.m_value0 = 0.0f;
       target->onEvent(&leave);
@@ -83,7 +88,7 @@ void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
   if (region == nullptr) {
     m_waterRegion = ObjectHandle(0u);
     m_waterDensity = 0.0f;
-    m_hero.modes().change(kModeNormal);
+    m_modes.change(kModeNormal);
     return;
   }
   m_waterRegion = polyline;
@@ -96,23 +101,22 @@ void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
   }
   if (Pickable* target = swimEventTarget(*region)) {
     EventSwiming enter;
-    enter.setSender(m_hero.getActor()->getHandle());
-    enter.m_word0 = m_hero.getActor()->getHandle().value();
+    enter.setSender(m_rig.actor()->getHandle());
+    enter.m_word0 = m_rig.actor()->getHandle().value();
     enter.m_flag = 1;
-    if (m_hero.m_stickToPolyline != nullptr) {
-      enter.m_position =
-          m_hero.m_stickToPolyline->getSpeed() + m_hero.m_stickToPolyline->getForce() * kEngineStep;
-      enter.m_value0 = m_hero.m_stickToPolyline->getScaledRadius();
-      enter.m_weight = m_hero.m_stickToPolyline->getScaledWeight();
+    if (m_rig.physics() != nullptr) {
+      enter.m_position = m_rig.physics()->getSpeed() + m_rig.physics()->getForce() * kEngineStep;
+      enter.m_value0 = m_rig.physics()->getScaledRadius();
+      enter.m_weight = m_rig.physics()->getScaledWeight();
     }
     target->onEvent(&enter);
   }
 }
 
 bool Tav_HeroSwimming::isPointInWaterRegion(Vector2 point) const {
-  if (m_hero.getActor() == nullptr || RegionsManager::instance() == nullptr) return false;
+  if (m_rig.actor() == nullptr || RegionsManager::instance() == nullptr) return false;
   RegionHitList hits;
-  collectRegionsAt(std::floor(m_hero.getActor()->getPos().z + 0.5f), point, hits);
+  collectRegionsAt(std::floor(m_rig.actor()->getPos().z + 0.5f), point, hits);
   for (std::uint32_t i = 0; i < hits.count; ++i) {
     if (hits.hits[i].type == NameId(kWaterRegion)) return true;
   }
@@ -120,64 +124,63 @@ bool Tav_HeroSwimming::isPointInWaterRegion(Vector2 point) const {
 }
 
 void Tav_HeroSwimming::update() {
-  if (m_hero.getActor() == nullptr) return;
-  if (m_hero.modes().get() == kModeSwim) {
+  if (m_rig.actor() == nullptr) return;
+  if (m_modes.get() == kModeSwim) {
     // out of the water he swims no more
-    const bool stillIn = std::any_of(
-        m_hero.regions().getRegions().begin(), m_hero.regions().getRegions().end(),
-        [this](const Tav_HeroRegions::RegionEntry& region) {
-          return region.type == NameId(kWaterRegion) && region.polyline.value() == m_waterRegion.value();
-        });
+    const bool stillIn = std::any_of(m_regions.getRegions().begin(), m_regions.getRegions().end(),
+                                     [this](const Tav_HeroRegions::RegionEntry& region) {
+                                       return region.type == NameId(kWaterRegion) &&
+                                              region.polyline.value() == m_waterRegion.value();
+                                     });
     if (!stillIn && !checkWaterRegion(false)) setSwimRegion(ObjectHandle(0u));
     takeToSwimState();
     return;
   }
-  if (m_hero.isDeadOrDisabled() || m_hero.getCurrentState() == &m_hero.stateHitReceive()) return;
+  if (m_rig.isDeadOrDisabled() || m_rig.inState(Tav_HeroStateId::HitReceive)) return;
   if (checkWaterRegion(true)) {
-    m_hero.modes().change(kModeSwim);
+    m_modes.change(kModeSwim);
     takeToSwimState();
   }
 }
 
 void Tav_HeroSwimming::takeToSwimState() {
-  if (m_hero.modes().get() != kModeSwim || m_hero.isDeadOrDisabled()) return;
+  if (m_modes.get() != kModeSwim || m_rig.isDeadOrDisabled()) return;
   // the states that carry his own moves hand him to the swim; hits, attacks and the scripted ones keep him
-  const PlayerControllerState* moves[] = {&m_hero.stateIdle(), &m_hero.stateJump(), &m_hero.stateFalling(),
-                                          &m_hero.stateHelicopter(), &m_hero.stateWallSlide()};
-  if (std::find(std::begin(moves), std::end(moves), m_hero.getCurrentState()) != std::end(moves))
-    m_hero.changeState(&m_hero.stateSwim());
+  const Tav_HeroStateId moves[] = {Tav_HeroStateId::Idle, Tav_HeroStateId::Jump, Tav_HeroStateId::Falling,
+                                   Tav_HeroStateId::Helicopter, Tav_HeroStateId::WallSlide};
+  if (std::find(std::begin(moves), std::end(moves), m_rig.state()) != std::end(moves))
+    m_rig.enter(Tav_HeroStateId::Swim);
 }
 
 // ---- swimming ----------------------------------------------------------------------
 
 float Tav_HeroSwimming::getSwimDepth() const {
-  if (m_hero.getActor() == nullptr || !Hero::isSet(m_waterRegion)) return 0.0f;
+  if (m_rig.actor() == nullptr || !Hero::isSet(m_waterRegion)) return 0.0f;
   const PolyLine* water = resolvePolylineHandle(m_waterRegion);
   if (water == nullptr) return 0.0f;
   // the surface's highest point: where he swims it sinks under him, so the surface straight above him
   // would follow him down
-  return std::max(water->getAbsoluteBoundsMax().y - m_hero.getActor()->getPos().y, 0.0f);
+  return std::max(water->getAbsoluteBoundsMax().y - m_rig.actor()->getPos().y, 0.0f);
 }
 
 bool Tav_HeroSwimming::isAtSwimSurface() const {
-  return m_hero.modes().get() == kModeSwim && getSwimDepth() <= kFloatDepth + kSurfaceBand;
+  return m_modes.get() == kModeSwim && getSwimDepth() <= kFloatDepth + kSurfaceBand;
 }
 
 void Tav_HeroSwimming::updateSwimMovement(float /*dt*/) {
-  if (m_hero.m_stickToPolyline == nullptr || m_hero.getActor() == nullptr) return;
-  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  const Vector2 up = -m_hero.gravity().getDir();
-  const Vector2 side = m_hero.gravity().getSideAxis();
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
+  const Vector2 up = -m_gravity.getDir();
+  const Vector2 side = m_gravity.getSideAxis();
   // the stick turns with gravity: its right along his side axis, its up toward the surface
-  Vector2 stick = m_hero.input().getGravityInput().raw;
+  Vector2 stick = m_input.getGravityInput().raw;
   if (stick.length() > 1.0f) stick = stick * (1.0f / stick.length());
   const float across = stick.dot(side);
   const float along = stick.dot(up);
   // the water's material scales his speed
   const float top = data->m_swimDashSpeed * (m_waterDensity > 0.0f ? m_waterDensity : 1.0f);
   const float depth = getSwimDepth();
-  float sideSpeed =
-      std::fabs(across) >= kDeadZone ? across * top * m_hero.ground().getRunSpeedFactor() : 0.0f;
+  float sideSpeed = std::fabs(across) >= kDeadZone ? across * top * m_ground.getRunSpeedFactor() : 0.0f;
   float upSpeed = 0.0f;
   // left alone he floats up to the surface and rests there; he leaves the water by a jump, not by
   // swimming up out of it
@@ -190,18 +193,18 @@ void Tav_HeroSwimming::updateSwimMovement(float /*dt*/) {
     upSpeed = toSurface;
   }
   const Vector2 target = side * sideSpeed + up * upSpeed;
-  m_hero.addForce((target - m_hero.m_stickToPolyline->getSpeed()) * kSwimResponse);
+  m_rig.addForce((target - m_rig.physics()->getSpeed()) * kSwimResponse);
   steerSwimDirection();
-  m_hero.input().moveInput() = Vector2(std::fabs(across), along);
+  m_input.moveInput() = Vector2(std::fabs(across), along);
 }
 
 void Tav_HeroSwimming::steerSwimDirection() {
-  Vector2 stick = m_hero.input().getGravityInput().raw;
+  Vector2 stick = m_input.getGravityInput().raw;
   if (stick.length() > 1.0f) stick = stick * (1.0f / stick.length());
-  const float across = stick.dot(m_hero.gravity().getSideAxis());
-  const float along = stick.dot(-m_hero.gravity().getDir());
+  const float across = stick.dot(m_gravity.getSideAxis());
+  const float along = stick.dot(-m_gravity.getDir());
   if (std::fabs(across) >= kDeadZone || std::fabs(along) >= kDeadZone) m_swimDirection = stick;
-  if (std::fabs(across) >= kDeadZone) m_hero.ground().faceDirection(across >= 0.0f ? kDirRight : kDirLeft);
+  if (std::fabs(across) >= kDeadZone) m_ground.faceDirection(across >= 0.0f ? kDirRight : kDirLeft);
 }
 
 }  // namespace ORV

@@ -6,7 +6,9 @@
 // states that carry his own moves to the swim state.
 //
 // His controller owns it and runs it once an update; the controller's mode
-// change leaves the water. It reads the hero through his public face.
+// change leaves the water. It stands on the air floor (Tav_HeroRig.h): it reads
+// the regions he is in, turns him and scales its speed by his ground moves, and
+// hands him to the swim state by the state's name.
 
 #include <cstdint>
 
@@ -16,7 +18,12 @@
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroGravity;
+class Tav_HeroGroundMoves;
+class Tav_HeroInputRoad;
+class Tav_HeroModes;
+class Tav_HeroRegions;
+class Tav_HeroRig;
 
 class Tav_HeroSwimming final {
  public:
@@ -25,7 +32,14 @@ class Tav_HeroSwimming final {
   /// The effect played as he leaves the water.
   static constexpr NameId kSwimExitFx{0x8b2db086u};
 
-  explicit Tav_HeroSwimming(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroSwimming(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
+                   Tav_HeroModes& modes, const Tav_HeroRegions& regions, Tav_HeroGroundMoves& ground)
+      : m_rig(rig),
+        m_input(input),
+        m_gravity(gravity),
+        m_modes(modes),
+        m_regions(regions),
+        m_ground(ground) {}
   Tav_HeroSwimming(const Tav_HeroSwimming&) = delete;
   Tav_HeroSwimming& operator=(const Tav_HeroSwimming&) = delete;
 
@@ -60,7 +74,12 @@ class Tav_HeroSwimming final {
   /// A swimming hero in a ground or air state goes to the swim state.
   void takeToSwimState();
 
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  Tav_HeroInputRoad& m_input;
+  const Tav_HeroGravity& m_gravity;
+  Tav_HeroModes& m_modes;
+  const Tav_HeroRegions& m_regions;
+  Tav_HeroGroundMoves& m_ground;
   ObjectHandle m_waterRegion{0u};
   float m_waterDensity = 0.0f;
   Vector2 m_swimDirection{1.0f, 0.0f};

@@ -7,10 +7,18 @@
 #include "engine/core/MathHelpers.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroAnimInputs.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/level/Tav_SwingComponent.h"
 
@@ -28,9 +36,9 @@ void Tav_HeroWallSwingState::takeParts(Tav_PlayerControllerComponent& hero) {
 
 void Tav_PlayerControllerComponent::StateWallSlide::startStick() {
   m_stickTime = tuning().m_wallSlideStickTime;
-  if (m_stickTime != 0.0f && m_stickToPolyline != nullptr) {
-    m_stickToPolyline->setDisabled(true, false, false);
-    m_stickToPolyline->setSpeed(Vector2());
+  if (m_stickTime != 0.0f && m_physics != nullptr) {
+    m_physics->setDisabled(true, false, false);
+    m_physics->setSpeed(Vector2());
   }
   m_stuckAtEntry = true;
 }
@@ -39,7 +47,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
   Tav_State::onEnter();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   animInputs().setPoseHoldState(kPoseHoldTimed);
-  const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
+  const Vector2 speed = m_physics != nullptr ? m_physics->getSpeed() : Vector2();
   const float fall = speed.dot(gravity().getDir());
   m_stickTime = 0.0f;
   m_fromHang = modes().get() == kModeHanging;
@@ -62,13 +70,13 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
   bool groundContact = false;
   if (air().searchSlideWall(air().getWallSlidePolyline(), air().getWallSlideEdge(), m_fromHang, false, wall,
                             edge, groundContact) &&
-      m_stickToPolyline != nullptr) {
+      m_physics != nullptr) {
     air().setWallSlideEdge(wall, edge);
     ground().setSpeedMultiplierMode(Tav_HeroGroundMoves::kSpeedWallSlide, 0.0f);
-    m_stickToPolyline->stickToEdge(resolvePolylineHandle(wall), edge);
-    m_stickToPolyline->m_wallRun = 1;
-    m_stickToPolyline->m_wallRunLeaveOnConvexDown = 0;
-    m_stickToPolyline->m_wallRunGravity = 0;
+    m_physics->stickToEdge(resolvePolylineHandle(wall), edge);
+    m_physics->setWallRun(true);
+    m_physics->setWallRunLeavesOnConvexDown(false);
+    m_physics->setWallRunGravity(false);
     effects().startWallSlideFx();
   }
   PlayerControllerState* previous = leavingState();
@@ -76,16 +84,15 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
 }
 
 void Tav_PlayerControllerComponent::StateWallSlide::onExit() {
-  if (m_stickTime != 0.0f && m_stickToPolyline != nullptr)
-    m_stickToPolyline->setDisabled(false, false, false);
+  if (m_stickTime != 0.0f && m_physics != nullptr) m_physics->setDisabled(false, false, false);
   m_stickTime = 0.0f;
   ground().clearSpeedMultiplierMode(Tav_HeroGroundMoves::kSpeedWallSlide);
   effects().stopWallSlideFx();
   gravity().clearMode(Tav_HeroGravity::kWallSlide);
-  if (m_stickToPolyline != nullptr) {
-    m_stickToPolyline->m_wallRun = 0;
-    m_stickToPolyline->m_wallRunLeaveOnConvexDown = 1;
-    m_stickToPolyline->m_wallRunGravity = 1;
+  if (m_physics != nullptr) {
+    m_physics->setWallRun(false);
+    m_physics->setWallRunLeavesOnConvexDown(true);
+    m_physics->setWallRunGravity(true);
   }
   air().setWallSlideEdge(ObjectHandle(0u), -1);
 }
@@ -102,7 +109,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
       modes().force(kModeNormal);
     }
     air().setJumpProfile(1.0f, 1.0f, 0.0f);
-    PolyLine* polyline = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentPolyline() : nullptr;
+    PolyLine* polyline = m_physics != nullptr ? m_physics->getCurrentPolyline() : nullptr;
     changeState(states().jump());
     if (Actor* wallOwner = polyline != nullptr ? polyline->getOwner() : nullptr) {
       EventWallJump event;
@@ -112,13 +119,13 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
     return true;
   }
   bool wall = false;
-  if (m_stickToPolyline != nullptr && m_stickToPolyline->isStuck()) {
-    const ObjectHandle polyline(m_stickToPolyline->getPolylineHandle());
-    const std::int32_t edge = m_stickToPolyline->getEdgeIndex();
+  if (m_physics != nullptr && m_physics->isStuck()) {
+    const ObjectHandle polyline(m_physics->getPolylineHandle());
+    const std::int32_t edge = m_physics->getEdgeIndex();
     if (air().isWallEdgeUsable(polyline, edge, m_fromHang)) {
       wall = true;
-    } else if (const PolyLineEdge* record = m_stickToPolyline->getCurrentEdge();
-               record != nullptr && m_stickToPolyline->getEdgeOrientation(record->m_direction) == 0) {
+    } else if (const PolyLineEdge* record = m_physics->getCurrentEdge();
+               record != nullptr && m_physics->getEdgeOrientation(record->m_direction) == 0) {
       changeState(states().idle());
       return true;
     }
@@ -132,19 +139,19 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
       ground().startUTurn(Tav_HeroGroundMoves::kUTurnAir);
       states().falling().skipFirstEffects();
       air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
-      if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
+      if (m_physics != nullptr) m_physics->unstickFromEdge(false);
       changeState(states().falling());
       return true;
     }
     if (air().isGeyserBlocking()) {
       air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
-      if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
+      if (m_physics != nullptr) m_physics->unstickFromEdge(false);
       changeState(states().falling());
       return true;
     }
     return air().stompEnemiesBelow();
   }
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
+  if (m_physics != nullptr) m_physics->unstickFromEdge(false);
   // running up past the wall's top he catches the ledge there
   if (fallSpeed() < 0.0f && -fallSpeed() <= data.m_wallLeaveHangMaxSpeed) {
     if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
@@ -164,19 +171,19 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
 
 void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
   const Tav_PlayerControllerComponent_Template& data = tuning();
-  if (m_stickToPolyline == nullptr || m_actor == nullptr) return;
+  if (m_physics == nullptr || m_actor == nullptr) return;
   const Vector2 down = gravity().getDir();
   if (m_stickTime > 0.0f) {
     m_stickTime = std::max(0.0f, m_stickTime - dt);
-    if (m_stickTime == 0.0f) m_stickToPolyline->setDisabled(false, false, false);
+    if (m_stickTime == 0.0f) m_physics->setDisabled(false, false, false);
     m_firstFrame = false;
     return;
   }
-  if (!m_stickToPolyline->isStuck()) {
+  if (!m_physics->isStuck()) {
     m_firstFrame = false;
     return;
   }
-  const Vector2 e = m_stickToPolyline->getEdgeDirection();
+  const Vector2 e = m_physics->getEdgeDirection();
   // he faces away from the wall, its outward normal
   const Vector2 outward(-e.y, e.x);
   air().setWallNormal(outward);
@@ -191,7 +198,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
     v = up * (data.m_wallRunUpMinSpeed +
               m_runUpTime / data.m_wallRunUpTime * (m_entrySpeed - data.m_wallRunUpMinSpeed));
   } else {
-    v = e * m_stickToPolyline->getSpeed().dot(e);
+    v = e * m_physics->getSpeed().dot(e);
   }
   if (v.dot(down) > 0.0f && v.length() > data.m_wallSlideMaxSpeed)
     v = v * (data.m_wallSlideMaxSpeed / v.length());
@@ -200,7 +207,7 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
     startStick();
     v = Vector2();
   }
-  m_stickToPolyline->setSpeed(v);
+  m_physics->setSpeed(v);
   gravity().setMode(Tav_HeroGravity::kWallSlide, v.dot(down) < 0.0f ? 1.0f : data.m_wallSlideGravityFactor);
   if (m_stickTime == 0.0f) {
     if (m_runUpTime > 0.0f) addForce(gravity().getGravity() * -data.m_wallSlideGravityFactor);
@@ -277,13 +284,13 @@ void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
   const Vector2 d = swingPosition2D(*m_actor) - swingPosition2D(swing);
   const float length = std::max(hang().getSwingRopeLength(), 0.01f);
   m_angle = std::atan2(g.x * d.y - g.y * d.x, g.dot(d));
-  const Vector2 speed = m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2();
+  const Vector2 speed = m_physics != nullptr ? m_physics->getSpeed() : Vector2();
   // his speed across the rope becomes the pendulum's
   const float across = d.x * speed.y - d.y * speed.x;
   m_angularSpeed = speed.length() / length * (across >= 0.0f ? 1.0f : -1.0f);
   m_angle = wrapSwingAngle(m_angle + m_angularSpeed * 3.0f * kSwingStep);
   m_entrySpeed = speed;
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setDisabled(true);
+  if (m_physics != nullptr) m_physics->setDisabled(true);
   const float dLength = d.length();
   const float speedLength = speed.length();
   const float cosine = dLength > 1e-5f && speedLength > 1e-5f ? d.dot(speed) / (dLength * speedLength) : 0.0f;
@@ -320,10 +327,10 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
       hang().detachFromSwing();
       modes().change(kModeNormal);
       // he leaves to that side with the pendulum's speed
-      if (m_stickToPolyline != nullptr) {
+      if (m_physics != nullptr) {
         const float speed =
             std::max(std::fabs(m_angularSpeed) * hang().getSwingRopeLength(), data.m_ropeSideSpeed);
-        m_stickToPolyline->setSpeed(gravity().getSideAxis() * (side * speed));
+        m_physics->setSpeed(gravity().getSideAxis() * (side * speed));
       }
       ground().faceDirection(side < 0.0f ? kDirLeft : kDirRight);
       changeState(states().jump());
@@ -335,8 +342,8 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
     return true;
   }
   // swung into something solid: he lets go
-  if (m_actor != nullptr && m_stickToPolyline != nullptr) {
-    PhysShapeCircle circle(m_stickToPolyline->getScaledRadius());
+  if (m_actor != nullptr && m_physics != nullptr) {
+    PhysShapeCircle circle(m_physics->getScaledRadius());
     if (hang().isShapeBlocked(circle, m_previousPosition, swingPosition2D(*m_actor), m_actor->getAngle(),
                               ObjectHandle(0u))) {
       changeState(states().falling());
@@ -383,9 +390,9 @@ void Tav_PlayerControllerComponent::StateSwing::update(float dt) {
   }
   m_actor->setPositionAndAngleFrom(Vector3(at.x, at.y, m_actor->getPos().z), actorAngle, m_owner);
   // the speed along the pendulum's path, for the jump that leaves it
-  if (m_stickToPolyline != nullptr) {
+  if (m_physics != nullptr) {
     const Vector2 tangent = turned(gravity().getSideAxis(), m_angle - swing->getAngle());
-    m_stickToPolyline->setSpeed(tangent * (m_angularSpeed * length));
+    m_physics->setSpeed(tangent * (m_angularSpeed * length));
   }
   // the swing's rope follows his hands
   const Vector2 hands = at - gravity().getDir() * hang().handsHeight();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/actors/Actor.h"
 #include "engine/core/MathHelpers.h"
@@ -10,12 +11,31 @@
 #include "engine/fx/FXControllerComponent.h"
 #include "engine/fx/GameMaterial_Template.h"
 #include "engine/gameplay/FactionManager.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/RegionsManager.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/events/Tav_DoorEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroAnimInputs.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCarrier.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroCurrents.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLedge.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroPresence.h"
+#include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroStep.h"
+#include "game/hero/Tav_HeroSwimming.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 
@@ -28,16 +48,6 @@ Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos(
 }  // namespace
 
 // ---- life --------------------------------------------------------------------------
-
-namespace {
-
-/// The template of a hero without one of his own.
-const Tav_PlayerControllerComponent_Template& defaultHeroTemplate() {
-  static const Tav_PlayerControllerComponent_Template defaults;
-  return defaults;
-}
-
-}  // namespace
 
 Tav_PlayerControllerComponent::StateSet::StateSet()
     : m_idle(new StateIdle()),
@@ -78,7 +88,57 @@ Tav_PlayerControllerComponent::StateSet::~StateSet() {
   for (auto state = m_inOrder.rbegin(); state != m_inOrder.rend(); ++state) delete *state;
 }
 
-Tav_PlayerControllerComponent::Tav_PlayerControllerComponent() : m_heroTemplate(&defaultHeroTemplate()) {}
+// His parts, made in this order: a part may hold one made after it, and reads nothing of it while
+// being made.
+struct Tav_PlayerControllerComponent::Parts {
+  Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
+      : hero(owner), rig(heroRig), listener(owner) {}
+
+  Tav_PlayerControllerComponent& hero;
+  Tav_HeroRig& rig;
+  Tav_HeroModes::Listener& listener;
+  Tav_HeroEffects effects{rig, body, modes};
+  Tav_HeroScriptedMoves scripted{hero};
+  Tav_HeroCombat combat{hero};
+  Tav_HeroHang hang{hero};
+  Tav_HeroLife life{hero};
+  Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
+  Tav_HeroAirMoves air{hero};
+  Tav_HeroCarrier carrier{rig, gravity};
+  Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, regions, ground};
+  Tav_HeroImpulses impulses{hero};
+  Tav_HeroAnimInputs animInputs{rig, body, gravity, regions};
+  Tav_HeroLedge ledge{hero};
+  Tav_HeroPresence presence{rig};
+  Tav_HeroInputRoad inputRoad{rig, gravity, modes};
+  Tav_HeroGravity gravity{rig, modes};
+  Tav_HeroRegions regions{rig};
+  Tav_HeroCurrents currents{rig, regions};
+  Tav_HeroModes modes{listener};
+  Tav_HeroBody body{rig, modes, inputRoad};
+};
+
+Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
+    : m_parts(std::make_unique<Parts>(*this, m_rig)),
+      m_effects(m_parts->effects),
+      m_scripted(m_parts->scripted),
+      m_combat(m_parts->combat),
+      m_hang(m_parts->hang),
+      m_life(m_parts->life),
+      m_ground(m_parts->ground),
+      m_air(m_parts->air),
+      m_carrier(m_parts->carrier),
+      m_swimming(m_parts->swimming),
+      m_impulses(m_parts->impulses),
+      m_animInputs(m_parts->animInputs),
+      m_ledge(m_parts->ledge),
+      m_presence(m_parts->presence),
+      m_inputRoad(m_parts->inputRoad),
+      m_gravity(m_parts->gravity),
+      m_regions(m_parts->regions),
+      m_currents(m_parts->currents),
+      m_modes(m_parts->modes),
+      m_body(m_parts->body) {}
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
   unregisterGlobalListeners();
@@ -88,7 +148,7 @@ Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
 
 void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   const auto* own = dynamic_cast<const Tav_PlayerControllerComponent_Template*>(m_template);
-  m_heroTemplate = own != nullptr ? own : &defaultHeroTemplate();
+  m_rig.setTuning(own);
   // a reload finds the list emptied by the engine or still holding these states
   if (m_states.empty()) m_states.assign(m_stateSet.inOrder().begin(), m_stateSet.inOrder().end());
   if (std::find(m_displays.begin(), m_displays.end(), &m_heartShield) == m_displays.end())
@@ -109,11 +169,11 @@ void Tav_PlayerControllerComponent::onOwnerLoaded(LoadMode mode) {
   // the death actor's template joins his resources
   m_life.registerDeathActor();
   m_body.applyActorScale();
-  if (m_stickToPolyline != nullptr) {
+  if (physics() != nullptr) {
     // the physics' wall running flag is its wall-stick setting
-    m_stickToPolyline->m_wallRun = data->m_wallStickSetting != 0 ? 1u : 0u;
-    m_stickToPolyline->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
-                                      data->m_airGravitySpeedLimit);
+    physics()->setWallRun(data->m_wallStickSetting != 0);
+    physics()->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
+                              data->m_airGravitySpeedLimit);
   }
   m_presence.setSoftCollisionRadiusFactor(data->m_softCollisionRadiusFactor);
   // the heart's template joins the hero's resources
@@ -173,14 +233,7 @@ void Tav_PlayerControllerComponent::onInputActionValue(std::int32_t code, float 
   m_inputRoad.onActionValue(code, value);
 }
 
-bool Tav_PlayerControllerComponent::isPowerUpActive(NameId id) const {
-  const Tav_PowerUpManager* powerUps = Tav_PowerUpManager::instance();
-  if (powerUps == nullptr) return true;
-  // an ability flag answers its value, a power-up whether it is on for this player; an unknown one is allowed
-  if (powerUps->hasFlag(id)) return powerUps->getFlag(id) != 0;
-  if (powerUps->hasPowerUp(id)) return powerUps->isPowerUpEnabled(id, m_playerIndex) != 0;
-  return true;
-}
+bool Tav_PlayerControllerComponent::isPowerUpActive(NameId id) const { return m_rig.isPowerUpActive(id); }
 
 // ---- mechanics ---------------------------------------------------------------------
 
@@ -193,12 +246,97 @@ void Tav_PlayerControllerComponent::onAnimGameplayEvent(NameId event) {
   }
 }
 
-bool Tav_PlayerControllerComponent::isOnEdge() const {
-  return m_stickToPolyline != nullptr && m_stickToPolyline->isStuck();
+bool Tav_PlayerControllerComponent::isOnEdge() const { return m_rig.onEdge(); }
+
+std::uint16_t Tav_PlayerControllerComponent::getStateFlags() const { return m_body.getFlags(); }
+
+std::int32_t Tav_PlayerControllerComponent::getMovementMode() const { return m_modes.get(); }
+
+bool Tav_PlayerControllerComponent::isShrunk() const { return m_body.isShrunk(); }
+
+bool Tav_PlayerControllerComponent::isPushing() const { return m_ground.isPushing(); }
+
+void Tav_PlayerControllerComponent::addForce(Vector2 force) { m_rig.addForce(force); }
+
+// ---- what a change of movement mode brings --------------------------------------------
+
+void Tav_PlayerControllerComponent::onModeChanged(std::int32_t previous, std::int32_t mode) {
+  CharacterPhysics* body = physics();
+  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
+  // hover: a light, braked fall while it lasts
+  if (mode == kModeHover) {
+    m_effects.startHoverLoop();
+    if (body != nullptr) {
+      body->setAirFrictionScale(data->m_hoverAirFriction);
+      body->setGravityMultiplier(0.0f);
+    }
+  } else if (previous == kModeHover) {
+    m_effects.stopHoverLoop();
+    if (body != nullptr) {
+      body->setAirFrictionScale(0.0f);
+      body->setGravityMultiplier(1.0f);
+    }
+  }
+  // shape bits
+  if (mode != kModeNormal)
+    m_body.setFlags(static_cast<std::uint16_t>(m_body.getFlags() & ~(kFlagCompact | kFlagSlide)));
+  if (mode == kModeNormal && isOnEdge()) m_gravity.clearMode(Tav_HeroGravity::kJump);
+  if (mode != kModeNormal && mode != kModeSwim) m_ground.setSprinting(false);
+  // water
+  if (previous == kModeSwim) {
+    if (body != nullptr) {
+      body->setAirFrictionScale(0.0f);
+      body->setGroundProbe(true);
+      body->setInWater(false);
+      body->setWallRun(data->m_wallStickSetting != 0);
+    }
+    m_gravity.clearMode(Tav_HeroGravity::kSwim);
+    if (body != nullptr) body->setGravityMultiplier(1.0f);
+    m_swimming.setSwimRegion(ObjectHandle(0u));
+    if (!isDeadOrDisabled()) {
+      if (FXControllerComponent* fx = m_rig.fx()) fx->playFxDefault(Tav_HeroSwimming::kSwimExitFx);
+    }
+  }
+  if (mode == kModeSwim) {
+    // every water starts without a boost
+    m_swimming.setSwimBoost(0.0f);
+    if (body != nullptr) {
+      body->setGroundProbe(false);
+      body->setInWater(true);
+      body->setWallRun(false);
+      body->unstickFromEdge(false);
+    }
+    m_gravity.setMode(Tav_HeroGravity::kSwim, 0.0f);
+  }
+  if (mode == kModeWallRun && body != nullptr) body->resetMotionHistory();
+  if (previous == kModeHanging) m_hang.releaseHang();
+  if (previous == kModeRope) m_hang.releaseRope();
 }
 
-void Tav_PlayerControllerComponent::addForce(Vector2 force) {
-  if (m_stickToPolyline != nullptr) m_stickToPolyline->setForce(m_stickToPolyline->getForce() + force);
+void Tav_PlayerControllerComponent::onModeForced() { m_effects.stopHoverLoop(); }
+
+// ---- the machine the parts see ------------------------------------------------------
+
+Tav_HeroStateId Tav_PlayerControllerComponent::currentState() const {
+  const auto& order = m_stateSet.inOrder();
+  const auto found = std::find(order.begin(), order.end(), m_currentState);
+  return found == order.end() ? Tav_HeroStateId::None : Tav_HeroStateId(found - order.begin());
+}
+
+void Tav_PlayerControllerComponent::enterState(Tav_HeroStateId state) {
+  changeState(m_stateSet.inOrder()[std::size_t(state)]);
+}
+
+void Tav_PlayerControllerComponent::restartHitReaction() { stateHitReceive().restartHit(); }
+
+void Tav_PlayerControllerComponent::resetDeath() { stateDeath().reset(); }
+
+void Tav_PlayerControllerComponent::handDeathToSequence() {
+  if (m_currentState == &stateDeadSoul()) {
+    stateDeadSoul().onSequencePrepare();
+  } else if (m_currentState == &stateDeath()) {
+    stateDeath().setInSequence();
+  }
 }
 
 // ---- the frame ---------------------------------------------------------------------
@@ -209,9 +347,10 @@ void Tav_PlayerControllerComponent::update(float dt) {
     return;
   }
   if (m_snapToGroundRequested) {
-    if (m_stickToPolyline != nullptr) m_stickToPolyline->snapToGround();
+    if (physics() != nullptr) physics()->snapToGround();
     m_snapToGroundRequested = false;
   }
+  const Tav_HeroStep step{dt, m_inputRoad, m_gravity, physics()};
   // a reset starts from where he is
   m_actor->setInitialPosFromWorld(m_actor->getPos());
   m_air.forgetLastBouncedPolyline();
@@ -229,10 +368,10 @@ void Tav_PlayerControllerComponent::update(float dt) {
   }
   if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce();
   groundBookkeeping();
-  m_carrier.update(dt);
-  m_regions.update();
-  m_currents.update(dt);
-  m_animInputs.updatePoseHold(dt);
+  m_carrier.update(step, m_hang.carrierHold(), m_air.getFallGraceTime() != 0.0f);
+  m_regions.update(step);
+  m_currents.update(step);
+  m_animInputs.updatePoseHold(step, m_impulses.getImpulseLockTime() > 0.0f);
   m_gravity.update();
   if (!isDeadOrDisabled()) {
     if (m_regions.isInDeathRegion() && !m_life.isDisabled() && !m_scripted.isWalkingToPoint()) {
@@ -248,13 +387,13 @@ void Tav_PlayerControllerComponent::update(float dt) {
   // a request that lost the race is dropped
   m_pendingPlayAnim = false;
   m_combat.dropPendingPunch();
-  updateStateMachine(dt);
-  m_animInputs.updateSlopeRunTime(dt);
-  m_effects.updateSurfaceFx();
-  updateTimers(dt);
+  updateStateMachine(step);
+  m_animInputs.updateSlopeRunTime(step, m_ground.getGroundSpeedFactor());
+  m_effects.updateSurfaceFx(step, m_hang.heldForEffects(), m_life.isDisabled());
+  updateTimers(step);
   m_air.updateAcrobaticWindow(dt);
-  m_animInputs.updateIdleTime(dt);
-  m_gravity.updateBlend(dt);
+  m_animInputs.updateIdleTime(step, m_impulses.getImpulseLockTime() > 0.0f);
+  m_gravity.updateBlend(step);
   m_screenBounds.update(*this, dt);
   m_ground.setOnGroundLastFrame(isOnEdge());
   m_air.clearBlockedSpeed();
@@ -267,8 +406,8 @@ void Tav_PlayerControllerComponent::update(float dt) {
   for (Tav_PowerUpDisplay* display : m_displays) display->update(dt);
   m_previousPosition = position2D(*m_actor);
   m_life.clearJustActivated();
-  m_ground.updateSlopeSlide();
-  m_presence.updateSoftCollisionPresence();
+  m_ground.updateSlopeSlide(step);
+  m_presence.updateSoftCollisionPresence(step, m_ledge.isEdgeEndAhead() && m_currentState == &stateIdle());
   if (m_ground.isSprinting()) {
     if (Tav_GameManager* game = Tav_GameManager::instance(); game != nullptr && m_playerIndex == 0)
       game->getPlayer().m_heroTimeSec += dt;
@@ -284,7 +423,7 @@ void Tav_PlayerControllerComponent::groundBookkeeping() {
       m_air.setFallGraceTime(heroTemplate()->m_airTimeAfterLeavingGround);
     }
   } else if (wasOnEdge && onEdge) {
-    const Vector2 speed = m_stickToPolyline->getSpeed();
+    const Vector2 speed = physics()->getSpeed();
     const float tangential = m_gravity.getDir().x * speed.y - m_gravity.getDir().y * speed.x;
     m_ground.setNearlyStopped(std::fabs(tangential) <= heroTemplate()->m_nearlyStoppedSpeed);
   } else if (!wasOnEdge && onEdge) {
@@ -294,7 +433,7 @@ void Tav_PlayerControllerComponent::groundBookkeeping() {
 
 void Tav_PlayerControllerComponent::playLandingFeedback() {
   auto* fx = static_cast<FXControllerComponent*>(m_actor->findFXControllerComponent());
-  const PolyLineEdge* edge = m_stickToPolyline != nullptr ? m_stickToPolyline->getCurrentEdge() : nullptr;
+  const PolyLineEdge* edge = physics() != nullptr ? physics()->getCurrentEdge() : nullptr;
   if (fx == nullptr || edge == nullptr) return;
   // an edge without a loaded material plays the hero's own effect of that name
   fx->playFeedbackFxOnMaterial(Tav_HeroEffects::kLandFx,
@@ -309,45 +448,41 @@ void Tav_PlayerControllerComponent::applyDeferredRequests() {
   changeState(&statePlayAnim());
 }
 
-void Tav_PlayerControllerComponent::updateStateMachine(float dt) {
+void Tav_PlayerControllerComponent::updateStateMachine(const Tav_HeroStep& step) {
+  const float dt = step.dt;
   if (m_life.isDisabled() && m_currentState != &stateDeath()) return;
   m_scripted.updateMoveToPoint();
   m_inputRoad.updateRecords();
-  m_ground.updateRunSpeedFactor(dt);
-  m_ground.updateFacingRequest();
+  m_ground.updateRunSpeedFactor(step, m_air.isWallRunJump());
+  m_ground.updateFacingRequest(step, m_air.isWallRunning());
   m_inputRoad.takePresses();
   m_swimming.update();
-  m_ground.updateSprint();
+  m_ground.updateSprint(step, m_swimming.getSwimBoost());
   m_air.updateWallRun(dt);
   m_scripted.updatePedestalRide(dt);
   updateCurrentState(dt);
-  m_ground.updateCompactShape(dt);
+  m_ground.updateCompactShape(step);
 }
 
-void Tav_PlayerControllerComponent::updateTimers(float dt) {
-  m_inputRoad.runDownBuffers(dt);
+void Tav_PlayerControllerComponent::updateTimers(const Tav_HeroStep& step) {
+  const float dt = step.dt;
+  m_inputRoad.runDownBuffers(step);
   m_impulses.runDownImpulseLock(dt);
   m_hang.updateHangTimers(dt);
   m_air.runDownAirControlLock(dt);
   m_air.runDownFallGrace(dt);
   m_combat.updateHitTimers(dt);
   m_swimming.runDownSwimBoost(dt);
-  m_ground.updateTimers(dt);
+  m_ground.updateTimers(step);
   m_air.updateTimers(dt);
   m_combat.updateAttackTimers(dt);
-  m_modes.runClock(dt);
-  m_presence.updateSoftCollisionWeight(dt);
+  m_modes.runClock(step);
+  m_presence.updateSoftCollisionWeight(step);
   if (m_currentState == &stateDeadSoul()) m_life.advanceDeadSoulClock(dt);
   m_air.runDownLanding(dt);
 }
 
-float Tav_PlayerControllerComponent::edgeAngle() const {
-  if (m_stickToPolyline == nullptr || !m_stickToPolyline->isStuck()) return 0.0f;
-  const Vector2 contact = m_stickToPolyline->getEdgeDirection();
-  float a = std::acos(std::clamp(contact.x, -1.0f, 1.0f));
-  if (contact.y <= 0.0f) a = -a;
-  return a;
-}
+float Tav_PlayerControllerComponent::edgeAngle() const { return m_rig.edgeAngle(); }
 
 // ---- teleports ---------------------------------------------------------------------
 
@@ -363,19 +498,19 @@ void Tav_PlayerControllerComponent::onTeleportEvent(Event* event) {
   // his own carries by a current and teleports that reset him keep nothing; the others keep his speed
   const bool ownCarry = teleport->getSender() == m_actor->getHandle();
   const bool keepsSpeed = teleport->m_reset == 0 && !ownCarry;
-  if (!keepsSpeed && m_stickToPolyline != nullptr) {
+  if (!keepsSpeed && physics() != nullptr) {
     if (const auto* door = dynamic_cast<const Tav_DoorTeleport*>(teleport)) {
-      Vector2 speed = m_stickToPolyline->getSpeed();
+      Vector2 speed = physics()->getSpeed();
       if (isOnEdge()) {
         const float sign = teleport->m_word0 != 0 ? -1.0f : 1.0f;
-        speed = m_stickToPolyline->getEdgeDirection() * (speed.length() * sign);
+        speed = physics()->getEdgeDirection() * (speed.length() * sign);
       } else {
         const float turn = angleDelta(door->m_entryAngleRad, door->m_exitAngleRad);
         const float c = std::cos(turn);
         const float s = std::sin(turn);
         speed = Vector2(speed.x * c - speed.y * s, speed.x * s + speed.y * c);
       }
-      m_stickToPolyline->setSpeed(speed);
+      physics()->setSpeed(speed);
     }
   } else if (keepsSpeed && !isDeadOrDisabled()) {
     changeState(&stateFalling());

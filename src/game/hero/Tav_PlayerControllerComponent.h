@@ -17,8 +17,10 @@
 // what needs the state machine is stored and applied by the next update. The
 // hero moves only through the physics: forces, impulses and speeds.
 //
-// It owns parts by role, each with its own fields, made in member order and
-// reading nothing of him while being made: effects, scripted moves (walks,
+// It owns parts by role, each with its own fields, made together in one order
+// (Tav_PlayerControllerComponent.cpp) and reading nothing of him while being
+// made; this header only names them, so a change to one part's header rebuilds
+// the files that use that part: effects, scripted moves (walks,
 // pages, pedestals, scale funnels), combat, ground moves (facing, U-turns,
 // run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy edges), the
 // carrier under him, swimming, impulses, the animation inputs and their
@@ -37,6 +39,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/NameId.h"
@@ -47,26 +50,10 @@
 #include "engine/physics/PhysShape.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
-#include "game/hero/Tav_HeroAirMoves.h"
-#include "game/hero/Tav_HeroAnimInputs.h"
-#include "game/hero/Tav_HeroBody.h"
-#include "game/hero/Tav_HeroCarrier.h"
-#include "game/hero/Tav_HeroCombat.h"
-#include "game/hero/Tav_HeroCurrents.h"
-#include "game/hero/Tav_HeroEffects.h"
-#include "game/hero/Tav_HeroGravity.h"
-#include "game/hero/Tav_HeroGroundMoves.h"
-#include "game/hero/Tav_HeroHang.h"
-#include "game/hero/Tav_HeroImpulses.h"
-#include "game/hero/Tav_HeroInputRoad.h"
-#include "game/hero/Tav_HeroLedge.h"
-#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroModes.h"
-#include "game/hero/Tav_HeroPresence.h"
-#include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
-#include "game/hero/Tav_HeroScriptedMoves.h"
-#include "game/hero/Tav_HeroSwimming.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/hero/Tav_SuperPunchGauge.h"
 
@@ -77,53 +64,37 @@ class EventDetach;
 class EventQuerySnapData;
 class EventQueryCanStickOrCollide;
 class Tav_EventQueryHangInfo;
+class Tav_HeroAirMoves;
+class Tav_HeroAnimInputs;
+class Tav_HeroBody;
+class Tav_HeroCarrier;
+class Tav_HeroCombat;
+class Tav_HeroCurrents;
+class Tav_HeroEffects;
+class Tav_HeroGravity;
+class Tav_HeroGroundMoves;
+class Tav_HeroHang;
+class Tav_HeroImpulses;
+class Tav_HeroInputRoad;
+class Tav_HeroLedge;
+class Tav_HeroLife;
+class Tav_HeroPresence;
+class Tav_HeroRegions;
+class Tav_HeroScriptedMoves;
+class Tav_HeroSwimming;
+struct Tav_HeroStep;
 
-class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent {
+class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
+                                      public Tav_HeroNumbers,
+                                      private Tav_HeroMachine,
+                                      private Tav_HeroModes::Listener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
 
  public:
-  /// The front end's action codes.
-  enum Action : std::int32_t {
-    kUp = 0,
-    kDown = 1,
-    kLeft = 2,
-    kRight = 3,
-    kJump = 4,
-    kJumpHeld = 5,
-    kHoverPressed = 6,
-    kHoverHeld = 7,
-    kSprintHeld = 8,
-    kAttack = 9,
-    kAttackHeld = 10,
-  };
-  /// Direction classes of the stick.
-  enum Direction : std::int32_t { kDirNone = 0, kDirUp = 1, kDirDown = 2, kDirLeft = 3, kDirRight = 4 };
-  /// Movement modes.
-  enum MovementMode : std::int32_t {
-    kModeNormal = 0,
-    kModeHanging = 1,
-    kModeRope = 2,
-    kModeHover = 3,
-    kModeWallRun = 4,
-    kModeSwim = 6,
-    kModeSwing = 7,
-  };
-  /// Bits of the flags word: the compact shape, the slide (the front end
-  /// tests it), the sprint, the alternative shape, the pedestal, the input
-  /// lock, the power run (the front end tests it) and the animation variant.
-  static constexpr std::uint16_t kFlagCompact = 1u << 0;
-  static constexpr std::uint16_t kFlagSlide = 1u << 1;
-  static constexpr std::uint16_t kFlagSprint = 1u << 2;
-  static constexpr std::uint16_t kFlagAltShape = 1u << 4;
-  static constexpr std::uint16_t kFlagPedestal = 1u << 5;
-  static constexpr std::uint16_t kFlagInputLock = 1u << 7;
-  static constexpr std::uint16_t kFlagPowerRun = 1u << 8;
-  static constexpr std::uint16_t kFlagAnimVariant = 1u << 10;
+  // the action codes, direction classes, movement modes, flag bits and pose holds: Tav_HeroNumbers
   /// The marker of his landing animation that ends a fall's landing.
   static constexpr std::uint32_t kLandingOverMarker = 0x393134abu;
-  /// The pose-hold states.
-  enum PoseHold : std::int32_t { kPoseHoldNone = 0, kPoseHoldTimed = 1, kPoseHoldSpecialRegion = 2 };
 
   class Tav_State;
   class StateIdle;
@@ -245,11 +216,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
 
   // ---- what the front end and the camera read ----
   /// His flags word (the front end tests the slide and power-run bits).
-  std::uint16_t getStateFlags() const { return m_body.getFlags(); }
-  std::int32_t getMovementMode() const { return m_modes.get(); }
-  bool isShrunk() const { return m_body.isShrunk(); }
+  std::uint16_t getStateFlags() const;
+  std::int32_t getMovementMode() const;
+  bool isShrunk() const;
   /// He leans on something movable this frame.
-  bool isPushing() const { return m_ground.isPushing(); }
+  bool isPushing() const;
   /// The last animation a Tav_EventPlayAnimState asked for.
   NameId getRequestedAnimation() const { return m_requestedAnimation; }
   /// Whether a power-up flag (or slot) of that id is on; one the manager does not know counts as on.
@@ -260,8 +231,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   const Tav_HeroScreenBounds& getScreenBounds() const { return m_screenBounds; }
   ObjectHandle getMagnetTarget() const { return m_magnetTarget; }
   float getMagnetStrength() const { return m_magnetStrength; }
-  /// A handle that names an object (0 and the invalid handle name none).
-  static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
 
   Tav_HeartShield& heartShield() { return m_heartShield; }
   /// The displays he updates, in order (the heart shield once loaded).
@@ -275,9 +244,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- the parts he owns ----
   /// His effects and the rows of his loops.
   Tav_HeroEffects& effects() { return m_effects; }
-  /// The jump effect and the hover loop, as his effects play them.
-  static constexpr NameId kJumpFx = Tav_HeroEffects::kJumpFx;
-  static constexpr NameId kHoverLoopFx = Tav_HeroEffects::kHoverLoopFx;
   /// His attacks, the hits he receives and their timers.
   Tav_HeroCombat& combat() { return m_combat; }
   const Tav_HeroCombat& combat() const { return m_combat; }
@@ -334,7 +300,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
 
   // ---- mechanics the states share ----
   /// His template, found once when his actor loads (the defaults before, or without one).
-  const Tav_PlayerControllerComponent_Template* heroTemplate() const { return m_heroTemplate; }
+  const Tav_PlayerControllerComponent_Template* heroTemplate() const { return &m_rig.tuning(); }
   bool isOnEdge() const;
 
   /// Adds a force to the physics' pending force.
@@ -389,12 +355,16 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
  private:
   // the frame (Tav_PlayerControllerComponent.cpp)
   void groundBookkeeping();
-  void updateStateMachine(float dt);
-  void updateTimers(float dt);
+  void updateStateMachine(const Tav_HeroStep& step);
+  void updateTimers(const Tav_HeroStep& step);
   /// The landing feedback on the material of the edge he now stands on.
   void playLandingFeedback();
   /// The first pending request of the frame: a received punch, else a play-animation request.
   void applyDeferredRequests();
+
+  // the animation inputs (Tav_PlayerControllerComponentAnim.cpp)
+  /// Writes his 35 animation inputs; false (nothing written) before they are resolved.
+  bool writeAnimInputs();
 
   // events (Tav_PlayerControllerComponentEvents.cpp)
   /// One row of the event table: the class, where he hears it, and his own reaction.
@@ -415,26 +385,43 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   void registerGlobalListeners();
   void unregisterGlobalListeners();
 
-  // ---- the parts he owns (each holds him, and reads nothing of him while being made)
-  Tav_HeroEffects m_effects{*this};
-  Tav_HeroScriptedMoves m_scripted{*this};
-  Tav_HeroCombat m_combat{*this};
-  Tav_HeroHang m_hang{*this};
-  Tav_HeroLife m_life{*this};
-  Tav_HeroGroundMoves m_ground{*this};
-  Tav_HeroAirMoves m_air{*this};
-  Tav_HeroCarrier m_carrier{*this};
-  Tav_HeroSwimming m_swimming{*this};
-  Tav_HeroImpulses m_impulses{*this};
-  Tav_HeroAnimInputs m_animInputs{*this};
-  Tav_HeroLedge m_ledge{*this};
-  Tav_HeroPresence m_presence{*this};
-  Tav_HeroInputRoad m_inputRoad{*this};
-  Tav_HeroGravity m_gravity{*this};
-  Tav_HeroRegions m_regions{*this};
-  Tav_HeroCurrents m_currents{*this};
-  Tav_HeroModes m_modes{*this};
-  Tav_HeroBody m_body{*this};
+  // ---- the machine his parts see (Tav_HeroRig.h)
+  Tav_HeroStateId currentState() const override;
+  void enterState(Tav_HeroStateId state) override;
+  void restartHitReaction() override;
+  void resetDeath() override;
+  void handDeathToSequence() override;
+
+  // ---- what a change of movement mode brings (Tav_HeroModes)
+  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
+  void onModeForced() override;
+
+  // ---- what every part stands on
+  Tav_HeroRig m_rig{*this, *this};
+
+  // ---- the parts he owns, made together in this order (each reads nothing of him while being made);
+  // kept apart so that his header names them only
+  struct Parts;
+  std::unique_ptr<Parts> m_parts;
+  Tav_HeroEffects& m_effects;
+  Tav_HeroScriptedMoves& m_scripted;
+  Tav_HeroCombat& m_combat;
+  Tav_HeroHang& m_hang;
+  Tav_HeroLife& m_life;
+  Tav_HeroGroundMoves& m_ground;
+  Tav_HeroAirMoves& m_air;
+  Tav_HeroCarrier& m_carrier;
+  Tav_HeroSwimming& m_swimming;
+  Tav_HeroImpulses& m_impulses;
+  Tav_HeroAnimInputs& m_animInputs;
+  Tav_HeroLedge& m_ledge;
+  Tav_HeroPresence& m_presence;
+  Tav_HeroInputRoad& m_inputRoad;
+  Tav_HeroGravity& m_gravity;
+  Tav_HeroRegions& m_regions;
+  Tav_HeroCurrents& m_currents;
+  Tav_HeroModes& m_modes;
+  Tav_HeroBody& m_body;
 
   // ---- the states
   StateSet m_stateSet;
@@ -459,7 +446,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent 
   // ---- where he stood, the camera limiter's rules and his template
   Vector2 m_previousPosition;
   Tav_HeroScreenBounds m_screenBounds;
-  const Tav_PlayerControllerComponent_Template* m_heroTemplate;
 };
 
 }  // namespace ORV

@@ -16,6 +16,7 @@
 #include "engine/events/GameFlowEvents.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/gameplay/FactionManager.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/physics/platforms/PolylineComponent.h"
@@ -43,6 +44,15 @@
 #include "game/events/Tav_StargateEvents.h"
 #include "game/events/Tav_SwingEvents.h"
 #include "game/events/Tav_ToothMedalEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroPresence.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_PowerUpManager.h"
@@ -220,7 +230,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
      }},
     {Tav_EventQueryAIData::kClassId, false, [](Hero& hero, Event& event) {
        auto& aiData = as<Tav_EventQueryAIData>(event);
-       aiData.m_radius = (hero.m_stickToPolyline != nullptr ? hero.m_stickToPolyline->getScaledRadius() : 0.0f) *
+       aiData.m_radius = (hero.physics() != nullptr ? hero.physics()->getScaledRadius() : 0.0f) *
                          hero.m_presence.getSoftCollisionRadiusFactor();
        aiData.m_pushable = hero.m_presence.getSoftCollisionWeight();
        aiData.m_shrunk = hero.body().isShrunk() ? 1 : 0;
@@ -264,8 +274,8 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
      }},
     {Tav_EventReturnTeeth::kClassId, false, nullptr},
     {Tav_MoveOnPolylineFromNautilus::kClassId, false, [](Hero& hero, Event& event) {
-       if (hero.modes().get() != kModeWallRun && hero.m_stickToPolyline != nullptr)
-         hero.m_stickToPolyline->moveAlongEdge(as<Tav_MoveOnPolylineFromNautilus>(event).m_distance);
+       if (hero.modes().get() != kModeWallRun && hero.physics() != nullptr)
+         hero.physics()->moveAlongEdge(as<Tav_MoveOnPolylineFromNautilus>(event).m_distance);
      }},
     {Tav_EventTriggerStartTimeAttack::kClassId, false, [](Hero& hero, Event& event) {
        hero.onStartTimeAttack(as<Tav_EventTriggerStartTimeAttack>(event).m_start != 0);
@@ -356,7 +366,7 @@ void Tav_PlayerControllerComponent::onBounceStim(BounceStim& stim) {
   const Vector2 direction = stim.getDirectionFor(Vector2(pos.x, pos.y));
   if (direction.x == 0.0f && direction.y == 0.0f) return;
   m_impulses.setImpulse(0, impulseKindOf(stim.m_bounceType), NameId(), direction,
-                        m_stickToPolyline != nullptr ? m_stickToPolyline->getSpeed() : Vector2());
+                        physics() != nullptr ? physics()->getSpeed() : Vector2());
   if (m_impulses.impulse().kind == Tav_HeroImpulseKind::None) return;
   // the bounce carries him onto the stim's place over the flight (the jump state's bounce motion)
   m_impulses.impulse().target = stim.m_position;
@@ -369,16 +379,16 @@ void Tav_PlayerControllerComponent::onDetach(const EventDetach& event) {
   const std::int32_t edge = event.m_value;
   if (handle == 0) {
     m_hang.releaseAllAttachments();
-    if (m_stickToPolyline != nullptr) m_stickToPolyline->unstickFromEdge(false);
+    if (physics() != nullptr) physics()->unstickFromEdge(false);
     return;
   }
   if (isSet(m_hang.getHangPolyline())) {
     if (handle == m_hang.getHangPolyline().value() && (edge == -1 || edge == m_hang.getHangEdge()))
       m_hang.releaseAllAttachments();
   } else if (!isSet(m_hang.getRopePolyline())) {
-    if (m_stickToPolyline != nullptr && handle == m_stickToPolyline->getPolylineHandle() &&
-        (edge == -1 || edge == m_stickToPolyline->getEdgeIndex())) {
-      m_stickToPolyline->unstickFromEdge(false);
+    if (physics() != nullptr && handle == physics()->getPolylineHandle() &&
+        (edge == -1 || edge == physics()->getEdgeIndex())) {
+      physics()->unstickFromEdge(false);
     }
   } else if (handle == m_hang.getRopePolyline().value() &&
              (edge == -1 || edge == m_hang.getRopeEdgeIndex())) {
@@ -389,10 +399,10 @@ void Tav_PlayerControllerComponent::onDetach(const EventDetach& event) {
 void Tav_PlayerControllerComponent::answerSnapData(EventQuerySnapData& query) const {
   if (m_actor == nullptr) return;
   const Vector3 pos = m_actor->getPos();
-  if (m_animated != nullptr && m_animated->getInstance() != nullptr) {
+  if (animated() != nullptr && animated()->getInstance() != nullptr) {
     const NameId bone = heroTemplate()->m_snapBone;
-    const std::int32_t index = bone.isValid() ? m_animated->getBoneIndex(bone) : -1;
-    const auto& bones = m_animated->getInstance()->getPose().m_current.m_bones;
+    const std::int32_t index = bone.isValid() ? animated()->getBoneIndex(bone) : -1;
+    const auto& bones = animated()->getInstance()->getPose().m_current.m_bones;
     if (index >= 0 && std::size_t(index) < bones.size()) {
       const AnimBoneState& posed = bones[std::size_t(index)];
       query.setPlace(posed.m_worldOrigin, pos.z, posed.m_worldAngle);

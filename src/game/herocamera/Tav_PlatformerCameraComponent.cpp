@@ -10,11 +10,14 @@
 #include "engine/events/EventManager.h"
 #include "engine/events/EventTrigger.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/PolyLine.h"
 #include "engine/physics/PolylineHandles.h"
-#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/events/Tav_EventQueryCameraLimiter.h"
+#include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
@@ -73,7 +76,7 @@ void Tav_PlatformerCameraComponent::updateSubjectData(Tav_CameraSubjectData& rec
   if (actor == nullptr) return;
   auto* hero = dynamic_cast<Tav_PlayerControllerComponent*>(actor->getPlayerControllerComponent());
   if (hero == nullptr) return;
-  const StickToPolylinePhysComponent* physics = hero->m_stickToPolyline;
+  const CharacterPhysics* physics = hero->physics();
 
   // the point he swings from, then the rope he hangs on (which wins)
   if (Tav_PlayerControllerComponent::isSet(hero->hang().getSwingActor())) {

@@ -20,6 +20,7 @@
 #include "engine/physics/PhysCollidable.h"
 #include "engine/physics/PhysLayer.h"
 #include "engine/physics/PhysShape.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 
 using ORV::PlayerControllerComponent;
 using ORV::Vector2;
@@ -130,14 +131,62 @@ TEST_F(PlayerControllerTest, statesActThroughTheAnimatedSiblingFoundAtLoad) {
   } running;
   controller.m_states = {&running};
   controller.onOwnerLoaded(ORV::LoadMode::First);
-  EXPECT_EQ(controller.m_animated, animated);
-  EXPECT_EQ(running.m_animated, animated);
-  EXPECT_EQ(running.m_owner, &controller);
-  EXPECT_EQ(running.m_actor, m_actor.get());
+  EXPECT_EQ(controller.animated(), animated);
+  EXPECT_EQ(running.getAnimated(), animated);
+  EXPECT_EQ(running.getOwner(), &controller);
+  EXPECT_EQ(running.getActor(), m_actor.get());
+  EXPECT_EQ(controller.physics(), nullptr) << "an actor without a character physics";
+  EXPECT_EQ(running.getPhysics(), nullptr);
   controller.changeState(&running);
   EXPECT_EQ(animated->getLastRequestedAnim(), ORV::NameId::fromCString("run"));
   // a requested animation is not finished yet
   EXPECT_FALSE(running.isAnimFinished());
+}
+
+// The controller drives its actor's character physics through named calls only;
+// each reaches the physics' own setting.
+TEST_F(PlayerControllerTest, theCharacterPhysicsIsBoundAtLoadAndItsNamedCallsReachItsSettings) {
+  PlayerControllerComponent& controller = makeController();
+  auto* body = new ORV::StickToPolylinePhysComponent();
+  m_actor->addComponent(body);
+  body->setActor(m_actor.get());
+  std::vector<std::string> log;
+  ScriptedState state("s", log);
+  controller.m_states = {&state};
+  controller.onOwnerLoaded(ORV::LoadMode::First);
+  ORV::CharacterPhysics* physics = controller.physics();
+  ASSERT_NE(physics, nullptr);
+  EXPECT_EQ(state.getPhysics(), physics);
+  physics->setWallRun(true);
+  physics->setWallRunGravity(false);
+  physics->setWallRunLeavesOnConvexDown(false);
+  physics->setWallRunDirection(Vector2(-1.0f, 0.0f));
+  physics->setFallHold(true);
+  physics->setInWater(true);
+  physics->setGroundProbe(true);
+  physics->setNoStick(true);
+  physics->setCollide(false);
+  physics->setFrictionScale(0.5f);
+  physics->setAirFrictionScale(2.0f);
+  physics->setSpeedScale(Vector2(0.25f, 0.75f));
+  EXPECT_EQ(body->m_wallRun, 1u);
+  EXPECT_EQ(body->m_wallRunGravity, 0u);
+  EXPECT_EQ(body->m_wallRunLeaveOnConvexDown, 0u);
+  EXPECT_EQ(body->m_wallRunDirection, Vector2(-1.0f, 0.0f));
+  EXPECT_EQ(body->m_fallHold, 1u);
+  EXPECT_EQ(body->m_inWater, 1u);
+  EXPECT_EQ(body->m_groundProbe, 1u);
+  EXPECT_EQ(body->m_noStick, 1u);
+  EXPECT_EQ(body->m_collide, 0u);
+  EXPECT_EQ(body->m_frictionScale, 0.5f);
+  EXPECT_EQ(body->m_airFrictionScale, 2.0f);
+  EXPECT_EQ(body->m_speedScale, Vector2(0.25f, 0.75f));
+  EXPECT_TRUE(physics->isWallRun() && physics->isFallHeld() && physics->isNoStick());
+  physics->setSpeed(Vector2(3.0f, 0.0f));
+  physics->addForce(Vector2(1.0f, 2.0f));
+  physics->addForce(Vector2(1.0f, 0.0f));
+  EXPECT_EQ(body->getSpeed(), Vector2(3.0f, 0.0f));
+  EXPECT_EQ(body->getForce(), Vector2(2.0f, 2.0f)) << "forces add up until the step takes them";
 }
 
 TEST_F(PlayerControllerTest, thePhantomFollowsTheActorAndEntersTheWorldOnlyWhileActiveAndEnabled) {

@@ -33,6 +33,7 @@
 #include "frontend/support/ScopeGuards.h"
 #include "game/ai/rewards/Tav_VellMusicManagerAIComponent.h"
 #include "game/camera/Tav_CameraControllerManager.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameManager.h"
 #include "services/PlayerData.h"

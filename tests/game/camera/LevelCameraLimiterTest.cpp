@@ -10,6 +10,7 @@
 #include "engine/spawn/ActorsManager.h"
 #include "game/GameClassRegistration.h"
 #include "game/camera/Tav_CameraControllerManager.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "support/LevelSceneFixture.h"

@@ -8,6 +8,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
 #include "game/events/Tav_HangEvents.h"
+#include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 

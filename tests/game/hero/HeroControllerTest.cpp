@@ -46,6 +46,18 @@
 #include "game/events/Tav_HeroQueryEvents.h"
 #include "game/events/Tav_LevelEndEvents.h"
 #include "game/events/Tav_PedestalEvents.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCarrier.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroCurrents.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroGroundMoves.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroPresence.h"
+#include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameManager.h"
@@ -164,7 +176,7 @@ TEST_F(HeroControllerTest, aStateGraphThatNeverSettlesIsCutOnceAndTheLastStateSt
   PingPongState pong;
   ping.m_other = &pong;
   pong.m_other = &ping;
-  for (PingPongState* state : {&ping, &pong}) state->setOwner(m_hero, nullptr, m_physics, nullptr);
+  for (PingPongState* state : {&ping, &pong}) state->setOwner(m_hero);
   m_hero->changeState(&ping);
   testing::internal::CaptureStdout();
   frame(runRight);
@@ -187,7 +199,7 @@ TEST_F(HeroControllerTest, anAttackNeedsThePunchPowerUp) {
     frame();
     m_hero->onInputAction(Hero::kAttack);
     EXPECT_EQ(m_hero->input().getBlock().attackPressed, 1u) << "the press is in the frame's block either way";
-    EXPECT_EQ(m_hero->input().isIdle(), !punch);
+    EXPECT_EQ(m_hero->input().isIdle(false), !punch);
     frame();
     if (punch) {
       // standing at normal size without sprint, a punch starts with its charge
@@ -657,7 +669,8 @@ TEST_F(HeroControllerTest, theFxBanksInputsFollowHisSpeed) {
   bank->setActor(m_actor.get());
   bank->setTemplate(&bankData);
   bank->onOwnerLoaded(ORV::LoadMode::First);
-  m_hero->m_fxBank = bank;
+  // he finds his siblings as his actor loads: once more, now that the bank is there
+  m_hero->onOwnerLoaded(ORV::LoadMode::First);
   frames(30, runLeft);
   m_hero->updateFxInputCriteria();
   const ORV::AnimInputVector& inputs = bank->getInputValues();

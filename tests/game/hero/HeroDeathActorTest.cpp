@@ -15,6 +15,7 @@
 #include "engine/spawn/SpawnPool.h"
 #include "game/GameClassRegistration.h"
 #include "game/hero/Tav_HeroDeathStates.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameManager.h"

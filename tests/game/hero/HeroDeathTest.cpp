@@ -18,7 +18,11 @@
 #include "game/events/Tav_PageEvents.h"
 #include "game/events/Tav_PedestalEvents.h"
 #include "game/events/Tav_ScaleTriggerEvents.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroDeathStates.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/rules/Tav_GameManager.h"
 #include "support/LogCapture.h"
 

@@ -21,6 +21,11 @@
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/sound/SoundComponent.h"
 #include "engine/sound/SoundDescriptor.h"
+#include "game/hero/Tav_HeroBody.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroGravity.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameFlowHost.h"
@@ -226,10 +231,8 @@ TEST_F(HeroMovesSceneTest, hisMovesStartEffectsWithSoundsOfTheirOwn) {
     const char* name;
     ORV::NameId effect;
   } cases[] = {
-      {"jump", Hero::kJumpFx},
-      {"hover", Hero::kHoverLoopFx},
-      {"punch", ORV::NameId::fromCString("tav_punch")},
-      {"hurt", ORV::NameId::fromCString("tav_hurt")},
+      {"jump", ORV::Tav_HeroEffects::kJumpFx},          {"hover", ORV::Tav_HeroEffects::kHoverLoopFx},
+      {"punch", ORV::NameId::fromCString("tav_punch")}, {"hurt", ORV::NameId::fromCString("tav_hurt")},
       {"death", ORV::NameId::fromCString("tav_death")},
   };
   std::vector<ORV::NameId> seen;

@@ -19,6 +19,7 @@
 #include "engine/sound/SoundComponent.h"
 #include "framework/audio/IPAudioMgr.h"
 #include "game/GameClassRegistration.h"
+#include "game/hero/Tav_HeroAnimInputs.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameMaterial_Template.h"

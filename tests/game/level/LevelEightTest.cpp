@@ -22,6 +22,7 @@
 #include "engine/actors/Pickable.h"
 #include "engine/core/EngineRandom.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_HangRingComponent.h"

@@ -27,6 +27,7 @@
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudFluid.h"
 #include "engine/tween/TweenComponent.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_FirePatchAIComponent.h"

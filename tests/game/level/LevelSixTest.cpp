@@ -21,6 +21,7 @@
 #include "engine/physics/PolylineHandles.h"
 #include "engine/physics/platforms/SwingSoftPlatform.h"
 #include "game/camera/Tav_CameraLimiterComponent.h"
+#include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_DynamicFogComponent.h"

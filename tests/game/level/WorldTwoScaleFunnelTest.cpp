@@ -26,6 +26,7 @@
 #include "game/ai/enemies/Tav_AIBubbleDeathBehavior.h"
 #include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/level/Tav_ScaleFunnelComponent.h"
 

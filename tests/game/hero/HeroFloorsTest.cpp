@@ -1,0 +1,223 @@
+// The hero's parts stand on floors (the list in Tav_HeroRig.h): a part's files
+// include only the hero's files on its own floor and the floors below, and name
+// no class a part above it defines (a forward declaration held as a pointer
+// reaches up as surely as an include). A new include or name that reaches up
+// fails here with its file and line. Parts that still hold the whole hero stand
+// with the controller until they are moved down.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// One include or name of a part above the file's own floor.
+struct UpwardReach {
+  std::string file;
+  int line = 0;
+  std::string what;
+};
+
+std::vector<std::string> readLines(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+/// The code of each line with its comments and string literals blanked (a block comment runs on).
+std::vector<std::string> codeOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> code;
+  bool inBlock = false;
+  for (const std::string& line : lines) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (inBlock) {
+        if (line.compare(i, 2, "*/") == 0) {
+          inBlock = false;
+          ++i;
+        }
+        continue;
+      }
+      if (line.compare(i, 2, "//") == 0) break;
+      if (line.compare(i, 2, "/*") == 0) {
+        inBlock = true;
+        ++i;
+        continue;
+      }
+      if (line[i] == '"') {
+        for (++i; i < line.size() && line[i] != '"'; ++i) {
+          if (line[i] == '\\') ++i;
+        }
+        out += ' ';
+        continue;
+      }
+      out += line[i];
+    }
+    code.push_back(out);
+  }
+  return code;
+}
+
+/// Every include of a hero file and every class name that reaches above the floor of the including
+/// file. floors maps a file's stem (Tav_HeroRig for .h and .cpp) to its floor, 0 the lowest; a
+/// Tav_Hero file of the folder on no floor is reported at line 0. Classes are those the folder's
+/// files define (class, struct or enum with a body or a base).
+std::vector<UpwardReach> findUpwardReaches(const fs::path& folder, const std::map<std::string, int>& floors) {
+  const std::regex include(R"(^\s*#\s*include\s*["<]game/hero/(\w+)\.h[">])");
+  const std::regex definition(
+      R"(\b(?:class|struct|enum(?:\s+class)?)\s+(Tav_\w+)\s*(?:final\s*)?(?:[:{]|$))");
+  const std::regex name(R"(\bTav_\w+)");
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+
+  std::map<std::string, int> classFloor;
+  for (const fs::path& file : files) {
+    const auto found = floors.find(file.stem().string());
+    if (found == floors.end() || file.extension() != ".h") continue;
+    for (const std::string& code : codeOf(readLines(file))) {
+      for (std::sregex_iterator it(code.begin(), code.end(), definition), end; it != end; ++it)
+        classFloor[(*it)[1]] = found->second;
+    }
+  }
+
+  std::vector<UpwardReach> reaches;
+  for (const fs::path& file : files) {
+    const std::string stem = file.stem().string();
+    const std::string shown = file.filename().string();
+    const auto own = floors.find(stem);
+    if (own == floors.end()) {
+      if (stem.rfind("Tav_Hero", 0) == 0) reaches.push_back({shown, 0, "a part on no floor"});
+      continue;
+    }
+    const std::vector<std::string> lines = readLines(file);
+    const std::vector<std::string> code = codeOf(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::smatch m;
+      if (std::regex_search(lines[i], m, include)) {
+        const auto target = floors.find(m[1]);
+        if (target != floors.end() && target->second > own->second)
+          reaches.push_back({shown, static_cast<int>(i + 1), "includes " + m[1].str()});
+        continue;
+      }
+      std::set<std::string> named;
+      for (std::sregex_iterator it(code[i].begin(), code[i].end(), name), end; it != end; ++it) {
+        const auto target = classFloor.find(it->str());
+        if (target != classFloor.end() && target->second > own->second && named.insert(it->str()).second)
+          reaches.push_back({shown, static_cast<int>(i + 1), "names " + it->str()});
+      }
+    }
+  }
+  return reaches;
+}
+
+std::string describe(const std::vector<UpwardReach>& reaches) {
+  std::ostringstream out;
+  for (const UpwardReach& r : reaches) out << r.file << ":" << r.line << ": " << r.what << "\n";
+  return out.str();
+}
+
+std::set<std::string> placesOf(const std::vector<UpwardReach>& reaches) {
+  std::set<std::string> places;
+  for (const UpwardReach& r : reaches) places.insert(r.file + ":" + std::to_string(r.line));
+  return places;
+}
+
+enum Floor { kBase, kAround, kGround, kAir, kHold, kTop, kController };
+
+/// The floor of every part of the hero, the order of the list in Tav_HeroRig.h.
+const std::map<std::string, int>& heroFloors() {
+  static const std::map<std::string, int> floors = {
+      {"Tav_HeroRig", kBase},
+      {"Tav_HeroStep", kBase},
+      {"Tav_HeroNumbers", kBase},
+      {"Tav_HeroInputRoad", kBase},
+      {"Tav_HeroModes", kBase},
+      {"Tav_HeroGravity", kBase},
+      {"Tav_HeroBody", kBase},
+      {"Tav_HeroEffects", kAround},
+      {"Tav_HeroRegions", kAround},
+      {"Tav_HeroCurrents", kAround},
+      {"Tav_HeroCarrier", kAround},
+      {"Tav_HeroPresence", kAround},
+      {"Tav_HeroAnimInputs", kAround},
+      {"Tav_HeroGroundMoves", kGround},
+      {"Tav_HeroSwimming", kAir},
+      // these still hold the whole hero and reach the others through him
+      {"Tav_HeroAirMoves", kController},
+      {"Tav_HeroHang", kController},
+      {"Tav_HeroLedge", kController},
+      {"Tav_HeroCombat", kController},
+      {"Tav_HeroImpulses", kController},
+      {"Tav_HeroLife", kController},
+      {"Tav_HeroScriptedMoves", kController},
+      {"Tav_HeroScreenBounds", kController},
+      // the states and the controller that runs them
+      {"Tav_HeroState", kController},
+      {"Tav_HeroStates", kController},
+      {"Tav_HeroAttackStates", kController},
+      {"Tav_HeroDeathStates", kController},
+      {"Tav_HeroGroundAirStates", kController},
+      {"Tav_HeroHangStates", kController},
+      {"Tav_HeroHitStates", kController},
+      {"Tav_HeroSwimState", kController},
+      {"Tav_HeroWallSwingStates", kController},
+      {"Tav_PlayerControllerComponent", kController},
+  };
+  return floors;
+}
+
+TEST(HeroFloorsTest, noPartOfTheHeroIncludesOrNamesAPartAboveIt) {
+  const fs::path folder = fs::path(TAVRIN_SOURCE_DIR) / "src" / "game" / "hero";
+  const auto reaches = findUpwardReaches(folder, heroFloors());
+  EXPECT_TRUE(reaches.empty()) << describe(reaches);
+}
+
+TEST(HeroFloorsTest, findsAnUpwardIncludeAnUpwardNameAndAPartOnNoFloor) {
+  TestSupport::TempDir root;
+  root.write("Tav_HeroLow.h",
+             "#pragma once\n"
+             "// Tav_HeroHigh in a comment is no reach\n"
+             "class Tav_HeroHigh;\n"
+             "class Tav_HeroLow final {\n"
+             " public:\n"
+             "  void step(Tav_HeroHigh& high);\n"
+             "};\n");
+  root.write("Tav_HeroLow.cpp",
+             "#include \"game/hero/Tav_HeroLow.h\"\n"
+             "#include \"game/hero/Tav_HeroSame.h\"\n"
+             "  #  include \"game/hero/Tav_HeroHigh.h\"\n"
+             "#include \"game/hero/Tav_PlayerControllerComponent_Template.h\"\n"
+             "const char* s = \"Tav_HeroHigh\";\n");
+  root.write("Tav_HeroSame.h",
+             "#pragma once\n#include \"game/hero/Tav_HeroLow.h\"\nstruct Tav_HeroSame {};\n");
+  root.write("Tav_HeroHigh.h",
+             "#pragma once\n#include \"game/hero/Tav_HeroLow.h\"\n"
+             "class Tav_HeroHigh : public Tav_HeroSame {\n  Tav_HeroLow m_low;\n};\n");
+  root.write("Tav_HeroStray.h", "#pragma once\n");
+  root.write("Tav_PowerUp.h", "#pragma once\n#include \"game/hero/Tav_HeroHigh.h\"\n");
+
+  const auto reaches =
+      findUpwardReaches(root.path(), {{"Tav_HeroLow", 0}, {"Tav_HeroSame", 0}, {"Tav_HeroHigh", 1}});
+
+  EXPECT_EQ(placesOf(reaches), (std::set<std::string>{"Tav_HeroLow.h:3", "Tav_HeroLow.h:6",
+                                                      "Tav_HeroLow.cpp:3", "Tav_HeroStray.h:0"}))
+      << describe(reaches);
+}
+
+}  // namespace
