@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimatedComponent.h"
@@ -236,7 +237,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
       air().startJumpGravityMode();
     input().clearAttackBuffer();
   }
-  combat().setPunchCounter(g_engineFrameCounter);
+  combat().setPunchCounter(engineFrame());
   animInputs().setPoseHoldState(kPoseHoldTimed);
 }
 
