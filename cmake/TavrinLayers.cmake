@@ -2,9 +2,10 @@
 #
 # src/<layer>/<folder> and tests/<layer>/<folder> use the same list: a new
 # subsystem folder is one line here. A nested folder is listed by its path
-# under the layer (files/packs), after its parent; its parent's CMakeLists.txt
-# does not add it. A listed folder without a CMakeLists.txt (headers only, or
-# no tests yet) is skipped.
+# under the layer (files/packs); its parent's CMakeLists.txt does not add it.
+# A listed folder without a CMakeLists.txt (headers only, or no tests yet) is
+# skipped, and so is "." (the layer's root, which the layer's own CMakeLists.txt
+# builds): it only gives the root its floor.
 
 set(TAVRIN_LAYER_platform
   window
@@ -18,27 +19,35 @@ set(TAVRIN_LAYER_platform
   net
 )
 
+# The framework's folders are floors too, lowest first (tests/framework/FrameworkFloorsTest.cpp).
+# Its root (".": the assertions and the allocation entry points) stands under them
+# all. A nested folder stands where what it needs puts it: the picture decoders
+# (graphics/textures) under the renderer that uploads them, the sprite batcher and
+# the GL ES 2.0 renderer over it, and the factory that picks among the renderers
+# over those. The renderer stands under the elements: it paints a Painter.
 set(TAVRIN_LAYER_framework
-  app
-  resources
-  resources/repositories
-  elements
+  .
   time
-  text
   device
   input
+  resources
+  resources/repositories
   files
   files/persistence
   files/packs
-  shell
-  audio
-  graphics
+  text
   graphics/textures
+  graphics
   graphics/sprites
   graphics/gles2
+  graphics/factory
+  elements
+  audio
+  app
   views
   fonts
   ui
+  shell
 )
 
 # The engine's folders are floors, lowest first: a folder includes only itself
@@ -107,7 +116,7 @@ function(tavrin_add_layer_folders layer)
   endif()
   set(listed ${TAVRIN_LAYER_${layer}})
   foreach(dir ${listed})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    if(NOT dir STREQUAL "." AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
       add_subdirectory(${dir})
     endif()
   endforeach()

@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "engine/render/GFXAdapter_Vesk.h"
+#include "framework/graphics/IPOGLTexture.h"
 #include "framework/graphics/OGLGraphic.h"
-#include "framework/graphics/textures/IPOGLTexture.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/system/Heap.h"
 #include "platform/window/Window.h"

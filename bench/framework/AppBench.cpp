@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "framework/app/Application.h"
-#include "framework/app/Profiler.h"
 #include "framework/resources/DefaultResourceMemMgr.h"
 #include "framework/text/TextUtils.h"
+#include "framework/time/Profiler.h"
 #include "framework/time/TimeMgr.h"
 #include "support/NullServices.h"
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/IPOGLTexture.h"
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/graphics/OGLVertexBuffer.h"
 #include "framework/graphics/gles2/OGLES2Graphic.h"
-#include "framework/graphics/textures/IPOGLTexture.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/gles2/GLES2Functions.h"
 #include "platform/window/Window.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/IPOGLTexture.h"
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
-#include "framework/graphics/textures/IPOGLTexture.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/window/Window.h"
 #include "support/BenchSurface.h"

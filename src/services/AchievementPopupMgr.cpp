@@ -77,6 +77,14 @@ void AchievementPopup::setState(int32_t state) {
   }
 }
 
+void AchievementPopup::dismiss() {
+  if (m_state == kSlidingIn && m_elapsed < m_startDelay) {
+    stop();
+  } else if (m_state == kSlidingIn || m_state == kShown) {
+    setState(kSlidingOut);
+  }
+}
+
 int64_t AchievementPopup::remainingMs() const {
   return static_cast<int64_t>(static_cast<double>(m_startDelay) + static_cast<double>(kLifeMs)) - m_elapsed;
 }
@@ -172,6 +180,10 @@ void AchievementPopupMgr::release() {
   if (m_font != nullptr) Vesk::ABFGFont::unuseAndReleaseFont(m_font);
   m_font = nullptr;
   for (auto& popup : m_popups) popup->release();
+}
+
+void AchievementPopupMgr::dismissAll() {
+  for (const auto& popup : m_popups) popup->dismiss();
 }
 
 int32_t AchievementPopupMgr::execute(int64_t stepMs) {

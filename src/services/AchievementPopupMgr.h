@@ -50,6 +50,8 @@ class AchievementPopup final : public Vesk::GameElement {
   int32_t execute(int64_t stepMs) override;
   void paint(Vesk::Graphic* graphic) override;
 
+  /// Slides the banner out now (one still waiting its delay finishes at once).
+  void dismiss();
   /// Milliseconds until the banner starts to slide out (from its start, delay included).
   int64_t remainingMs() const;
   float getY() const { return m_y; }
@@ -99,6 +101,8 @@ class AchievementPopupMgr final : public Vesk::GameElement {
   void release() override;
   /// Runs the banners; a finished one is released and dropped. Returns -1.
   int32_t execute(int64_t stepMs) override;
+  /// Every banner slides out now: a player who pressed to go on has read them.
+  void dismissAll();
   /// Every banner in queue order, only on the manager's graphic.
   void paint(Vesk::Graphic* graphic) override;
 

@@ -21,6 +21,15 @@ struct LevelInfo {
   static constexpr std::int32_t kFly = 1;
   static constexpr std::int32_t kWallRun = 2;
   static constexpr std::int32_t kPunch = 4;
+  /// Control modes (m_iControlMode): the hero runs by himself to one side; in the
+  /// holding modes a hint's direction is taken and kept.
+  static constexpr std::int32_t kRunsLeft = 1;
+  static constexpr std::int32_t kRunsRight = 3;
+  static constexpr std::int32_t kRunsLeftHolding = 7;
+  static constexpr std::int32_t kRunsRightHolding = 9;
+  static bool runsLeft(std::int32_t mode) { return mode == kRunsLeft || mode == kRunsLeftHolding; }
+  static bool runsRight(std::int32_t mode) { return mode == kRunsRight || mode == kRunsRightHolding; }
+  static bool holdsHints(std::int32_t mode) { return mode == kRunsLeftHolding || mode == kRunsRightHolding; }
 
   /// A colour as red, green, blue and opacity, 0 to 1.
   using Colour = std::array<float, 4>;
@@ -42,8 +51,9 @@ struct LevelInfo {
   std::string m_sName;
   /// Bit 0 fly, bit 1 wall run, bit 2 punch: the power-ups the hero has in the level.
   std::int32_t m_iPowers = 0;
-  /// 1 and 7 run left by themselves, 3 and 9 run right (the table uses 3 and 9).
-  std::int32_t m_iControlMode = 3;
+  /// kRunsLeft and kRunsLeftHolding run left by themselves, kRunsRight and kRunsRightHolding
+  /// run right (the table uses the right-running modes).
+  std::int32_t m_iControlMode = kRunsRight;
   /// Clear colour behind the level.
   Colour m_backgroundColour{0.0f, 0.0f, 0.0f, 1.0f};
   /// Tint given to the hero in the level.

@@ -1,6 +1,6 @@
 #include "support/FakeTexture.h"
 
-#include "framework/resources/repositories/FileRepository.h"
+#include "framework/files/FileRepository.h"
 
 namespace TestSupport {
 

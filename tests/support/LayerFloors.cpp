@@ -18,7 +18,10 @@ constexpr int kRootFloor = std::numeric_limits<int>::max();
 /// root itself): the longest listed folder that holds it; none when no listed
 /// folder does.
 std::optional<int> floorOf(const std::string& folder, const std::map<std::string, int>& floors) {
-  if (folder.empty()) return kRootFloor;
+  if (folder.empty()) {
+    const auto root = floors.find(".");
+    return root == floors.end() ? kRootFloor : root->second;
+  }
   std::string candidate = folder;
   while (!candidate.empty()) {
     if (const auto found = floors.find(candidate); found != floors.end()) return found->second;

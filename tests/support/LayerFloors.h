@@ -4,7 +4,9 @@
 // cmake/TavrinLayers.cmake); a file of a folder may include its own folder and
 // the folders listed before it. A nested folder (ai/core) is a floor of its own;
 // a file belongs to the longest listed folder that holds it. Files at the root
-// of the layer stand above every folder (the layer's own entry points).
+// of the layer stand above every folder (the layer's own entry points), unless
+// the list names the root as "." : then the root stands on that floor (the
+// framework's root holds what every folder uses).
 //
 //   const auto floors = TestSupport::floorsFrom("events,rules,hero");
 //   const auto breaks = TestSupport::findFloorBreaks(srcRoot / "game", "game", floors);

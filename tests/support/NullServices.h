@@ -3,7 +3,7 @@
 // 1024 x 768 surface; paint hands the graphic to the painter.
 
 #include "framework/app/ApplicationServices.h"
-#include "framework/elements/Painter.h"
+#include "framework/graphics/Painter.h"
 
 namespace TestSupport {
 

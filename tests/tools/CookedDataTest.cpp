@@ -63,7 +63,7 @@ TEST(CookedDataTest, theDemoSceneLoadsIntoAWorldAndItsActorsRunFrames) {
       EXPECT_TRUE(actor->isActive());
     }
     auto* crate = static_cast<ORV::Actor*>(scene->findPickableByName("crate"));
-    EXPECT_EQ(crate->getLastUpdateFrame(), ORV::g_engineFrameCounter);
+    EXPECT_EQ(crate->getLastUpdateFrame(), ORV::engineFrame());
     // the actor's own update type stands beside the template's
     EXPECT_EQ(scene->findPickableByName("smallCrate")->getUpdateType(), ORV::UpdateType(1));
   }

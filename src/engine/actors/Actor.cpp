@@ -11,6 +11,7 @@
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/ClassFactoryMap.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/IdServer.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
@@ -473,9 +474,9 @@ void Actor::beginUpdate() {
 }
 
 void Actor::update(float dt) {
-  if (m_lastUpdateFrame == g_engineFrameCounter) return;
+  if (m_lastUpdateFrame == engineFrame()) return;
   m_drawCount = 0;
-  m_lastUpdateFrame = g_engineFrameCounter;
+  m_lastUpdateFrame = engineFrame();
   m_updating = 1;
   beginUpdate();
   if (m_dataError) {
@@ -500,7 +501,7 @@ void Actor::update(float dt) {
 
 void Actor::draw() {
   if (m_dataError || m_drawnByOverlay) return;
-  m_lastDrawFrame = g_engineFrameCounter;
+  m_lastDrawFrame = engineFrame();
   ++m_drawCount;
   for (ActorComponent* component : m_drawComponents) {
     if (!component->isPaused()) component->draw();
@@ -509,7 +510,7 @@ void Actor::draw() {
 
 void Actor::draw2D() {
   if (m_dataError || m_drawnByOverlay) return;
-  m_lastDrawFrame = g_engineFrameCounter;
+  m_lastDrawFrame = engineFrame();
   for (ActorComponent* component : m_draw2DComponents) {
     if (!component->isPaused()) component->draw2D();
   }
@@ -596,7 +597,7 @@ void Actor::setScale(Vector2 scale) {
 
 void Actor::pause() {
   if (m_active) {
-    m_lastUpdateFrame = g_engineFrameCounter;
+    m_lastUpdateFrame = engineFrame();
     if (m_hasDraw2DComponents) {
       if (IPickableHost* host = actorServices().host) host->queueDeactivation(*this);
     }

@@ -5,14 +5,14 @@
 // install at engine start-up. Every pointer may be null: an object outside any
 // world, or a test without an engine, simply skips that service.
 //
-// The engine frame counter lives here as well: the engine update increments it
-// once per frame, and objects stamp it as the frame of their last update,
-// activation and resource request.
+// The engine frame (engineFrame(), the runtime's EngineFrameCounter) is what
+// objects stamp as the frame of their last update, activation and resource request.
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/BoundingBox2.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/NameId.h"
 #include "engine/core/Vector2.h"
 
@@ -30,8 +30,12 @@ class ScenePath;
 class TemplateActorComponent;
 class TemplatePickable;
 
-/// Engine frame counter: incremented once per engine update.
-extern std::uint32_t g_engineFrameCounter;
+/// Reads as the engine frame (engineFrame()) wherever a frame number is wanted: the
+/// name the hero's attack states still read the frame by. New code calls engineFrame().
+struct EngineFrameNow {
+  operator std::uint32_t() const { return engineFrame(); }
+};
+inline constexpr EngineFrameNow g_engineFrameCounter{};
 
 /// Scene and world services of a placed object (installed by the scene code).
 class IPickableHost {

@@ -7,6 +7,7 @@
 #include "engine/actors/ActorServices.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/IdServer.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
@@ -16,8 +17,6 @@
 #include "platform/Log.h"
 
 namespace ORV {
-
-std::uint32_t g_engineFrameCounter = 0;
 
 ActorServices& actorServices() {
   static ActorServices services;
@@ -205,11 +204,11 @@ void Pickable::setDepth(float z) {
 
 std::uint32_t Pickable::registerInUpdateList(EngineArray<Pickable*>* lists, bool visible) {
   lists[m_updateGroup].push(this);
-  if (visible && (m_lastActivationFrame == kNoFrame || m_lastActivationFrame < g_engineFrameCounter)) {
+  if (visible && (m_lastActivationFrame == kNoFrame || m_lastActivationFrame < engineFrame())) {
     if (m_resourcesRequested == 0) requestResources();
     if (checkResourcesReady()) {
       if (!m_active) onActivated();
-      m_lastActivationFrame = g_engineFrameCounter;
+      m_lastActivationFrame = engineFrame();
       if (IPickableHost* host = actorServices().host) host->addToSceneVisibleList(*this);
     }
   }
@@ -331,7 +330,7 @@ bool Pickable::loadFromQueue(LoadMode mode) {
 }
 
 void Pickable::requestResources() {
-  m_lastResourceRequestFrame = g_engineFrameCounter;
+  m_lastResourceRequestFrame = engineFrame();
   if (m_resourcesRequested != 0) return;
   m_resourcesRequested = 1;
   ResourceGroup* group = findResourceGroup();

@@ -8,6 +8,7 @@
 #include "engine/animation/AnimPolylineBank.h"
 #include "engine/animation/AnimTrack.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
@@ -633,7 +634,7 @@ void AnimLightComponent::draw() {
   // decides (reduced poses, polylines left unposed) is play; this is the draw's alone: an
   // animation more than half a view away from the view being drawn is not tessellated. The
   // frustum is the one derived at the start of the frame, before the camera moved.
-  if (CameraRegistry::isFarFromTheView(computeTrackWorldBox(), z)) return;
+  if (cameraRegistry().isFarFromTheView(computeTrackWorldBox(), z)) return;
   gfx->setAnimMeshDrawer(&g_drawer);
   if (getShadow() != nullptr) drawShadow();
   AnimPose& pose = m_instance->getPose();
@@ -674,9 +675,9 @@ void AnimLightComponent::addLight(const AnimLightRecord& record) {
 void AnimLightComponent::dropStaleLights() {
   if (!m_instance) return;
   AnimPose& pose = m_instance->getPose();
-  if (pose.m_lightsFrame == g_engineFrameCounter) return;
+  if (pose.m_lightsFrame == engineFrame()) return;
   pose.m_lights.clear();
-  pose.m_lightsFrame = g_engineFrameCounter;
+  pose.m_lightsFrame = engineFrame();
 }
 
 // ============================================================================

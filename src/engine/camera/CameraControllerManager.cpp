@@ -548,7 +548,7 @@ Vector3 CameraControllerManager::framedPosition() {
 }
 
 void CameraControllerManager::update(float dt) {
-  if (const Camera* camera = CameraRegistry::getCurrentCamera()) m_aspect = camera->aspect;
+  if (const Camera* camera = cameraRegistry().getCurrentCamera()) m_aspect = camera->aspect;
   refreshActiveSubjects();
   refreshActiveModifiers();
 
@@ -569,7 +569,7 @@ void CameraControllerManager::update(float dt) {
   if (dt != 0.0f) m_velocity = (m_position - before) * (1.0f / dt);
 
   const Vector3 placed = framedPosition();
-  if (Camera* camera = CameraRegistry::getCurrentCamera()) camera->setPosition(placed);
+  if (Camera* camera = cameraRegistry().getCurrentCamera()) camera->setPosition(placed);
 
   moveAttachedActors();
   m_lastPosition = m_position;

@@ -13,6 +13,7 @@ constexpr std::array<std::uint32_t, kEngineRandomStreamCount> kStreamFirstStates
     0x1d872e4fu,  // animation choices
     0x51f9c0a3u,  // music choices
     0x0c3e8d17u,  // mechanism delays
+    548u,         // fluid waves: the fluids' surfaces were tuned from this state
 };
 
 EngineRandomSet* g_installed = nullptr;

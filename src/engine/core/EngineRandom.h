@@ -14,7 +14,7 @@
 //
 // Draws that must not shift the gameplay draws (which sound variant plays,
 // which branch an animation picks, which track the music takes, how long a
-// platform tree's children wait) each have a
+// platform tree's children wait, how a fluid's surface is stirred) each have a
 // stream of their own (EngineRandomStream), seeded from the session's seed:
 // a sound chosen one frame earlier never moves where a creature goes next.
 
@@ -64,8 +64,10 @@ enum class EngineRandomStream : std::uint8_t {
   kMusicChoices = 2,
   /// How long a level's mechanisms wait (the delays of a platform tree's children).
   kMechanismDelays = 3,
+  /// The random impulses on a fluid's surface (a swimmer's splash, a stirred wave).
+  kFluidWaves = 4,
 };
-inline constexpr std::size_t kEngineRandomStreamCount = 4;
+inline constexpr std::size_t kEngineRandomStreamCount = 5;
 
 /// The generators of one session: the gameplay draws and each stream.
 class EngineRandomSet final {

@@ -81,7 +81,7 @@ void AlwaysActiveActorComponent::update(float dt) {
     }
   }
   if (t->m_releaseWhenOffscreen == 0) return;
-  const Camera* camera = CameraRegistry::getCurrentCamera();
+  const Camera* camera = cameraRegistry().getCurrentCamera();
   if (camera == nullptr) return;
   m_actor->refreshWorldBox();
   const BoundingBox2& box = m_actor->getWorldBox();

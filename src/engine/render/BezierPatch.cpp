@@ -51,7 +51,7 @@ bool BezierPatch::isFarFromTheView(const BezierPatchParams& params) {
     minY = std::min(minY, point.y);
     maxY = std::max(maxY, point.y);
   }
-  return CameraRegistry::isFarFromTheView(
+  return cameraRegistry().isFarFromTheView(
       BoundingBox2({minX - spread, minY - spread}, {maxX + spread, maxY + spread}), params.z);
 }
 

@@ -4,29 +4,44 @@
 
 namespace ORV {
 
+namespace {
+
+CameraRegistry* g_installed = nullptr;
+
+}  // namespace
+
+void installCameraRegistry(CameraRegistry* registry) { g_installed = registry; }
+
+CameraRegistry& cameraRegistry() {
+  if (g_installed != nullptr) return *g_installed;
+  // outside a runtime only: a test of one class keeps its views here
+  static CameraRegistry standIn;
+  return standIn;
+}
+
 CameraView* CameraRegistry::createView(const char* name, bool makeCurrent, std::uint32_t cellRequestOption) {
   CameraView* view = new CameraView();
   view->cellRequestOption = cellRequestOption;
   view->name = NarrowString(name);
-  s_views.push_back(view);
-  if (makeCurrent && s_current == nullptr) s_current = view;
+  m_views.push_back(view);
+  if (makeCurrent && m_current == nullptr) m_current = view;
   return view;
 }
 
 void CameraRegistry::removeView(CameraView* view) {
   if (view == nullptr) return;
-  auto it = std::find(s_views.begin(), s_views.end(), view);
-  if (it != s_views.end()) {
-    *it = s_views.back();
-    s_views.pop_back();
-    if (s_current == view) s_current = s_views.empty() ? nullptr : s_views.front();
+  auto it = std::find(m_views.begin(), m_views.end(), view);
+  if (it != m_views.end()) {
+    *it = m_views.back();
+    m_views.pop_back();
+    if (m_current == view) m_current = m_views.empty() ? nullptr : m_views.front();
   }
   delete view;
 }
 
 void CameraRegistry::clear() {
-  while (!s_views.empty()) removeView(s_views.front());
-  s_current = nullptr;
+  while (!m_views.empty()) removeView(m_views.front());
+  m_current = nullptr;
 }
 
 void CameraRegistry::createCamera(CameraView& view) {
@@ -37,22 +52,22 @@ void CameraRegistry::createCamera(CameraView& view) {
 void CameraRegistry::destroyCamera(CameraView& view) { view.camera.reset(); }
 
 void CameraRegistry::updateActiveFrustums() {
-  for (CameraView* view : s_views) {
+  for (CameraView* view : m_views) {
     if (view->active != 0 && view->camera) view->camera->updateFrustum();
   }
 }
 
 void CameraRegistry::updateActiveAspects() {
-  for (CameraView* view : s_views) {
+  for (CameraView* view : m_views) {
     if (view->active != 0 && view->camera) view->camera->updateAspect();
   }
 }
 
-Camera* CameraRegistry::getCurrentCamera() {
-  return s_current != nullptr ? s_current->camera.get() : nullptr;
+Camera* CameraRegistry::getCurrentCamera() const {
+  return m_current != nullptr ? m_current->camera.get() : nullptr;
 }
 
-bool CameraRegistry::isFarFromTheView(const BoundingBox2& box, float z) {
+bool CameraRegistry::isFarFromTheView(const BoundingBox2& box, float z) const {
   const Camera* camera = getCurrentCamera();
   if (camera == nullptr || !(box.min.x <= box.max.x) || !(box.min.y <= box.max.y)) return false;
   return !camera->isBoxNearView(box.min.x, box.min.y, box.max.x, box.max.y, z, Camera::kDrawMargin);

@@ -5,6 +5,11 @@
 // draw hands the current view's camera to the graphics adapter. Start-up
 // creates "Main View" with a camera, current and active; a world removes the
 // views it created; shutdown clears the registry.
+//
+// The engine runtime owns the registry of its session and installs it for
+// cameraRegistry(), so a second runtime starts with no views. Outside a runtime
+// (a test of one class) cameraRegistry() answers a stand-in registry, which such
+// a test clears itself. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -43,34 +48,46 @@ class CameraRegistry final {
  public:
   static constexpr const char* kMainViewName = "Main View";
 
+  CameraRegistry() = default;
+  /// Destroys the views still registered.
+  ~CameraRegistry() { clear(); }
+  CameraRegistry(const CameraRegistry&) = delete;
+  CameraRegistry& operator=(const CameraRegistry&) = delete;
+
   /// A new view, appended; current when makeCurrent and none is current yet.
-  static CameraView* createView(const char* name, bool makeCurrent, std::uint32_t cellRequestOption);
+  CameraView* createView(const char* name, bool makeCurrent, std::uint32_t cellRequestOption);
   /// Destroys the view (also one not in the registry), dropping its pointer
   /// (the last one takes its slot); the first remaining view becomes current
   /// when it was the current one.
-  static void removeView(CameraView* view);
+  void removeView(CameraView* view);
   /// Removes the views from the front until none is left.
-  static void clear();
+  void clear();
   /// A new camera for the view (the old one deleted); the rectangle comes from the camera.
-  static void createCamera(CameraView& view);
-  static void destroyCamera(CameraView& view);
-  static void setActive(CameraView& view, bool active) { view.active = active ? 1u : 0u; }
+  void createCamera(CameraView& view);
+  void destroyCamera(CameraView& view);
+  void setActive(CameraView& view, bool active) { view.active = active ? 1u : 0u; }
   /// updateFrustum on the camera of every active view.
-  static void updateActiveFrustums();
+  void updateActiveFrustums();
   /// updateAspect on the camera of every active view.
-  static void updateActiveAspects();
+  void updateActiveAspects();
 
-  static CameraView* getCurrentView() { return s_current; }
+  CameraView* getCurrentView() const { return m_current; }
   /// The current view's camera, or null.
-  static Camera* getCurrentCamera();
+  Camera* getCurrentCamera() const;
   /// The draw's culling: the box at depth z lies more than Camera::kDrawMargin away from the
   /// current camera's view (false without a current camera, or for an empty box).
-  static bool isFarFromTheView(const BoundingBox2& box, float z);
-  static const std::vector<CameraView*>& getViews() { return s_views; }
+  bool isFarFromTheView(const BoundingBox2& box, float z) const;
+  const std::vector<CameraView*>& getViews() const { return m_views; }
 
  private:
-  static inline std::vector<CameraView*> s_views;
-  static inline CameraView* s_current = nullptr;
+  std::vector<CameraView*> m_views;
+  CameraView* m_current = nullptr;
 };
+
+/// Makes registry the one cameraRegistry() answers (null: the stand-in). The engine
+/// runtime installs its own at start-up and removes it at shut-down.
+void installCameraRegistry(CameraRegistry* registry);
+/// The installed registry (the stand-in outside a runtime).
+CameraRegistry& cameraRegistry();
 
 }  // namespace ORV

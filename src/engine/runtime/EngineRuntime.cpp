@@ -55,6 +55,8 @@ EngineRuntime::EngineRuntime(const EngineRuntimeOptions& options) {
   s_running = true;
   m_random.seed(options.randomSeed);
   installEngineRandom(&m_random);
+  m_views = std::make_unique<CameraRegistry>();
+  installCameraRegistry(m_views.get());
   m_ids = std::make_unique<IdServer>();
   m_objects = std::make_unique<BaseObjectFactory>();
   m_events = std::make_unique<EventManager>();
@@ -107,7 +109,7 @@ void EngineRuntime::loadManagerData() {
 EngineRuntime::~EngineRuntime() {
   // The order is the one listed in the header; the numbers below are its steps.
   // 1. views
-  CameraRegistry::clear();
+  m_views->clear();
   // 2. the game's rules
   deleteAdopted(AdoptedManager::kGameRules);
   // 3. links, then the link events still waiting
@@ -158,6 +160,7 @@ EngineRuntime::~EngineRuntime() {
   ResourceLoader::setCreator(ResourceType::kZodudConfig, nullptr);
   m_graphics.reset();
   installEngineRandom(nullptr);
+  installCameraRegistry(nullptr);
   s_running = false;
 }
 
@@ -186,7 +189,7 @@ EngineFactoryMaps EngineRuntime::factoryMaps() {
   return maps;
 }
 
-std::uint32_t EngineRuntime::advanceFrame() { return ++g_engineFrameCounter; }
+std::uint32_t EngineRuntime::advanceFrame() { return m_frames.advance(); }
 
 void EngineRuntime::installHooks(const EngineRuntimeOptions& options) {
   ActorServices& services = actorServices();
@@ -198,7 +201,7 @@ void EngineRuntime::installHooks(const EngineRuntimeOptions& options) {
     services.resources = m_actorResources.get();
   }
   SubSceneActorAccess::install();
-  g_engineFrameCounter = 0;
+  installEngineFrameCounter(&m_frames);
   if (options.enableTemplateLoading) m_templates->setLoadingEnabled(true);
 }
 
@@ -206,7 +209,7 @@ void EngineRuntime::removeHooks() {
   m_templates->setLoadingEnabled(false);
   // the scene-file settings are process-wide; the next runtime starts from the defaults
   SceneFileSettings::current() = SceneFileSettings();
-  g_engineFrameCounter = 0;
+  installEngineFrameCounter(nullptr);
   SubSceneActorAccess::uninstall();
   ActorServices& services = actorServices();
   services.resources = nullptr;

@@ -9,7 +9,8 @@
 // Start-up, in this order (each step may use the ones before it):
 //   0. random generators         the session's generators (EngineRandomSet), seeded
 //                                 with the options' seed and installed for the
-//                                 engine's draws
+//                                 engine's draws; the session's camera views
+//                                 (CameraRegistry, installed for cameraRegistry())
 //   1. id server                  object handles
 //   2. base object factory        scene objects by class id
 //   3. event manager
@@ -33,9 +34,10 @@
 //                                 the template database's maps and the base object factory
 //  10. hooks                      template source and actor resources (options; by
 //                                 default the runtime's own ActorResources), the
-//                                 sub-scene access of the scene code, the frame counter
-//                                 at 0, template loading on (unless the options leave
-//                                 it to the application)
+//                                 sub-scene access of the scene code, the session's
+//                                 frame counter (at 0, installed for engineFrame()),
+//                                 template loading on (unless the options leave it to
+//                                 the application)
 //  11. data loads (loadManagerData, run by the engine host once the game's classes are
 //      registered too)           the faction table; the link manager joins the scene
 //                                 manager's listeners; the feedback archetypes
@@ -49,7 +51,7 @@
 // the runtime with adopt(), so that they go in the one shut-down order below.
 //
 // Shut-down, in this order (each step only for what exists):
-//   1. every view of the camera registry
+//   1. every view of the camera registry (the registry itself is uninstalled last)
 //   2. the game manager (adopted)
 //   3. the link manager (it leaves the scene manager's listeners), then the delayed
 //      link events (those still waiting are deleted undelivered)
@@ -60,8 +62,8 @@
 //      metronomes (adopted)
 //   7. the factions and stims managers; the feedback FX manager and the particle
 //      generator pool; the UV atlas, animation and actors managers; the hooks of
-//      step 10 (template loading off, scene-file settings and frame counter back to
-//      their defaults) and the game materials of the process-wide client list;
+//      step 10 (template loading off, scene-file settings back to their defaults, the
+//      frame counter uninstalled) and the game materials of the process-wide client list;
 //      the template database, event manager, physics world, base object factory
 //      and id server
 //   8. the AI manager, the resource manager, and last the graphics adapter
@@ -79,6 +81,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/EngineRandom.h"
 #include "engine/runtime/EngineClassRegistration.h"
 
@@ -99,6 +102,7 @@ class GFXAdapter;
 class UVAtlasManager;
 class AnimManager;
 class BaseObjectFactory;
+class CameraRegistry;
 class EventManager;
 class IActorResources;
 class IActorTemplateSource;
@@ -178,6 +182,10 @@ class EngineRuntime final {
   FeedbackFXManager& feedback() { return *m_feedback; }
   /// The session's gameplay random generator, seeded once at start-up.
   EngineRandom& random() { return m_random.gameplay(); }
+  /// The session's camera views.
+  CameraRegistry& views() { return *m_views; }
+  /// The session's engine frame counter.
+  EngineFrameCounter& frames() { return m_frames; }
 
   /// The factory maps the engine classes were registered into; the game and
   /// tests register their own classes into the same maps.
@@ -215,6 +223,8 @@ class EngineRuntime final {
   static inline bool s_running = false;
 
   EngineRandomSet m_random;
+  EngineFrameCounter m_frames;
+  std::unique_ptr<CameraRegistry> m_views;
 
   std::unique_ptr<IdServer> m_ids;
   std::unique_ptr<BaseObjectFactory> m_objects;

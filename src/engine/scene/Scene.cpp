@@ -7,6 +7,7 @@
 
 #include "engine/actors/ActorServices.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/scene/SceneActorAccess.h"
 #include "engine/scene/SceneFile.h"
@@ -437,7 +438,7 @@ void Scene::registerDrawables() {
     if (object == nullptr) continue;
     if (isActorObject(*object) && (access.is2D(*object) || !object->isRunning())) continue;
     if (!object->isVisibleInCamera()) continue;
-    object->setLastDrawFrame(g_engineFrameCounter);
+    object->setLastDrawFrame(engineFrame());
     object->registerInDrawList();
   }
 }
@@ -478,7 +479,7 @@ void Scene::collect2DDrawables(EngineArray<Pickable*>* lists) {
     if (!actor->isActive()) actor->onActivated();
     if (actor->isActive()) {
       if (actor->isResourcesReady()) {
-        actor->setLastActivationFrame(g_engineFrameCounter);
+        actor->setLastActivationFrame(engineFrame());
         actor->registerInUpdateList(lists, false);
       } else {
         actor->checkResourcesReady();

@@ -5,6 +5,7 @@
 
 #include "engine/actors/ActorServices.h"
 #include "engine/actors/Pickable.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/fx/ParticleGenerator.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneActorAccess.h"
@@ -102,7 +103,7 @@ void World::flushScenes() {
 
 void World::updateWorldCells() {
   if (!m_active || m_loading) return;
-  const std::uint32_t frame = g_engineFrameCounter;
+  const std::uint32_t frame = engineFrame();
   if (hasGrid()) {
     updateGridCells(frame);
   } else {

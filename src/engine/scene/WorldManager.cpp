@@ -20,8 +20,6 @@
 
 namespace ORV {
 
-std::int32_t g_cullingCountdown = 0;
-
 BoundingBox2 WorldManager::s_cameraRect = WorldManager::unboundedRectangle();
 BoundingBox2 WorldManager::s_screenRect = WorldManager::unboundedRectangle();
 
@@ -200,7 +198,7 @@ void WorldManager::onSceneLoaded(Scene& scene) {
 
 void WorldManager::updateWorlds() {
   // the views' frustums first: the cell pass and culling read them
-  CameraRegistry::updateActiveFrustums();
+  cameraRegistry().updateActiveFrustums();
   for (World* world : m_worlds) {
     world->swapActiveSets();
     world->flushScenes();
@@ -211,7 +209,7 @@ void WorldManager::updateWorlds() {
 }
 
 void WorldManager::updatePass(EngineArray<Pickable*>& list, float dt) {
-  --g_cullingCountdown;
+  --m_cullingCountdown;
   const BoundingBox2& camera = s_cameraRect;
   // objects may register more while updating: index, not iterators
   for (std::uint32_t i = 0; i < list.size(); ++i) {
@@ -219,7 +217,7 @@ void WorldManager::updatePass(EngineArray<Pickable*>& list, float dt) {
     object->refreshWorldBox();
     const BoundingBox2& box = object->getWorldBox();
     if (object->getUpdateType() != UpdateType::InView) {
-      if (g_cullingCountdown < 0) {
+      if (m_cullingCountdown < 0) {
         if (object->getReducedOffscreenUpdate()) {
           object->setInView(overlaps(box, widened(camera, 10.0f)) ? 1u : 0u);
         } else {

@@ -31,9 +31,6 @@ class Scene;
 class ScenePickableHost;
 class World;
 
-/// Culling countdown: the game sets it when a level starts; each update pass decrements it.
-extern std::int32_t g_cullingCountdown;
-
 /// What world switches, removals, updates and draws tell.
 class Interface_WorldEventsListener {
  public:
@@ -111,6 +108,11 @@ class WorldManager final : public TemplateSingleton<WorldManager>, public Interf
   void setScreenRectangle(const BoundingBox2& rect) { s_screenRect = rect; }
   static const BoundingBox2& screenRectangle() { return s_screenRect; }
   static BoundingBox2 unboundedRectangle();
+  /// The next `passes` update passes update every object as in view, while a level's
+  /// scenes settle (the game asks for 30 when a level starts); each pass counts one down.
+  void holdCullingFor(std::int32_t passes) { m_cullingCountdown = passes; }
+  /// The update passes left before the culling holds objects out of view (negative: it does).
+  std::int32_t getCullingCountdown() const { return m_cullingCountdown; }
 
   // scene-events listener: a loaded scene (issued by no immediate load)
   void onSceneLoaded(Scene& scene) override;
@@ -129,6 +131,7 @@ class WorldManager final : public TemplateSingleton<WorldManager>, public Interf
   EngineArray<Pickable*> m_updateLists2D[2];
   EngineArray<Pickable*> m_drawLists[2];
   bool m_in2DPass = false;
+  std::int32_t m_cullingCountdown = 0;
   AfterUpdatesStep m_afterUpdatesStep = nullptr;
   HeroPathProvider m_heroPathProvider;
   HeroSpawner m_heroSpawner;

@@ -27,7 +27,7 @@ namespace {
 constexpr std::uint32_t kMaxInstancesPerVariant = 2;
 
 Vector3 currentCameraPosition() {
-  const Camera* camera = CameraRegistry::getCurrentCamera();
+  const Camera* camera = cameraRegistry().getCurrentCamera();
   return camera != nullptr ? camera->position : Vector3();
 }
 

@@ -1,7 +1,6 @@
 // SubSceneActor: serialization, loading, transforms, fades, update and draw
+#include "engine/core/EngineFrameCounter.h"
 // registration, readiness and checkpoint steps of an actor holding a scene.
-#include "engine/spawn/SubSceneActor.h"
-
 #include <memory>
 
 #include "engine/actors/GraphicComponent.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/SceneActorAccess.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/spawn/SubSceneActor.h"
 #include "engine/spawn/SubSceneComponent.h"
 #include "engine/terrain/Zodud.h"
 #include "framework/Assert.h"
@@ -393,7 +393,7 @@ std::uint32_t SubSceneActor::registerInUpdateList(EngineArray<Pickable*>* lists,
         if (!object->areResourcesRequested()) object->requestResources();
         if (!object->checkResourcesReady()) continue;
         if (!object->isActive()) object->onActivated();
-        object->setLastActivationFrame(g_engineFrameCounter);
+        object->setLastActivationFrame(engineFrame());
         sub->addToActiveSet(object->getHandle());
       }
       for (ObjectHandle handle : sub->getSubSceneActors()) {
@@ -418,7 +418,7 @@ void SubSceneActor::registerInDrawList() {
       if (actor->hasDraw2DComponents() || !actor->isRunning()) continue;
     }
     if (!object->isVisibleInCamera()) continue;
-    object->setLastDrawFrame(g_engineFrameCounter);
+    object->setLastDrawFrame(engineFrame());
     object->registerInDrawList();
   }
 }

@@ -6,6 +6,7 @@
 #include "engine/actors/ActorServices.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/PhysicsEvents.h"
@@ -523,7 +524,7 @@ bool Zodud::meshVisible(const BoundingBox2& box, float z) const {
   // The draw's own culling (the world's cells see every piece): a mesh more than half a view
   // away from the view being drawn cannot show, even with the camera moved since the frustum
   // was derived at the start of the frame.
-  return !CameraRegistry::isFarFromTheView(box, z);
+  return !cameraRegistry().isFarFromTheView(box, z);
 }
 
 void Zodud::prepareAnimatedElements(ZodudMesh& mesh) {
@@ -591,7 +592,7 @@ void Zodud::draw() {
     mesh->colorBlend = m_blendColor;
   }
   addToAnimatedTexturePoseList(config);
-  m_lastDrawFrame = g_engineFrameCounter;
+  m_lastDrawFrame = engineFrame();
 }
 
 bool Zodud::queueFluidItems(GFXAdapter& adapter) {

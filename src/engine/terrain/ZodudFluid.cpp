@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/actors/Actor.h"
+#include "engine/core/EngineRandom.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PolyLine.h"
@@ -16,7 +16,6 @@ namespace ORV {
 namespace {
 
 constexpr float kEngineStep = 1.0f / 60.0f;
-std::uint32_t g_fluidRandom = 548u;
 
 bool near(Vector2 a, Vector2 b) { return std::fabs(a.x - b.x) <= 1e-5f && std::fabs(a.y - b.y) <= 1e-5f; }
 
@@ -274,15 +273,7 @@ void spreadFluidImpulse(Zodud& zodud, ZodudFluid& fluid, const ZodudConfig& conf
 // [SECTION] per frame
 // ============================================================================
 
-float fluidRandom() {
-  g_fluidRandom = g_fluidRandom * 1664525u + 1013904223u;
-  const std::uint32_t bits = 0x3F800000u | (g_fluidRandom >> 9);
-  float f = 0.0f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f - 1.0f;
-}
-
-void resetFluidRandom() { g_fluidRandom = 548u; }
+float fluidRandom() { return engineRandomStream(EngineRandomStream::kFluidWaves).nextFloat(); }
 
 // ---- draw items ----------------------------------------------------------------------------
 

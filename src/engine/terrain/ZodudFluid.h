@@ -177,8 +177,8 @@ void fluidEnter(Zodud& zodud, ObjectHandle actor, Vector2 speed, std::uint32_t a
 void fluidLeave(Zodud& zodud, ObjectHandle actor, Vector2 speed);
 /// The events a fluid piece reacts to; false for the others.
 bool routeFluidEvent(Zodud& zodud, Event* event);
-/// The fluid's random impulses: state 548 at start, x * 1664525 + 1013904223.
+/// The next random impulse in [0, 1): the session's fluid stream
+/// (EngineRandomStream::kFluidWaves), state 548 at start in the default session.
 float fluidRandom();
-void resetFluidRandom();
 
 }  // namespace ORV

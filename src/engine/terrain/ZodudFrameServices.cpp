@@ -8,6 +8,7 @@
 #include "engine/animation/AnimMeshInstance.h"
 #include "engine/animation/AnimTrack.h"
 #include "engine/animation/AnimTrackRef.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/terrain/ZodudConfig.h"
@@ -138,9 +139,9 @@ void updateAnimatedTextures(float dt) {
   }
   l.totalTime += dt;
   for (ZodudConfig* config : l.pose) {
-    if (config == nullptr || config->m_animFrameStamp == g_engineFrameCounter) continue;
+    if (config == nullptr || config->m_animFrameStamp == engineFrame()) continue;
     if (ResourceGroup* group = config->getDependencyGroup()) group->updateReady();
-    config->m_animFrameStamp = g_engineFrameCounter;
+    config->m_animFrameStamp = engineFrame();
     bool posed = false;
     for (ZodudTextureConfig& entry : config->m_textures) {
       if (entry.m_type != ZodudTextureConfig::kTypeAnimated) continue;

@@ -339,7 +339,7 @@ void TrajectoryFollowerComponent::start() {
                handleOf(nextNodeAfter(next)));
   m_window.flip = m_actor->isFlipped();
   m_angleFlip = m_actor->isFlipped();
-  const Camera* camera = CameraRegistry::getCurrentCamera();
+  const Camera* camera = cameraRegistry().getCurrentCamera();
   m_lastCameraPosition = camera != nullptr ? camera->position.xy() : Vector2(0.0f, 0.0f);
   m_cameraMovement = Vector2(0.0f, 0.0f);
   m_following = true;
@@ -449,7 +449,7 @@ void TrajectoryFollowerComponent::update(float dt) {
   if (!m_following) return;
   const TrajectoryFollowerComponent_Template& data = *followerTemplate();
   if (data.m_followCamera != 0) {
-    if (const Camera* camera = CameraRegistry::getCurrentCamera()) {
+    if (const Camera* camera = cameraRegistry().getCurrentCamera()) {
       m_cameraMovement += camera->position.xy() - m_lastCameraPosition;
       m_lastCameraPosition = camera->position.xy();
     }

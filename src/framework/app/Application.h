@@ -26,11 +26,11 @@
 #include "framework/app/ApplicationServices.h"
 #include "framework/app/ContentServerSettings.h"
 #include "framework/app/GameState.h"
-#include "framework/app/Profiler.h"
 #include "framework/app/ViewRandom.h"
 #include "framework/elements/LoggersManager.h"
 #include "framework/elements/TransitionElement.h"
 #include "framework/resources/ResourceMemMgr.h"
+#include "framework/time/Profiler.h"
 
 namespace Vesk {
 

@@ -2,9 +2,9 @@
 
 #include "framework/audio/AudioMgr.h"
 #include "framework/device/DeviceMgr.h"
-#include "framework/elements/Painter.h"
 #include "framework/files/FileMgr.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/graphics/Painter.h"
 #include "framework/input/InputMgr.h"
 
 namespace Vesk {

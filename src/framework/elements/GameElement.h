@@ -1,7 +1,7 @@
 #pragma once
 // GameElement: the base of every framework object that lives in time and may be
-// drawn (game states, views, transformers, effects, widgets, audio players,
-// profilers). It is a counted Resource and a Painter.
+// drawn (game states, views, transformers, effects, widgets, audio players).
+// It is a counted Resource and a Painter.
 //
 // Life-cycle contract relied on by the frame loop and every container:
 //   enter = load + start, leave = stop + release;
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "framework/elements/Painter.h"
+#include "framework/graphics/Painter.h"
 #include "framework/resources/Resource.h"
 
 namespace Vesk {

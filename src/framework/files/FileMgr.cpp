@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "framework/Assert.h"
-#include "framework/app/MemoryMgr.h"
+#include "framework/MemoryMgr.h"
 #include "framework/files/ContentPackHandler.h"
 #include "framework/files/File.h"
 #include "framework/files/IPFileMgr.h"

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "framework/app/MemoryMgr.h"
+#include "framework/MemoryMgr.h"
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
 

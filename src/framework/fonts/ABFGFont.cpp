@@ -6,8 +6,8 @@
 #include "framework/fonts/ABFGFontLoader.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Texture.h"
+#include "framework/graphics/TextureFactory.h"
 #include "framework/resources/repositories/ResourceRepository.h"
-#include "framework/resources/repositories/TextureFactory.h"
 #include "platform/Log.h"
 
 namespace Vesk {

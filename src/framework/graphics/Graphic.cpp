@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "framework/Assert.h"
-#include "framework/elements/Painter.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/Material.h"
+#include "framework/graphics/Painter.h"
 #include "framework/graphics/VertexBuffer.h"
 #include "platform/Log.h"
 

@@ -4,13 +4,13 @@
 
 #include "framework/Assert.h"
 #include "framework/graphics/GLStateSender.h"
+#include "framework/graphics/IPOGLTexture.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/OGLTexture.h"
 #include "framework/graphics/OGLVertexBuffer.h"
 #include "framework/graphics/ShaderProgram.h"
 #include "framework/graphics/TextureGraphic.h"
-#include "framework/graphics/textures/IPOGLTexture.h"
 #include "platform/Log.h"
 #include "platform/gl/GLFunctions.h"
 

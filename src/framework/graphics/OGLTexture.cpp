@@ -1,10 +1,10 @@
 #include "framework/graphics/OGLTexture.h"
 
 #include "framework/Assert.h"
+#include "framework/files/FileRepository.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/graphics/RenderState.h"
-#include "framework/resources/repositories/FileRepository.h"
 #include "platform/gl/GLFunctions.h"
 
 namespace Vesk {

@@ -1,7 +1,7 @@
 #include "framework/graphics/TextureSlot.h"
 
 #include "framework/Assert.h"
-#include "framework/resources/repositories/TextureFactory.h"
+#include "framework/graphics/TextureFactory.h"
 
 namespace Vesk {
 

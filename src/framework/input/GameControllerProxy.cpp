@@ -22,6 +22,7 @@ constexpr int kPolledButtons[] = {
     Platform::kPadButtonRight,
     Platform::kPadButtonUp,
     Platform::kPadButtonDown,
+    Platform::kPadButtonRestartKey,
 };
 
 constexpr int kStateUp = 0;
@@ -55,6 +56,16 @@ void GameControllerProxy::start() {
 
 void GameControllerProxy::pollConnections() {
   m_pads.poll();
+  switch (m_pads.takePressSource()) {
+    case Platform::PressSource::Keyboard:
+      m_inputMgr.setLastDevice(InputDevice::Keyboard);
+      break;
+    case Platform::PressSource::Controller:
+      m_inputMgr.setLastDevice(InputDevice::Pad);
+      break;
+    case Platform::PressSource::None:
+      break;
+  }
   for (const Platform::GamepadEvent& event : m_pads.takeEvents()) {
     if (event.kind == Platform::GamepadEvent::Kind::Connected) {
       gameControllerDidConnect(event.slot, event.name);

@@ -65,6 +65,7 @@ void InputMgr::convert(int x, int y, int32_t* outX, int32_t* outY) const {
 void InputMgr::touchBegan(int x, int y) {
   convert(x, y, &s_touchX, &s_touchY);
   s_touching = true;
+  m_lastDevice = InputDevice::Touch;
   if (m_touchListener)
     m_touchListener->touchBegan(static_cast<int16_t>(s_touchX), static_cast<int16_t>(s_touchY));
 }

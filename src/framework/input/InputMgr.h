@@ -22,6 +22,9 @@ class TouchScreenListener;
 class ControllerListener;
 class GameControllerProxy;
 
+/// The kind of device a player used last: hints on screen name its buttons or keys.
+enum class InputDevice { None, Touch, Keyboard, Pad };
+
 class InputMgr {
  public:
   /// Registers the new manager as the singleton.
@@ -111,6 +114,10 @@ class InputMgr {
   int32_t getCountdown() const { return m_countdown; }
   /// Written by the controller proxy.
   void setControllerConnected(bool connected) { m_controllerConnected = connected; }
+  /// The device of the last press: a touch or a click, a key, a controller's button (None before any).
+  InputDevice getLastDevice() const { return m_lastDevice; }
+  /// Written by the touch entry points and the controller proxy.
+  void setLastDevice(InputDevice device) { m_lastDevice = device; }
   GameControllerProxy* getControllerProxy() const { return m_controllerProxy.get(); }
 
  protected:
@@ -146,6 +153,7 @@ class InputMgr {
   int64_t m_lastReleaseTime;
   bool m_doubleTap = false;
   bool m_controllerConnected = false;
+  InputDevice m_lastDevice = InputDevice::None;
   std::unique_ptr<GameControllerProxy> m_controllerProxy;
 };
 

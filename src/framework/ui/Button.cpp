@@ -5,6 +5,7 @@
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/FixedFX.h"
@@ -16,26 +17,32 @@
 namespace Vesk {
 namespace {
 
-constexpr int kPadA = 0;
+// The plate behind the button the keyboard's cursor stands on, and its frame: a warm
+// light that reads on the meadow and on the dark plates alike.
+constexpr float kHighlightRed = 1.0f;
+constexpr float kHighlightGreen = 0.86f;
+constexpr float kHighlightBlue = 0.35f;
+constexpr float kHighlightFillAlpha = 0.35f;
+constexpr float kHighlightLineWidth = 5.0f;
 
 // Icons of the controller buttons, by button code (-1: no icon).
 int hintDrawableFor(int32_t code) {
   switch (code) {
-    case 0:
+    case PadButton::kA:
       return 230;
-    case 1:
+    case PadButton::kB:
       return 228;
-    case 2:
+    case PadButton::kX:
       return 239;
-    case 3:
+    case PadButton::kY:
       return 229;
     case 4:
       return 231;
     case 5:
       return 232;
-    case 16:
+    case PadButton::kLeftShoulder:
       return 231;
-    case 17:
+    case PadButton::kRightShoulder:
       return 232;
     default:
       return -1;
@@ -256,7 +263,10 @@ int32_t Button::execute(int64_t stepMs) {
 
   if (m_hintIcon) {
     const InputMgr* input = InputMgr::getSingleton();
-    const bool wanted = input->isControllerConnected() && m_clickable;
+    // a controller's glyph only for a controller: never to a keyboard player, nor after a touch
+    const bool wanted = input->isControllerConnected() && m_clickable &&
+                        input->getLastDevice() != InputDevice::Keyboard &&
+                        input->getLastDevice() != InputDevice::Touch;
     if (m_hintIcon->isVisible() && !wanted) {
       m_hintIcon->setVisible(false);
     } else if (!m_hintIcon->isVisible() && wanted) {
@@ -281,7 +291,7 @@ int32_t Button::execute(int64_t stepMs) {
   const InputMgr* input = InputMgr::getSingleton();
   const bool blocked = input->isModalAlertShowing();
   const bool controllerRelease = input->isGamePadButtonReleased(0, m_controllerButton) ||
-                                 (m_hovered && input->isGamePadButtonReleased(0, kPadA));
+                                 (m_hovered && input->isGamePadButtonReleased(0, PadButton::kA));
   if (controllerRelease && !blocked && s_menuTransition && s_menuTransition->getMode() == 2) {
     if (!m_pressed) {
       m_pressed = true;
@@ -342,7 +352,30 @@ void Button::paint(Graphic* graphic) {
   graphic->multMatrix(getMatrix());
   updateTouchHit(graphic);
   updateCursorHover(graphic);
+  paintKeyboardFocus(graphic);
   ViewMgr::paint(graphic);
+  graphic->popState();
+}
+
+void Button::paintKeyboardFocus(Graphic* graphic) {
+  if (!m_hovered || InputMgr::getSingleton()->getLastDevice() != InputDevice::Keyboard) return;
+  paintHighlight(graphic, m_touchBox.x0, m_touchBox.y0, m_touchBox.x1, m_touchBox.y1);
+}
+
+void Button::paintHighlight(Graphic* graphic, float x0, float y0, float x1, float y1) {
+  graphic->pushState();
+  graphic->setColor(kHighlightRed, kHighlightGreen, kHighlightBlue);
+  graphic->multiplyAlpha(kHighlightFillAlpha);
+  graphic->fillRect(x0, y0, x1 - x0, y1 - y0);
+  graphic->popState();
+  // the frame: four bars just inside the touch box
+  const float t = kHighlightLineWidth;
+  graphic->pushState();
+  graphic->setColor(kHighlightRed, kHighlightGreen, kHighlightBlue);
+  graphic->fillRect(x0, y0, x1 - x0, t);
+  graphic->fillRect(x0, y1 - t, x1 - x0, t);
+  graphic->fillRect(x0, y0 + t, t, y1 - y0 - 2.0f * t);
+  graphic->fillRect(x1 - t, y0 + t, t, y1 - y0 - 2.0f * t);
   graphic->popState();
 }
 

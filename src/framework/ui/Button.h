@@ -118,10 +118,16 @@ class Button : public Actor {
   int32_t execute(int64_t stepMs) override;
   void paint(Graphic* graphic) override;
   AARectangle getBoundingAARect() const override { return m_touchBox; }
+  /// The keyboard's highlight (a light plate and its frame) over a box of the current transform,
+  /// for other controls the keyboard's cursor stands on.
+  static void paintHighlight(Graphic* graphic, float x0, float y0, float x1, float y1);
 
  protected:
   void updateTouchHit(Graphic* graphic);
   void updateCursorHover(Graphic* graphic);
+  /// With the keyboard used last and the cursor on the button (updateCursorHover first), a
+  /// plate and a frame over its touch box: the keyboard's cursor is this highlight, not a pointer.
+  void paintKeyboardFocus(Graphic* graphic);
 
  private:
   void init(ButtonListener* listener, Font* font, const char32_t* text, bool clickable,

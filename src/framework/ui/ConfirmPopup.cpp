@@ -6,6 +6,7 @@
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/input/PadButton.h"
 #include "framework/text/TextMgr.h"
 #include "framework/ui/TextView.h"
 
@@ -13,8 +14,6 @@ namespace Vesk {
 namespace {
 
 constexpr int kTextCapacity = 100;
-constexpr int kPadA = 0;
-constexpr int kPadB = 1;
 
 Button* makeButton(ButtonListener* listener, int drawableId, int fontId, const char32_t* text) {
   auto* button = new Button(listener, drawableId, fontId, drawableId < 0 ? text : nullptr, true);
@@ -33,9 +32,9 @@ ConfirmPopup::ConfirmPopup(const char32_t* message, GameElement* parentMenu, But
   texts->getTextInto("STR_OK", okText, kTextCapacity);
   texts->getTextInto("STR_CANCEL", cancelText, kTextCapacity);
   m_okButton = makeButton(listener, okDrawableId, fontId, okText);
-  m_okButton->setControllerHint(kPadA, 100.0f, 20.0f);
+  m_okButton->setControllerHint(PadButton::kA, 100.0f, 20.0f);
   m_cancelButton = makeButton(listener, cancelDrawableId, fontId, cancelText);
-  m_cancelButton->setControllerHint(kPadB, 80.0f, 20.0f);
+  m_cancelButton->setControllerHint(PadButton::kB, 80.0f, 20.0f);
   addChild(m_okButton);
   addChild(m_cancelButton);
   if (message) m_message.emplace(message);

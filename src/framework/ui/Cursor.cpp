@@ -6,6 +6,7 @@
 
 #include "framework/device/LogicalScreen.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "platform/Log.h"
 
 namespace Vesk {
@@ -14,14 +15,22 @@ namespace {
 // An unset focus point has both coordinates at the lowest float.
 constexpr float kEmpty = std::numeric_limits<float>::lowest();
 
-constexpr int kPadLeft = 8;
-constexpr int kPadRight = 9;
-constexpr int kPadUp = 10;
-constexpr int kPadDown = 11;
-
 bool inGrid(int32_t index) { return index >= 0 && index < Cursor::kGridSize; }
 
+// Points closer than this on an axis stand level on it (a column's points drift by a few pixels).
+constexpr float kLevelTolerance = 4.0f;
+
 }  // namespace
+
+bool Cursor::goesTowards(const Point& from, const Point& to, bool left, bool right, bool up, bool down) {
+  // the same point shown in several rows (pinned rows) is no move at all
+  if (std::abs(to.x - from.x) <= kLevelTolerance && std::abs(to.y - from.y) <= kLevelTolerance) return true;
+  if (left) return to.x < from.x - kLevelTolerance;
+  if (right) return to.x > from.x + kLevelTolerance;
+  if (down) return to.y > from.y + kLevelTolerance;
+  if (up) return to.y < from.y - kLevelTolerance;
+  return true;
+}
 
 Cursor::Cursor(int drawableId, int secondDrawableId)
     : DrawableLabel(drawableId), m_secondDrawableId(secondDrawableId) {
@@ -112,7 +121,10 @@ Cursor* Cursor::getRegistered() { return static_cast<Cursor*>(InputMgr::getSingl
 // ---- frame -----------------------------------------------------------------------------
 
 void Cursor::paint(Graphic* graphic) {
-  if (!InputMgr::getSingleton()->isControllerConnected() || !isVisible() || !isActive()) return;
+  const InputMgr& input = *InputMgr::getSingleton();
+  if (!input.isControllerConnected() || !isVisible() || !isActive()) return;
+  // for the keyboard the button under the cursor shows its highlight: no pointer over it
+  if (input.getLastDevice() == InputDevice::Keyboard) return;
   DrawableLabel::paint(graphic);
 }
 
@@ -185,10 +197,15 @@ void Cursor::moveOnGrid(const InputMgr& input) {
   int32_t c0 = m_column;
   int32_t r0 = m_row;
   const bool pinnedMode = m_mode == kModePinnedGrid;
-  const bool down = input.isGamePadButtonPressed(0, kPadDown);
-  const bool up = input.isGamePadButtonPressed(0, kPadUp);
+  const bool down = input.isGamePadButtonPressed(0, PadButton::kDown);
+  const bool up = input.isGamePadButtonPressed(0, PadButton::kUp);
+  const bool left = input.isGamePadButtonPressed(0, PadButton::kLeft);
+  const bool right = !left && input.isGamePadButtonPressed(0, PadButton::kRight);
+  // where the move starts, when the cursor stands on a point
+  const bool fromPoint = inGrid(c0) && inGrid(r0) && !isEmpty(c0, r0);
+  const Point start = fromPoint ? at(c0, r0) : Point{0.0f, 0.0f};
 
-  if (input.isGamePadButtonPressed(0, kPadLeft)) {
+  if (left) {
     m_column -= 1;
     if (!m_sidewaysSearch) {
       if (isEmpty(m_column, m_row)) m_column = c0;
@@ -208,7 +225,7 @@ void Cursor::moveOnGrid(const InputMgr& input) {
         }
       }
     }
-  } else if (input.isGamePadButtonPressed(0, kPadRight)) {
+  } else if (right) {
     m_column += 1;
     if (!m_sidewaysSearch) {
       if (isEmpty(m_column, m_row)) m_column = c0;
@@ -308,6 +325,16 @@ void Cursor::moveOnGrid(const InputMgr& input) {
 
   if (pinnedMode && (down || up) && m_savedColumn != 0 && isPinnedRow(m_row)) m_column = m_savedColumn;
 
+  if (!isEmpty(m_column, m_row) && fromPoint &&
+      !goesTowards(start, at(m_column, m_row), left, right, up, down)) {
+    // a move goes the way it was pressed or not at all: it never wraps round an edge
+    // of the screen nor turns into another row the other way
+    m_column = c0;
+    m_row = r0;
+    setY(start.y);
+    if (m_wrap || m_row == 2) setX(start.x);
+    return;
+  }
   if (!isEmpty(m_column, m_row)) {
     const Point& p = at(m_column, m_row);
     setY(p.y);

@@ -6,7 +6,13 @@
 // 15 x 15 grid (rows and columns 0..14); 1 follows the left stick, 10 pixels a
 // frame, never closer than 50 pixels to a screen edge; 3 holds still; 255 is off
 // (stopped). Mode 2 adds pinned rows, whose vertical moves skip rows showing the
-// same point and come back to the column saved when leaving them.
+// same point and come back to the column saved when leaving them. On the grid a
+// move lands only on a point that lies the way pressed (left of the cursor for
+// Left, below it for Down, ...): a move that would wrap round an edge or turn the
+// other way leaves the cursor where it is.
+//
+// With the keyboard used last the pointer is not drawn: the button under it
+// shows a highlight instead (Button::paintKeyboardFocus).
 //
 // Flags the menus set directly: wrap (left and right moves past the end of a row
 // continue in the previous or next row; off, they stay in the row) and sideways
@@ -87,6 +93,8 @@ class Cursor : public DrawableLabel {
     float y;
   };
 
+  /// Whether the move from one point to another goes the way pressed (one of the four).
+  static bool goesTowards(const Point& from, const Point& to, bool left, bool right, bool up, bool down);
   bool isEmpty(int32_t column, int32_t row) const;
   const Point& at(int32_t column, int32_t row) const { return m_grid[row][column]; }
   bool samePoint(int32_t column, int32_t rowA, int32_t rowB) const;

@@ -8,17 +8,13 @@
 #include "framework/graphics/GeoVectors.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/ButtonsNavigator.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DampedShakeFX.h"
 
 namespace Vesk {
 namespace {
-
-constexpr int kPadLeft = 8;
-constexpr int kPadRight = 9;
-constexpr int kPadUp = 10;
-constexpr int kPadDown = 11;
 
 // A touch becomes a drag after this long with any motion, or at once with this much.
 constexpr int64_t kDragDelayMs = 200;
@@ -181,10 +177,10 @@ int32_t SlidingMenu::execute(int64_t stepMs) {
     const Cursor* cursor = Cursor::getRegistered();
     const bool onPinnedRow = cursor && cursor->getRow() == cursor->getPinnedRow(0);
     const bool blocked = input.isModalAlertShowing();
-    if (input.isGamePadButtonPressed(0, kPadLeft) && !blocked && onPinnedRow && m_currentPage > 0) {
+    if (input.isGamePadButtonPressed(0, PadButton::kLeft) && !blocked && onPinnedRow && m_currentPage > 0) {
       m_snapBack = false;
       startScroll(m_currentPage - 1, kTowardsPrevious);
-    } else if (input.isGamePadButtonPressed(0, kPadRight) && !blocked && onPinnedRow &&
+    } else if (input.isGamePadButtonPressed(0, PadButton::kRight) && !blocked && onPinnedRow &&
                m_currentPage < pageCount - 1) {
       m_snapBack = false;
       startScroll(m_currentPage + 1, kTowardsNext);
@@ -222,11 +218,13 @@ int32_t SlidingMenu::execute(int64_t stepMs) {
 
   if (Cursor* editable = Cursor::getRegistered()) {
     const bool onPinned = editable->isPinnedRow(editable->getRow());
-    const bool vertical = input.isGamePadButtonHeld(0, kPadUp) || input.isGamePadButtonHeld(0, kPadDown);
+    const bool vertical =
+        input.isGamePadButtonHeld(0, PadButton::kUp) || input.isGamePadButtonHeld(0, PadButton::kDown);
     if (vertical && onPinned && editable->getSavedColumn() != 0) {
       editable->setCell(editable->getSavedColumn(), editable->getRow());
     }
-    if ((input.isGamePadButtonReleased(0, kPadUp) || input.isGamePadButtonReleased(0, kPadDown)) &&
+    if ((input.isGamePadButtonReleased(0, PadButton::kUp) ||
+         input.isGamePadButtonReleased(0, PadButton::kDown)) &&
         onPinned) {
       editable->setSavedColumn(0);
     }

@@ -4,7 +4,7 @@
 
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Texture.h"
-#include "framework/resources/repositories/TextureFactory.h"
+#include "framework/graphics/TextureFactory.h"
 
 namespace Vesk {
 

@@ -4,7 +4,7 @@
 // three entries that nothing loads (two folder descriptions and a sprite-sheet
 // description) keep their places with no name.
 
-#include "framework/resources/repositories/FileRepository.h"
+#include "framework/files/FileRepository.h"
 
 namespace Vesk {
 

@@ -5,7 +5,7 @@
 // 39 the popup and 40 the controller pad. Textures filter linearly without
 // blending mipmap levels.
 
-#include "framework/resources/repositories/TextureRepository.h"
+#include "framework/graphics/TextureRepository.h"
 
 class GAMETextureRepository final : public Vesk::TextureRepository {
  public:

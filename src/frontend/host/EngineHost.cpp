@@ -65,7 +65,9 @@ EngineHost::EngineHost(Queries queries) : m_queries(std::move(queries)) {}
 
 EngineHost::~EngineHost() { shutdownEngine(); }
 
-std::uint32_t EngineHost::getEngineFrameCount() { return ORV::g_engineFrameCounter; }
+std::uint32_t EngineHost::getEngineFrameCount() const {
+  return m_runtime != nullptr ? m_runtime->frames().now() : 0;
+}
 
 // A scene without its cooked file (the scene manager would make an empty one of it),
 // or a world that cannot be made, stops the program, naming the scene.
@@ -116,9 +118,9 @@ void EngineHost::initEngine() {
   m_engineTime = 0.0f;
   if (m_queries.isGameMode) m_cameraDirector->setGameModeQuery(m_queries.isGameMode);
 
-  ORV::CameraView* view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
-  ORV::CameraRegistry::createCamera(*view);
-  ORV::CameraRegistry::setActive(*view, true);
+  ORV::CameraView* view = engine.views().createView(ORV::CameraRegistry::kMainViewName, true, 0);
+  engine.views().createCamera(*view);
+  engine.views().setActive(*view, true);
 
   ORV::registerGameClasses(engine.factoryMaps());
   engine.enableTemplateLoading();
@@ -163,7 +165,7 @@ void EngineHost::updateEngine() {
   worlds.updateWorlds();
   m_runtime->scenes().update();
   worlds.update(s_engineStep);
-  ORV::CameraRegistry::updateActiveAspects();
+  m_runtime->views().updateActiveAspects();
   m_runtime->delayedLinkEvents().update(s_engineStep);
   // metronome 0 advances even when stopped, and stays as it was
   m_metronomes->advanceDefault(s_engineStep);
@@ -178,7 +180,7 @@ void EngineHost::drawEngine() {
   ORV::WorldManager& worlds = m_runtime->worlds();
   graphics->beginFrame();
   worlds.notifyBeforeDraw();
-  if (ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera()) camera->applyToGfx();
+  if (ORV::Camera* camera = m_runtime->views().getCurrentCamera()) camera->applyToGfx();
   ORV::drawAnimatedTextures();
   worlds.drawWorlds();
   graphics->drawPrimitiveList();

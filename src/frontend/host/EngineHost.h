@@ -112,7 +112,7 @@ class EngineHost final {
   /// Seconds of engine time since initEngine (the sum of the steps).
   float getEngineTime() const { return m_engineTime; }
   /// Engine updates since initEngine (the engine frame counter).
-  static std::uint32_t getEngineFrameCount();
+  std::uint32_t getEngineFrameCount() const;
 
  private:
   /// Loads a world the host relies on; stops the program, naming the scene, without it.

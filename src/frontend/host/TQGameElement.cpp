@@ -71,7 +71,7 @@ void TQGameElement::paint(Vesk::Graphic* graphic) {
   auto* wrapper = dynamic_cast<TQGraphicWrapper*>(graphic);
   if (wrapper == nullptr || !m_actor->isResourcesReady()) return;
   ORV::GFXAdapter* adapter = ORV::GFXAdapter::instance();
-  const ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera();
+  const ORV::Camera* camera = ORV::cameraRegistry().getCurrentCamera();
   if (adapter == nullptr || camera == nullptr) return;
   const Vesk::Vector3 screen = graphic->transformByModelView(m_x, m_y, 0.0f);
   ORV::Vector3 world;

@@ -8,7 +8,7 @@
 namespace {
 
 void applyCurrentCamera() {
-  if (ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera()) camera->applyToGfx();
+  if (ORV::Camera* camera = ORV::cameraRegistry().getCurrentCamera()) camera->applyToGfx();
 }
 
 }  // namespace

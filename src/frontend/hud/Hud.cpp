@@ -20,6 +20,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr int kHudFont = 4;
+// the key names beside the hints, in the HUD's type at this size
+constexpr float kKeyHintSize = 0.45f;
 
 // A line of the HUD font centred on the element's origin (what the title shakes move).
 class HudText final : public Vesk::GameElement {
@@ -66,7 +68,7 @@ std::string Hud::formatChrono(int64_t levelTimeMs) {
   const int64_t seconds = inMinute / 1000;
   const int64_t hundredths = (inMinute % 1000) / 10;
   char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(minutes),
+  std::snprintf(text, sizeof text, "%02lld:%02lld.%02lld", static_cast<long long>(minutes),
                 static_cast<long long>(seconds), static_cast<long long>(hundredths));
   return text;
 }
@@ -178,7 +180,19 @@ void Hud::drawControllerHint(Vesk::Graphic* graphic, int drawableId, float x, fl
   Vesk::DrawableLabel* label = getControllerHintLabel(drawableId);
   const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
   if (label == nullptr || input == nullptr || !input->isControllerConnected()) return;
+  // a touch or a click steers by the buttons themselves: no glyph, no key
+  if (input->getLastDevice() == Vesk::InputDevice::Touch) return;
   graphic->translate(x, y, 0.0f);
+  if (input->getLastDevice() == Vesk::InputDevice::Keyboard) {
+    // the keyboard player is told his key, never a controller's letter
+    if (m_hudFont == nullptr) return;
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (m_controllerHints[i].get() != label) continue;
+      m_hudFont->drawText(graphic, kKeyHints[i], Vesk::TextAlign::kHCenter | Vesk::TextAlign::kVCenter, 0.0f,
+                          0.0f, 0.0f, kKeyHintSize);
+    }
+    return;
+  }
   graphic->scale(1.2f, 1.2f, 1.0f);
   label->paint(graphic);
 }
@@ -213,8 +227,10 @@ void Hud::paint(Vesk::Graphic* graphic, int width, int height, const HudReadings
   // the pause button sits 50 further left and the restart button 50 further right on the wide phone
   drawHudView(graphic, kPause, w - 68.0f - (wide ? 50.0f : 0.0f), 56.0f, 0.95f, 0.2f, 232,
               wide ? -100.0f : -50.0f, 50.0f);
-  drawHudView(graphic, kRestart, wide ? 106.0f : 56.0f, 56.0f, 0.85f, 0.3f, 231, wide ? 100.0f : 50.0f,
-              50.0f);
+  // the restart button brightens while the keyboard's restart key is held towards a restart
+  const float restartAlpha = 0.3f + 0.7f * std::clamp(readings.restartHold, 0.0f, 1.0f);
+  drawHudView(graphic, kRestart, wide ? 106.0f : 56.0f, 56.0f, 0.85f, restartAlpha, 231,
+              wide ? 100.0f : 50.0f, 50.0f);
 
   if (m_progress.getCurrentLevelIdx() % 10 == 9) {
     if (m_hudFont != nullptr) {

@@ -1,7 +1,8 @@
 #pragma once
 // Hud: what a level shows over the engine frame: the pause and restart buttons, the
 // Vell counter (a chrono in boss levels), the jump and attack hints that pulse and
-// fade, the controller's button glyphs beside them while a controller is connected,
+// fade, beside them what acts for them on the device used last (a controller's
+// button glyphs, the keyboard's key names, nothing after a touch or a click),
 // and the level's name and title sliding in with their twinkles (and the level's
 // tip rising with them).
 //
@@ -49,6 +50,8 @@ struct HudReadings {
   bool attackTouchHeld = false;
   /// The hero is not stuck to an edge (with the fly ability, the fly hint shows).
   bool heroAirborne = false;
+  /// How far the keyboard's restart key is held towards a restart, 0 to 1.
+  float restartHold = 0.0f;
 };
 
 class Hud final {
@@ -60,6 +63,9 @@ class Hud final {
   /// Controller button glyphs drawn beside the HUD while a controller is connected:
   /// the jump hint's, the attack hint's, the restart button's and the pause button's.
   static constexpr int kControllerHintDrawables[4] = {230, 239, 231, 232};
+  /// The keyboard's keys named beside the jump hint, the attack hint, the restart button and
+  /// the pause button, in the order of kControllerHintDrawables.
+  static constexpr const char32_t* kKeyHints[4] = {U"Space", U"X", U"Hold R", U"Esc"};
   /// Twinkles over the level's title when it has slid in.
   static constexpr int kLevelHintDrawable = 335;
   /// The title slides out this long after the level start, longer when the level shows a tip.
@@ -117,7 +123,8 @@ class Hud final {
  private:
   void drawHudView(Vesk::Graphic* graphic, int index, float x, float y, float scale, float alpha,
                    int hintDrawable = -1, float hintX = 0.0f, float hintY = 0.0f);
-  /// With a controller connected, the glyph of the drawable at (x, y) from the current transform, 1.2 times.
+  /// What acts for the hint of that glyph drawable on the device used last, at (x, y) from
+  /// the current transform: with a controller, the glyph 1.2 times; with the keyboard, the key's name.
   void drawControllerHint(Vesk::Graphic* graphic, int drawableId, float x, float y);
   void paintLevelTitle(Vesk::Graphic* graphic, float w, float h, int64_t now);
   void dropTipLabel();

@@ -1,9 +1,12 @@
 #include "frontend/level/HeroInput.h"
 
+#include <algorithm>
+
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "framework/Assert.h"
 #include "framework/device/DeviceMgr.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "frontend/hud/Hud.h"
 #include "frontend/level/LevelSession.h"
 #include "frontend/menus/MenuRouter.h"
@@ -17,10 +20,8 @@
 namespace {
 constexpr int64_t kHeldPressMs = 400;
 constexpr int64_t kHoldLevelDurationMs = 10000000;
-// Where the controller's A touches: away from every zone.
-constexpr int kPadTouchX = 500;
-constexpr int kPadTouchY = 500;
 using Hero = ORV::Tav_PlayerControllerComponent;
+using Pad = Vesk::PadButton;
 using FlowHost = ORV::Tav_GameFlowHost;
 
 int logicalWidth() { return Vesk::DeviceMgr::getSingleton()->getLogicalWidth(); }
@@ -108,22 +109,22 @@ void HeroInput::sendHeroActions() {
       MenuSupport::nowMs() < m_directionTime + m_directionDuration ? m_runDirection : m_lastingDirection;
   int32_t axis = m_defaultAxisCode;
   if (code == FlowHost::kRunDown) {
-    axis = 0;
+    axis = kAxisNone;
   } else if (code == FlowHost::kRunLeft) {
-    axis = 1;
+    axis = kAxisLeft;
   } else if (code == FlowHost::kRunRight) {
-    axis = 3;
+    axis = kAxisRight;
   }
   if (m_runDirection == FlowHost::kRunDown) sendAction(Hero::kDown, m_directionValue);
-  if (axis == 3) {
+  if (axis == kAxisRight) {
     sendAction(Hero::kRight, m_directionValue);
-  } else if (axis == 1) {
+  } else if (axis == kAxisLeft) {
     sendAction(Hero::kLeft, m_directionValue);
-  } else if (axis == 0 && m_firstDirection) {
+  } else if (axis == kAxisNone && m_firstDirection) {
     m_firstDirection = false;
-    const int32_t kind = m_progress.currentLevelInfo().m_iControlMode;
-    if (kind == 1 || kind == 7) sendAction(Hero::kLeft, m_directionValue);
-    if (kind == 3 || kind == 9) sendAction(Hero::kRight, m_directionValue);
+    const int32_t mode = m_progress.currentLevelInfo().m_iControlMode;
+    if (LevelInfo::runsLeft(mode)) sendAction(Hero::kLeft, m_directionValue);
+    if (LevelInfo::runsRight(mode)) sendAction(Hero::kRight, m_directionValue);
   }
 }
 
@@ -153,10 +154,9 @@ void HeroInput::checkControllerAndZones() {
 
 void HeroInput::resetForLevel(const LevelInfo& level) {
   m_firstDirection = true;
-  m_autoRun = level.m_iControlMode == 1 || level.m_iControlMode == 3 || level.m_iControlMode == 7 ||
-              level.m_iControlMode == 9;
+  m_autoRun = LevelInfo::runsLeft(level.m_iControlMode) || LevelInfo::runsRight(level.m_iControlMode);
   m_attackZoneEnabled = (level.m_iPowers & LevelInfo::kPunch) != 0;
-  m_defaultAxisCode = 0;
+  m_defaultAxisCode = kAxisNone;
   m_touchHeld = false;
   m_airborne = false;
   m_attackBurst = 0;
@@ -167,11 +167,12 @@ void HeroInput::resetForLevel(const LevelInfo& level) {
   m_jumpHold = false;
   m_attackTouch = false;
   m_holdStartTime = kFarFuture;
+  m_restartKeyDownMs = kFarFuture;
 }
 
 void HeroInput::stopRunning() {
   m_autoRun = false;
-  m_defaultAxisCode = 0;
+  m_defaultAxisCode = kAxisNone;
   m_lastingDirection = 0;
 }
 
@@ -183,8 +184,7 @@ void HeroInput::setRunDirection(int32_t code, int64_t durationMs, int32_t source
     code = m_lastingHorizontal;
     source = FlowHost::kFromLevelTrigger;
   }
-  const int32_t levelKind = m_progress.currentLevelInfo().m_iControlMode;
-  const bool holdLevel = levelKind == 7 || levelKind == 9;
+  const bool holdLevel = LevelInfo::holdsHints(m_progress.currentLevelInfo().m_iControlMode);
   const bool horizontal = code == FlowHost::kRunRight || code == FlowHost::kRunLeft;
   if (source == FlowHost::kFromLevelTrigger) {
     m_runDirection = code;
@@ -204,7 +204,10 @@ void HeroInput::setRunDirection(int32_t code, int64_t durationMs, int32_t source
 
 void HeroInput::setHoldState(int32_t axisCode, bool airborne, bool held) {
   if (axisCode == m_defaultAxisCode && airborne == m_airborne && held == m_touchHeld) return;
-  if (!m_autoRun || (axisCode == m_progress.currentLevelInfo().m_iControlMode && m_defaultAxisCode == 0))
+  // in a level that runs by itself only the first axis is taken, and only the one its
+  // plain mode names (kRunsLeft is kAxisLeft, kRunsRight kAxisRight)
+  if (!m_autoRun ||
+      (axisCode == m_progress.currentLevelInfo().m_iControlMode && m_defaultAxisCode == kAxisNone))
     m_defaultAxisCode = axisCode;
   if (held != m_touchHeld) m_holdStartTime = MenuSupport::nowMs();
   m_touchHeld = held;
@@ -212,9 +215,9 @@ void HeroInput::setHoldState(int32_t axisCode, bool airborne, bool held) {
 }
 
 void HeroInput::resetRunDirection() {
-  const int32_t kind = m_progress.currentLevelInfo().m_iControlMode;
-  if (kind == 1 || kind == 7) m_defaultAxisCode = 1;
-  if (kind == 3 || kind == 9) m_defaultAxisCode = 3;
+  const int32_t mode = m_progress.currentLevelInfo().m_iControlMode;
+  if (LevelInfo::runsLeft(mode)) m_defaultAxisCode = kAxisLeft;
+  if (LevelInfo::runsRight(mode)) m_defaultAxisCode = kAxisRight;
   setHoldState(m_defaultAxisCode, false, false);
   m_hud.onFirstRun(MenuSupport::nowMs());
 }
@@ -224,13 +227,16 @@ void HeroInput::resetRunDirection() {
 void HeroInput::onTouchDown(int x, int y) {
   if (m_session.isPaused() || isInPauseZone(x, y) || m_session.isLoading()) return;
   if (isInRestartZone(x, y)) return;
+  beginPress(isInAttackZone(x, y));
+}
+
+void HeroInput::beginPress(bool attack) {
   m_lastPressTime = MenuSupport::nowMs();
   if (!m_menus.isInGame() || !screenSuitsLevel(m_progress)) return;
   const bool airborne = m_session.isHeroAirborne();
-  const bool attack = isInAttackZone(x, y);
   if (!m_session.isLevelEnded()) m_session.setChronoRunning(true);
   if (m_autoRun) {
-    if (m_defaultAxisCode != 0 && !attack) {
+    if (m_defaultAxisCode != kAxisNone && !attack) {
       setHoldState(m_defaultAxisCode, airborne, true);
       m_jumpHold = true;
       sendAction(Hero::kHoverPressed);
@@ -241,7 +247,7 @@ void HeroInput::onTouchDown(int x, int y) {
       m_attackBurst = 2;
       sendAction(Hero::kAttack);
     }
-    if (m_defaultAxisCode == 0) resetRunDirection();
+    if (m_defaultAxisCode == kAxisNone) resetRunDirection();
   } else {
     setHoldState(m_defaultAxisCode, true, m_touchHeld);
   }
@@ -253,15 +259,19 @@ void HeroInput::onTouchDown(int x, int y) {
 }
 
 void HeroInput::onTouchUp(int x, int y) {
-  if (!m_menus.isInGame() || m_session.isPaused() || isInPauseZone(x, y) || m_session.isLoading() ||
-      !screenSuitsLevel(m_progress))
+  if (isInPauseZone(x, y)) return;
+  endPress(isInAttackZone(x, y));
+}
+
+void HeroInput::endPress(bool attack) {
+  if (!m_menus.isInGame() || m_session.isPaused() || m_session.isLoading() || !screenSuitsLevel(m_progress))
     return;
-  if (isInAttackZone(x, y)) {
-    if (!m_autoRun) setHoldState(0, false, false);
+  if (attack) {
+    if (!m_autoRun) setHoldState(kAxisNone, false, false);
     m_attackTouch = false;
     return;
   }
-  setHoldState(0, false, false);
+  setHoldState(kAxisNone, false, false);
   m_jumpHold = false;
   m_holdStartTime = kFarFuture;
 }
@@ -272,13 +282,18 @@ bool HeroInput::acceptsInput() const {
          !ScoreFeed::isOverlayShown();
 }
 
+bool HeroInput::canRestart() const {
+  // on the results the left shoulder is their Retry button's, which plays the level again
+  return m_hud.isHudViewVisible(Hud::kRestart) && acceptsInput() && !m_menus.isResultsMenuRunning();
+}
+
 void HeroInput::onControllerButton(int button) {
   // the hub's own level takes no controller buttons; the menus have the cursor
   if (!m_menus.isInGame() || m_progress.getCurrentLevelIdx() == PlayerData::kHubLevel) return;
   m_controllerAttached = true;
   const bool accepted = acceptsInput();
   const bool results = m_menus.isResultsMenuRunning();
-  if (button == 7 || button == 17) {
+  if (button == Pad::kPause || button == Pad::kRightShoulder) {
     // beside the pause button the controller's hint shows while the HUD does
     if (!m_hud.isHudViewVisible(Hud::kPause) || !accepted || results) return;
     m_pauseButtonMs = MenuSupport::nowMs();
@@ -291,29 +306,52 @@ void HeroInput::onControllerButton(int button) {
     }
     return;
   }
-  if (button == 16) {
-    // on the results the left shoulder is their Retry button's, which plays the level again
-    if (m_hud.isHudViewVisible(Hud::kRestart) && accepted && !results) m_session.restartLevel();
+  if (button == Pad::kLeftShoulder) {
+    // the keyboard's Page Up plays the shoulder for the menus' pages: in a level the
+    // keyboard restarts only by holding its restart key
+    const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+    const bool fromKeyboard = input != nullptr && input->getLastDevice() == Vesk::InputDevice::Keyboard;
+    if (canRestart() && !fromKeyboard) m_session.restartLevel();
     return;
   }
-  if (m_defaultAxisCode != 0 && m_autoRun) {
-    if (button == 0) {
-      // A plays a finger on the screen: held, it holds the jump and the hover; its
-      // release (onButtonReleased) lifts the finger
-      if (!m_session.isPaused() && accepted) onTouchDown(kPadTouchX, kPadTouchY);
-    } else if ((button == 1 || button == 2) && m_attackZoneEnabled && !m_session.isPaused() &&
+  if (button == Pad::kRestartKey) {
+    // acts once held (onButtonHeld)
+    m_restartKeyDownMs = MenuSupport::nowMs();
+    return;
+  }
+  if (m_defaultAxisCode != kAxisNone && m_autoRun) {
+    if (button == Pad::kA) {
+      // A is a finger on the screen away from every zone: held, it holds the jump and
+      // the hover; its release (onButtonReleased) lifts it
+      if (!m_session.isPaused() && accepted && !m_session.isLoading()) beginPress(false);
+    } else if ((button == Pad::kB || button == Pad::kX) && m_attackZoneEnabled && !m_session.isPaused() &&
                m_hud.isHudViewVisible(Hud::kAttackHint) && accepted && m_attackBurst < 1 &&
-               !(button == 1 && MenuSupport::nowMs() == m_pauseButtonMs)) {
+               !(button == Pad::kB && MenuSupport::nowMs() == m_pauseButtonMs)) {
       // The keyboard's Escape is pause and B at once: it pauses or resumes, never punches.
       m_attackTouch = true;
       m_attackBurst = 2;
       sendAction(Hero::kAttack);
     }
     m_lastPressTime = MenuSupport::nowMs();
-  } else if (button == 0 && !results) {
-    onTouchDown(kPadTouchX, kPadTouchY);
-    onTouchUp(kPadTouchX, kPadTouchY);
+  } else if (button == Pad::kA && !results) {
+    if (!m_session.isPaused() && !m_session.isLoading()) beginPress(false);
+    endPress(false);
   }
+}
+
+void HeroInput::onButtonHeld(int, int button) {
+  if (button != Pad::kRestartKey || m_restartKeyDownMs == kFarFuture) return;
+  if (!m_menus.isInGame() || m_progress.getCurrentLevelIdx() == PlayerData::kHubLevel) return;
+  if (MenuSupport::nowMs() - m_restartKeyDownMs < kRestartHoldMs) return;
+  // one restart a hold: the key is let go before the next
+  m_restartKeyDownMs = kFarFuture;
+  if (canRestart() && !m_session.isPaused()) m_session.restartLevel();
+}
+
+float HeroInput::getRestartHoldFraction() const {
+  if (m_restartKeyDownMs == kFarFuture) return 0.0f;
+  const int64_t held = MenuSupport::nowMs() - m_restartKeyDownMs;
+  return std::clamp(static_cast<float>(held) / static_cast<float>(kRestartHoldMs), 0.0f, 1.0f);
 }
 
 void HeroInput::onControllerChanged(bool connected) {
@@ -347,9 +385,10 @@ void HeroInput::onButtonPressed(int player, int button) {
 
 void HeroInput::onButtonReleased(int player, int button) {
   Platform::logLine("INPUT", "player %d released button %d", player, button);
-  if (button == 0 && m_menus.isInGame() && m_autoRun &&
+  if (button == Pad::kRestartKey) m_restartKeyDownMs = kFarFuture;
+  if (button == Pad::kA && m_menus.isInGame() && m_autoRun &&
       m_progress.getCurrentLevelIdx() != PlayerData::kHubLevel)
-    onTouchUp(kPadTouchX, kPadTouchY);
+    endPress(false);
 }
 
 void HeroInput::onControllerConnected(const std::string& vendorName) {

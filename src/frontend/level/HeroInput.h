@@ -17,6 +17,11 @@
 // y < 100; attack, in levels that grant punching, x > W - 200 and y > H - 300. The
 // pause and restart zones act on a new press (checkControllerAndZones), with or
 // without a hero. Touches and buttons are not the game's while a score page covers it.
+//
+// A controller's A is the finger held on the screen away from every zone (a press
+// of the jump), its X and B the punch, its pause button pause, its left shoulder
+// restart. The keyboard's restart key restarts only once held kRestartHoldMs, so one
+// stray press never throws a run away.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +39,12 @@ class HeroInput final : public Vesk::TouchScreenListener, public Vesk::Controlle
  public:
   /// The hold start time while nothing is held (ms).
   static constexpr int64_t kFarFuture = 10000000000000000LL;
+  /// How long the keyboard's restart key is held before the level restarts (ms).
+  static constexpr int64_t kRestartHoldMs = 500;
+  /// The hero's default axis (setHoldState): none yet, running left, running right.
+  static constexpr int32_t kAxisNone = 0;
+  static constexpr int32_t kAxisLeft = 1;
+  static constexpr int32_t kAxisRight = 3;
 
   /// Listens to the input manager's touches and controllers (it must exist).
   HeroInput(const PlayerData& progress, LevelSession& session, const MenuRouter& menus, Hud& hud);
@@ -74,7 +85,8 @@ class HeroInput final : public Vesk::TouchScreenListener, public Vesk::Controlle
   void touchBegan(int16_t x, int16_t y) override;
   void touchMoved(int16_t previousX, int16_t previousY, int16_t x, int16_t y) override;
   void touchEnded(int16_t x, int16_t y) override;
-  void onButtonHeld(int, int) override {}
+  /// The keyboard's restart key held long enough restarts the level.
+  void onButtonHeld(int player, int button) override;
   void onButtonUp(int, int) override {}
   void onButtonPressed(int player, int button) override;
   void onButtonReleased(int player, int button) override;
@@ -99,10 +111,17 @@ class HeroInput final : public Vesk::TouchScreenListener, public Vesk::Controlle
   int32_t getDefaultAxisCode() const { return m_defaultAxisCode; }
   /// When the last press of a touch or a controller button came (ms).
   int64_t getLastPressTime() const { return m_lastPressTime; }
+  /// How far the keyboard's restart key is held towards a restart, 0 to 1.
+  float getRestartHoldFraction() const;
 
  private:
   void sendAction(int32_t code);
   void sendAction(int32_t code, float value);
+  /// A press of the jump (attack false) or in the attack zone, wherever it came from.
+  void beginPress(bool attack);
+  void endPress(bool attack);
+  /// Whether the HUD shows its restart button and a restart is not kept for the results.
+  bool canRestart() const;
 
   const PlayerData& m_progress;
   LevelSession& m_session;
@@ -129,5 +148,7 @@ class HeroInput final : public Vesk::TouchScreenListener, public Vesk::Controlle
   bool m_controllerAttached = false;
   /// When the pause button last paused or resumed (ms); the lowest value before that.
   int64_t m_pauseButtonMs = INT64_MIN;
+  /// When the keyboard's restart key went down (ms), kFarFuture while it is up or has acted.
+  int64_t m_restartKeyDownMs = kFarFuture;
   int m_pixelWidthOverride = 0;
 };

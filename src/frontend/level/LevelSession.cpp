@@ -19,7 +19,7 @@
 #include "engine/sound/MetronomeManager.h"
 #include "engine/spawn/ActorsManager.h"
 #include "engine/templates/TemplateDatabase.h"
-#include "framework/graphics/textures/TextureLoadBatch.h"
+#include "framework/graphics/TextureLoadBatch.h"
 #include "framework/time/TimeMgr.h"
 #include "frontend/host/EngineHost.h"
 #include "frontend/hud/Hud.h"
@@ -252,7 +252,7 @@ void LevelSession::startLevel() {
   // the level's pictures and its menus' are decoded side by side, and taken in at the end
   Vesk::TextureLoadBatch pictures;
   // the scenes' first updates draw everything while the culling settles
-  ORV::g_cullingCountdown = 30;
+  if (ORV::EngineRuntime* engine = m_engine.getRuntime()) engine->worlds().holdCullingFor(30);
   const int next = PlayerData::isLevelIndex(m_progress.getNextLevelIdx()) ? m_progress.getNextLevelIdx()
                                                                           : PlayerData::kHubLevel;
   const int previous = m_progress.getCurrentLevelIdx();

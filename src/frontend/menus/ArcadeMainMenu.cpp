@@ -11,6 +11,9 @@
 
 namespace {
 constexpr int64_t kAttentionPeriodMs = 2000;
+/// The gallery button's centre: its plate (about 230 wide) ends some 20 pixels inside the screen's right
+/// edge.
+constexpr float kGalleryX = 889.0f;
 }  // namespace
 
 ArcadeMainMenu::ArcadeMainMenu(Vesk::ButtonListener* owner, PlayerData& progress,
@@ -31,7 +34,7 @@ ArcadeMainMenu::ArcadeMainMenu(Vesk::ButtonListener* owner, PlayerData& progress
   m_heroIcon->setPosition2D(472.0f, 569.0f);
   m_heroIcon->setScale(0.65f, 0.65f, 1.0f);
   addChild(m_heroIcon.get());
-  m_galleryButton = makeButton(*this, owner, 45, 1, text("STR_GALLERY"), 905.0f, 427.0f);
+  m_galleryButton = makeButton(*this, owner, 45, 1, text("STR_GALLERY"), kGalleryX, 427.0f);
   m_galleryButton->setTextOffset(0.0f, -8.0f);
   m_achievementsButton = makeButton(*this, owner, 43, 1, text("STR_ACHIEVEMENTS"), 864.0f, 521.0f);
   m_achievementsButton->setTextOffset(0.0f, -6.0f);
@@ -81,7 +84,7 @@ void ArcadeMainMenu::layoutCursorGrid() {
   const Cell cells[] = {
       {m_channelButton.get(), 0, 150.0f, 400.0f},      {m_playButton.get(), 0, 527.0f, 384.0f},
       {m_optionsButton.get(), 0, 867.0f, 329.0f},      {m_privacyButton.get(), 0, 937.0f, 100.0f},
-      {m_heroesButton.get(), 1, 527.0f, 569.0f},       {m_galleryButton.get(), 1, 905.0f, 427.0f},
+      {m_heroesButton.get(), 1, 527.0f, 569.0f},       {m_galleryButton.get(), 1, kGalleryX, 427.0f},
       {m_achievementsButton.get(), 2, 864.0f, 521.0f}, {m_leaderboardsButton.get(), 3, 800.0f, 618.0f}};
   // a row's first button takes column 0 of row 0, column 1 of row 1 (the heroes button
   // stands under Play) and column 2 of the rows under the gallery

@@ -6,17 +6,22 @@
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/resources/Resource.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextView.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
 
 namespace {
-constexpr int kPadLeft = 8;
-constexpr int kPadRight = 9;
 // how far above the track's centre the label's centre stands
 constexpr float kLabelRise = 32.0f;
+// how far the keyboard's highlight reaches past the track's ends, above the label's centre
+// (short of the line above) and below the track (round the knob)
+constexpr float kHighlightMargin = 20.0f;
+constexpr float kHighlightRise = 22.0f;
+constexpr float kHighlightDrop = 26.0f;
 }  // namespace
 
 ButtonSlider::ButtonSlider(const char32_t* label, int fontId, int knobDrawableId, int trackDrawableId,
@@ -71,6 +76,10 @@ void ButtonSlider::release() {
   Vesk::Resource::releaseIfManaged(m_knobView);
 }
 
+bool ButtonSlider::isCursorOnRow(const Vesk::Cursor* cursor) const {
+  return cursor != nullptr && std::abs(cursor->getY() - static_cast<float>(m_y)) <= 30.0f;
+}
+
 int32_t ButtonSlider::execute(int64_t /*stepMs*/) {
   if (!m_enabled || !isActive()) return -1;
   Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
@@ -99,11 +108,11 @@ int32_t ButtonSlider::execute(int64_t /*stepMs*/) {
     }
   }
   Vesk::Cursor* cursor = input->getCursor() != nullptr ? Vesk::Cursor::getRegistered() : nullptr;
-  if (cursor != nullptr && std::abs(cursor->getY() - static_cast<float>(m_y)) <= 30.0f) {
-    if (input->isGamePadButtonHeld(0, kPadRight)) {
+  if (isCursorOnRow(cursor)) {
+    if (input->isGamePadButtonHeld(0, Vesk::PadButton::kRight)) {
       setValue(m_value + 1);
       cursor->setX(m_knobScreen[0]);
-    } else if (input->isGamePadButtonHeld(0, kPadLeft)) {
+    } else if (input->isGamePadButtonHeld(0, Vesk::PadButton::kLeft)) {
       setValue(m_value - 1);
       cursor->setX(m_knobScreen[0]);
     }
@@ -118,6 +127,14 @@ void ButtonSlider::paint(Vesk::Graphic* graphic) {
   const Vesk::Vector3 track = graphic->transformByModelView(0.0f, 0.0f, 0.0f);
   m_trackScreen[0] = track.x;
   m_trackScreen[1] = track.y;
+  const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+  if (input != nullptr && input->getLastDevice() == Vesk::InputDevice::Keyboard &&
+      input->isControllerConnected() && input->getCursor() != nullptr &&
+      isCursorOnRow(Vesk::Cursor::getRegistered())) {
+    // the keyboard's cursor on this row: the track and its label lit as a button would be
+    const float half = static_cast<float>(m_width) / 2.0f + kHighlightMargin;
+    Vesk::Button::paintHighlight(graphic, -half, -kLabelRise - kHighlightRise, half, kHighlightDrop);
+  }
   if (m_trackView != nullptr) m_trackView->paint(graphic);
   m_label->paint(graphic);
   graphic->popState();

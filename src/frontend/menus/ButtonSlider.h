@@ -1,8 +1,9 @@
 #pragma once
 // ButtonSlider: a horizontal (or vertical) slider control: a track, a knob and
-// a label above the track. A touch near the knob grabs it and drags it along the track; the
-// controller's left and right buttons move it while the cursor stands on its
-// row. Values run from 0 to steps - 1; every change and every release of the
+// a label above the track. A touch near the knob grabs it and drags it along the
+// track; the controller's left and right buttons move it while the cursor stands
+// on its row, where it shows the keyboard's highlight when the keyboard was used
+// last. Values run from 0 to steps - 1; every change and every release of the
 // knob is reported to the listener.
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "framework/elements/GameElement.h"
 
 namespace Vesk {
+class Cursor;
 class TextView;
 class View;
 }  // namespace Vesk
@@ -51,6 +53,8 @@ class ButtonSlider final : public Vesk::GameElement {
   void paint(Vesk::Graphic* graphic) override;
 
  private:
+  /// The cursor stands on the slider's row (its height within 30 of the track's).
+  bool isCursorOnRow(const Vesk::Cursor* cursor) const;
   bool m_enabled = true;
   int32_t m_x;
   int32_t m_y;

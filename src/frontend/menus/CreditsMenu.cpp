@@ -5,6 +5,7 @@
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/text/TextUtils.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TransitionSlider.h"
@@ -29,12 +30,14 @@ struct LineStyle {
 };
 
 constexpr int kBottomCentred = Vesk::TextAlign::kBottom | Vesk::TextAlign::kHCenter;
-constexpr int kBottomLeft = Vesk::TextAlign::kBottom;
-constexpr LineStyle kStyles[5] = {{30.0f, 212.0f, kBottomCentred, 1.0f, 15.0f},
-                                  {30.0f, 212.0f, kBottomCentred, 1.2f, 25.0f},
-                                  {60.0f, 40.0f, kBottomLeft, 1.0f, 15.0f},
-                                  {20.0f, 100.0f, kBottomLeft, 1.0f, 15.0f},
-                                  {20.0f, 512.0f, kBottomCentred, 1.0f, 15.0f}};
+/// Where the pages' lines are drawn from (canvas pixels); every line is centred on the plate.
+constexpr float kPageLeft = 300.0f;
+constexpr float kLineX = 0.5f * (kPlateLeft + kPlateRight) - kPageLeft;
+constexpr LineStyle kStyles[5] = {{30.0f, kLineX, kBottomCentred, 1.0f, 15.0f},
+                                  {30.0f, kLineX, kBottomCentred, 1.2f, 25.0f},
+                                  {60.0f, kLineX, kBottomCentred, 1.0f, 15.0f},
+                                  {20.0f, kLineX, kBottomCentred, 0.9f, 15.0f},
+                                  {20.0f, kLineX, kBottomCentred, 1.0f, 15.0f}};
 
 // style 0 the notice, 1 titles, 2 role headings, 3 names and spacers (an empty name)
 constexpr CreditLine kPage0[] = {
@@ -213,10 +216,9 @@ constexpr CreditPageRecord page(int64_t duration, float startY, const CreditLine
 }  // namespace
 
 const CreditPageRecord CreditsMenu::kPages[kPageCount] = {
-    page(6000, 0.0f, kPage0),  page(3000, 0.0f, kPage1),     page(9000, 0.0f, kPage2),
-    page(9000, 0.0f, kPage3),  page(9000, 0.0f, kPage4),     page(9000, 0.0f, kPage5),
-    page(9000, 0.0f, kPage6),  page(9000, 0.0f, kPage7),     page(9000, 0.0f, kPage8),
-    page(10000, 0.0f, kPage9), page(20000, -400.0f, kPage10)};
+    page(6000, 0.0f, kPage0), page(3000, 0.0f, kPage1),  page(9000, 0.0f, kPage2),  page(9000, 0.0f, kPage3),
+    page(9000, 0.0f, kPage4), page(9000, 0.0f, kPage5),  page(9000, 0.0f, kPage6),  page(9000, 0.0f, kPage7),
+    page(9000, 0.0f, kPage8), page(10000, 0.0f, kPage9), page(20000, 0.0f, kPage10)};
 
 namespace {
 
@@ -232,6 +234,8 @@ CreditStyleSizes styleSizesForLanguage() {
 }
 
 }  // namespace
+
+float CreditsMenu::lineRoom() { return kPlateRight - kPlateLeft - 40.0f; }
 
 CreditPage::CreditPage(int32_t index, const CreditPageRecord& record, const CreditStyleSizes& sizes)
     : m_index(index), m_font(Vesk::ABFGFont::getFontByIndex(1)), m_record(record), m_sizes(sizes) {}
@@ -252,7 +256,7 @@ void CreditPage::paint(Vesk::Graphic* graphic) {
   Vesk::Menu::paint(graphic);
   if (m_font == nullptr) return;
   graphic->pushState();
-  graphic->translate(300.0f, m_record.startY, 0.0f);
+  graphic->translate(kPageLeft, m_record.startY, 0.0f);
   for (int32_t i = 0; i < m_record.lineCount; ++i) {
     const CreditLine& line = m_record.lines[i];
     if (line.style < 0 || line.style > 4) continue;
@@ -280,7 +284,7 @@ CreditsMenu::CreditsMenu(Vesk::ButtonListener* owner)
       MenuSupport::makeButton(*this, owner, 51, 1, MenuSupport::text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();
   MenuSupport::fitLabel(*m_backButton, 51);
-  m_backButton->setControllerHint(1, 60.0f, 20.0f);
+  m_backButton->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
 }
 
 CreditsMenu::~CreditsMenu() {

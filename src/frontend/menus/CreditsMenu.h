@@ -61,6 +61,8 @@ class CreditsMenu final : public Vesk::Menu {
   static constexpr int kPageCount = 11;
   /// The credits: eleven pages (durations and start heights as the screen needs them).
   static const CreditPageRecord kPages[kPageCount];
+  /// The widest a line may be drawn (canvas pixels): the plate's width less a margin each side.
+  static float lineRoom();
 
   explicit CreditsMenu(Vesk::ButtonListener* owner);
   ~CreditsMenu() override;

@@ -6,6 +6,7 @@
 #include "framework/Assert.h"
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
@@ -145,12 +146,12 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   addChild(m_counterLabel.get());
   m_backButton = makeButton(*this, owner, 51, 1, text("STR_BACK", 100), 80.0f, 600.0f);
   m_backButton->setScale(0.8f, 0.8f, 0.8f);
-  m_backButton->setControllerHint(1, 60.0f, 20.0f);
+  m_backButton->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   m_prevPageButton = makeButton(*this, this, 62, -1, U"", 890.0f, 150.0f);
   m_prevPageButton->setVisible(false);
-  m_prevPageButton->setControllerHint(16, 60.0f, 20.0f);
+  m_prevPageButton->setControllerHint(Vesk::PadButton::kLeftShoulder, 60.0f, 20.0f);
   m_nextPageButton = makeButton(*this, this, 63, -1, U"", 890.0f, 620.0f);
-  m_nextPageButton->setControllerHint(17, 60.0f, 20.0f);
+  m_nextPageButton->setControllerHint(Vesk::PadButton::kRightShoulder, 60.0f, 20.0f);
 
   for (int row = 0; row < kItemCount; ++row) {
     auto item = std::make_unique<GalleryItem>();

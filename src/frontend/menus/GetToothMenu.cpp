@@ -7,7 +7,8 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Texture.h"
-#include "framework/resources/repositories/TextureFactory.h"
+#include "framework/graphics/TextureFactory.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/FixedFX.h"
@@ -77,12 +78,13 @@ GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress, En
   m_lockIcon = std::make_unique<Vesk::DrawableLabel>(91);
   m_lockIcon->setPosition2D(x, 505.0f);
   m_smallIcon = std::make_unique<Vesk::DrawableLabel>(65);
-  m_smallIcon->setPosition2D(x + 45.0f, 500.0f);
+  // the count stands left of the lock's middle and the small face right of it, clear of its last digit
+  m_smallIcon->setPosition2D(x + 52.0f, 500.0f);
   m_smallIcon->setScale(0.3f);
   m_inviteIcon = std::make_unique<Vesk::DrawableLabel>(267);
   m_inviteIcon->setPosition2D(x - 54.0f, 480.0f);
   m_counter = std::make_unique<Vesk::TextLabel>(-1, 1, nullptr);
-  m_counter->setPosition2D(x, 500.0f);
+  m_counter->setPosition2D(x - 16.0f, 500.0f);
   // the lock icon, the boss icon and the counter fade through effects of their own
   m_lockFade = std::make_unique<Vesk::FixedFX>();
   m_lockFade->setTarget(m_lockIcon.get());
@@ -95,7 +97,7 @@ GetToothMenu::GetToothMenu(Vesk::ButtonListener* owner, PlayerData& progress, En
   m_next = std::make_unique<ButtonWithSound>(owner, 141, 1, nullptr, true);
   m_next->setSound(ButtonWithSound::kClickSound);
   m_next->setPosition2D(895.0f, h - 108.0f);
-  m_next->setControllerHint(0, 60.0f, 20.0f);
+  m_next->setControllerHint(Vesk::PadButton::kA, 60.0f, 20.0f);
   m_character = std::make_unique<TQGameElement>(engine, kCharacterPath);
   m_character->setPosition(512.0f, 556.0f);
   m_character->setScale(1.0f);

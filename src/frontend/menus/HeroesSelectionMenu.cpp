@@ -1,6 +1,7 @@
 #include "frontend/menus/HeroesSelectionMenu.h"
 
 #include "framework/graphics/Graphic.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
 #include "frontend/menus/ButtonWithSound.h"
@@ -30,7 +31,7 @@ HeroesSelectionMenu::HeroesSelectionMenu(Vesk::ButtonListener* owner, PlayerData
   m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 552.0f);
   m_backButton->setTextAutoSize();
   MenuSupport::fitLabel(*m_backButton, 51);
-  m_backButton->setControllerHint(1, 60.0f, 20.0f);
+  m_backButton->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   loadSelectedHero();
   refreshHeroButtons();
 }

@@ -63,6 +63,7 @@ void LockedButton::paint(Vesk::Graphic* graphic) {
   graphic->scale(getScaleX(), getScaleY(), 1.0f);
   updateTouchHit(graphic);
   updateCursorHover(graphic);
+  paintKeyboardFocus(graphic);
   m_lockedLook.paint(graphic);
   graphic->translate(50.0f, 0.0f, 0.0f);
   graphic->scale(0.5f, 0.5f, 1.0f);

@@ -5,6 +5,7 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/files/FileMgr.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/input/PadButton.h"
 #include "framework/resources/ResourceMemMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
@@ -49,7 +50,7 @@ int LevelsMenu::levelDrawable(int levelIndex) {
 std::string LevelsMenu::formatBossTime(int64_t timeMs) {
   const auto t = static_cast<uint64_t>(timeMs);
   char text[48];
-  std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(t / 60000),
+  std::snprintf(text, sizeof text, "%02llu:%02llu.%02llu", static_cast<unsigned long long>(t / 60000),
                 static_cast<unsigned long long>((t / 1000) % 60),
                 static_cast<unsigned long long>((t / 10) % 100));
   return text;
@@ -68,7 +69,7 @@ LevelsMenu::LevelsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_back->setPosition2D(80.0f, 600.0f);
   m_back->setScale(0.8f);
   MenuSupport::fitLabel(*m_back, 51);
-  m_back->setControllerHint(1, 60.0f, 20.0f);
+  m_back->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   addChild(m_back.get());
 
   // the explanation panel of the locked boss

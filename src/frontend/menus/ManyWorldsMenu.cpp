@@ -4,6 +4,7 @@
 
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
@@ -77,7 +78,7 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress
   m_back = makeButton(m_overlay, this, 51, 1, text("STR_BACK"), 100.0f, 600.0f);
   m_back->setScale(0.8f, 0.8f, 0.8f);
   MenuSupport::fitLabel(*m_back, 51);
-  m_back->setControllerHint(1, 60.0f, 20.0f);
+  m_back->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   const std::u32string title = text("STR_SELECT_WORLD");
   m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
   m_title->setPosition2D(480.0f, 65.0f);
@@ -153,6 +154,7 @@ void ManyWorldsMenu::refreshPages() {
     }
     const bool bossFinished = m_progress.levelProgress(w * 10 + 9).m_iBestTime > 0;
     OneWorldButton* button = m_pages[w]->getButton();
+    button->setLocked(!MenuSupport::isWorldBuilt(m_progress, w));
     button->setIconCount(perfected);
     button->setBadges(perfected > 4, perfected == 10 && bossFinished);
   }

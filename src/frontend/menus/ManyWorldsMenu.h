@@ -41,7 +41,9 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
                              public Vesk::ButtonListener {
  public:
   static constexpr int kWorldCount = 7;
-  static constexpr int32_t kPageStep = 482;
+  /// From one world's page to the next: far enough that the pages beside the one shown stand
+  /// off a 1024-wide screen, so no caption shows cut at its edge.
+  static constexpr int32_t kPageStep = 660;
   /// The pack each world needs (empty: it ships with the game).
   static constexpr const char* kWorldPacks[kWorldCount] = {
       "", "", "", "", "200.0.1b/dlc_1.zip", "200.0.6a/dlc_w6.zip", "200.0.7a/dlc_w7.zip"};

@@ -98,22 +98,22 @@ void RovaduLampFX::paint(Vesk::Graphic* graphic) {
 void BestScoreFX::start() {
   m_startTime = MenuSupport::nowMs();
   m_elapsed = 0;
-  m_fScale = 5.0f;
+  m_fScale = kStartScale;
+  m_angle = kStartAngle;
   setActive(true);
 }
 
 int32_t BestScoreFX::execute(int64_t stepMs) {
   if (!isActive()) return -1;
   m_elapsed += stepMs;
-  m_fScale = Vesk::interpolateClamped(5.0f, 0.75f, 0.0f, 250.0f, static_cast<float>(m_elapsed));
+  // it drops onto the screen, turning by a sixth of a turn to its resting tilt: never upside
+  // down, and never more than twice the size of its pose on a 1024-wide screen
+  const float t = static_cast<float>(m_elapsed);
+  m_fScale = Vesk::interpolateClamped(kStartScale, kRestScale, 0.0f, kStampMs, t);
   VESK_ASSERT_TEXT(m_fScale >= 0.0f, "m_fScale >= 0");
-  if (m_elapsed < 251) {
-    m_angle += static_cast<float>(stepMs) * m_spin;
-  } else {
-    // the stamp rests at the same angle however long the last frame was
-    m_angle = -30.0f;
-    stop();
-  }
+  m_angle = Vesk::interpolateClamped(kStartAngle, kRestAngle, 0.0f, kStampMs, t);
+  // the stamp rests at the same angle however long the last frame was
+  if (m_elapsed >= 251) stop();
   return m_target != nullptr ? m_target->execute(stepMs) : -1;
 }
 

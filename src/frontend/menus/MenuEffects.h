@@ -105,6 +105,12 @@ class RovaduLampFX final : public Vesk::GameElementFX {
 /// The new-best stamp: summed dt since its start.
 class BestScoreFX final : public Vesk::GameElementFX {
  public:
+  static constexpr float kStartScale = 2.0f;
+  static constexpr float kRestScale = 0.75f;
+  static constexpr float kStartAngle = 30.0f;
+  static constexpr float kRestAngle = -30.0f;
+  static constexpr float kStampMs = 250.0f;
+
   BestScoreFX() { setActive(false); }
 
   void start() override;
@@ -120,7 +126,6 @@ class BestScoreFX final : public Vesk::GameElementFX {
  private:
   float m_fScale = 1.0f;
   float m_angle = 0.0f;
-  float m_spin = -1.72f;
   int64_t m_startTime = 0;
   int64_t m_elapsed = 0;
 };

@@ -13,6 +13,7 @@
 #include "framework/text/TextMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TransitionSlider.h"
+#include "frontend/menus/AchievementsMenu.h"
 #include "frontend/menus/ArcadeMainMenu.h"
 #include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/GalleryMenu.h"
@@ -121,6 +122,7 @@ void MenuRouter::createMenus() {
     build(m_worldsMenu, built, this, m_progress);
   buildLoaded(m_levelsMenu, this, m_progress, static_cast<float>(logicalWidth() - 1024) / 2.0f);
   build(m_galleryMenu, built, this, m_progress);
+  build(m_achievementsMenu, built, this);
   // the heroes menu last: its construction reads the selected hero for the whole program
   build(m_heroesMenu, built, this, m_progress);
   centerMenus();
@@ -169,6 +171,7 @@ void MenuRouter::destroyMenus() {
   drop(m_worldsMenu);
   drop(m_heroesMenu);
   drop(m_galleryMenu);
+  drop(m_achievementsMenu);
   m_heroesReturn = nullptr;
   if (m_viewMgr) {
     m_viewMgr->setView(nullptr);
@@ -196,8 +199,8 @@ void MenuRouter::centerMenus() {
   const float x = static_cast<float>(logicalWidth() - 1024) / 2.0f;
   for (Vesk::Menu* menu : std::initializer_list<Vesk::Menu*>{
            m_mainMenu.get(), m_optionsMenu.get(), m_slotSelectionMenu.get(), m_creditsMenu.get(),
-           m_worldsMenu.get(), m_levelsMenu.get(), m_galleryMenu.get(), m_heroesMenu.get(),
-           m_resultsMenu.get(), m_toothMenu.get()}) {
+           m_worldsMenu.get(), m_levelsMenu.get(), m_galleryMenu.get(), m_achievementsMenu.get(),
+           m_heroesMenu.get(), m_resultsMenu.get(), m_toothMenu.get()}) {
     if (menu != nullptr) menu->setOffset(x, 0.0f);
   }
 }
@@ -386,6 +389,7 @@ void MenuRouter::onButtonReleased(Vesk::Button* button) {
   if (routeOptions(button)) return;
   if (routeSlotSelection(button)) return;
   if (routeGallery(button)) return;
+  if (routeAchievements(button)) return;
   if (routeHeroes(button)) return;
   if (routeCredits(button)) return;
   if (routeWorlds(button)) return;
@@ -437,7 +441,8 @@ bool MenuRouter::routeMainMenu(Vesk::Button* button) {
   } else if (button == menu->getLeaderboardsButton()) {
     if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->showLeaderboards(0);
   } else if (button == menu->getAchievementsButton()) {
-    if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->showAchievements();
+    // the list kept on this computer, on a screen of its own
+    changeMenuView(m_achievementsMenu.get(), 1);
   } else if (button == menu->getOptionsButton()) {
     changeMenuView(m_optionsMenu.get(), 2);
   } else if (button == menu->getPlayButton()) {
@@ -475,6 +480,12 @@ bool MenuRouter::routeOptions(Vesk::Button* button) {
 bool MenuRouter::routeSlotSelection(Vesk::Button* button) {
   if (!m_slotSelectionMenu || button != m_slotSelectionMenu->getBackButton()) return false;
   changeMenuView(m_optionsMenu.get(), 1);
+  return true;
+}
+
+bool MenuRouter::routeAchievements(Vesk::Button* button) {
+  if (!m_achievementsMenu || button != m_achievementsMenu->getBackButton()) return false;
+  changeMenuView(m_mainMenu.get(), 2);
   return true;
 }
 

@@ -30,6 +30,7 @@ class Graphic;
 class TransitionSlider;
 }  // namespace Vesk
 
+class AchievementsMenu;
 class CreditsMenu;
 class EngineHost;
 class GalleryMenu;
@@ -147,6 +148,7 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   ManyWorldsMenu* getWorldsMenu() const { return m_worldsMenu.get(); }
   HeroesSelectionMenu* getHeroesMenu() const { return m_heroesMenu.get(); }
   GalleryMenu* getGalleryMenu() const { return m_galleryMenu.get(); }
+  AchievementsMenu* getAchievementsMenu() const { return m_achievementsMenu.get(); }
   LevelsMenu* getLevelsMenu() const { return m_levelsMenu.get(); }
   ResultsMenu* getResultsMenu() const { return m_resultsMenu.get(); }
   GetToothMenu* getToothMenu() const { return m_toothMenu.get(); }
@@ -163,6 +165,7 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   bool routeMainMenu(Vesk::Button* button);
   bool routeOptions(Vesk::Button* button);
   bool routeSlotSelection(Vesk::Button* button);
+  bool routeAchievements(Vesk::Button* button);
   bool routeGallery(Vesk::Button* button);
   bool routeHeroes(Vesk::Button* button);
   bool routeCredits(Vesk::Button* button);
@@ -196,6 +199,7 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   std::unique_ptr<ManyWorldsMenu> m_worldsMenu;
   std::unique_ptr<HeroesSelectionMenu> m_heroesMenu;
   std::unique_ptr<GalleryMenu> m_galleryMenu;
+  std::unique_ptr<AchievementsMenu> m_achievementsMenu;
   std::unique_ptr<LevelsMenu> m_levelsMenu;
   std::unique_ptr<ResultsMenu> m_resultsMenu;
   std::unique_ptr<GetToothMenu> m_toothMenu;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/device/DeviceMgr.h"
+#include "framework/files/FileMgr.h"
 #include "framework/input/InputMgr.h"
 #include "framework/text/TextMgr.h"
 #include "framework/time/TimeMgr.h"
@@ -12,6 +13,8 @@
 #include "framework/ui/TextView.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
+#include "services/LevelInfo.h"
+#include "services/PlayerData.h"
 
 namespace MenuSupport {
 
@@ -22,6 +25,13 @@ std::u32string text(const char* key, int capacity) {
   if (capacity > 0 && out.size() >= static_cast<size_t>(capacity))
     out.resize(static_cast<size_t>(capacity - 1));
   return out;
+}
+
+bool isWorldBuilt(const PlayerData& progress, int world) {
+  if (world < 0 || world * 10 >= PlayerData::kLevelCount) return false;
+  const std::string& scene = progress.levelInfo(world * 10).m_sName;
+  Vesk::FileMgr* files = Vesk::FileMgr::getSingleton();
+  return !scene.empty() && files != nullptr && files->exists(scene + ".ckd");
 }
 
 std::u32string widen(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }

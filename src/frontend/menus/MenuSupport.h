@@ -11,6 +11,8 @@
 #include "framework/graphics/Color.h"
 #include "frontend/menus/ButtonWithSound.h"
 
+class PlayerData;
+
 namespace Vesk {
 class Cursor;
 class Menu;
@@ -23,6 +25,15 @@ inline constexpr int64_t kNoRefreshMs = 10000000000;
 
 /// The colour of the menus' button texts.
 inline constexpr Vesk::ColorRGBA kButtonTextColour{0.98824f, 0.92157f, 0.18824f, 1.0f};
+
+/// Where a Back button's controller badge sits, from the button's centre: beside the right end
+/// of its plate (drawable 51, 152 wide), clear of the word.
+inline constexpr float kBackHintX = 98.0f;
+inline constexpr float kBackHintY = 0.0f;
+
+/// Whether the world's levels are among the game's data (its first level's cooked scene is found):
+/// the worlds after the second are not built, and their buttons show locked.
+bool isWorldBuilt(const PlayerData& progress, int world);
 
 /// The text of a key, at most capacity - 1 characters (0: the whole text); the key
 /// itself without a text manager.

@@ -13,7 +13,9 @@ OneWorldButton::OneWorldButton(int world, Vesk::ButtonListener* listener, int dr
     : ButtonWithSound(listener, drawableId, fontId, caption, clickable),
       m_packPath(packPath),
       m_world(world),
-      m_font(Vesk::ABFGFont::getFontByIndex(3)) {
+      m_font(Vesk::ABFGFont::getFontByIndex(3)),
+      m_caption(caption != nullptr ? caption : U""),
+      m_lockedCaption(MenuSupport::text("STR_WORLD_NOT_BUILT", 50)) {
   for (int k = 0; k < 10; ++k) {
     m_levelIcons[k] = std::make_unique<Vesk::DrawableLabel>(154 + k);
   }
@@ -40,6 +42,12 @@ bool OneWorldButton::showsDownload() const {
   if (!hasOkMarker(m_packPath)) return true;
   m_installedPack = m_packPath;
   return false;
+}
+
+void OneWorldButton::setLocked(bool locked) {
+  if (locked == m_locked) return;
+  m_locked = locked;
+  setText((locked ? m_lockedCaption : m_caption).c_str());
 }
 
 void OneWorldButton::setIconCount(int count) {
@@ -98,6 +106,14 @@ int32_t OneWorldButton::execute(int64_t stepMs) {
 
 void OneWorldButton::paint(Vesk::Graphic* graphic) {
   if (!isVisible()) return;
+  if (!showsDownload() && m_locked) {
+    setClickable(false);
+    graphic->pushState();
+    graphic->setAlpha(0.4f * graphic->getAlpha());
+    ButtonWithSound::paint(graphic);
+    graphic->popState();
+    return;
+  }
   if (!showsDownload()) {
     setClickable(true);
     ButtonWithSound::paint(graphic);
@@ -118,6 +134,7 @@ void OneWorldButton::paint(Vesk::Graphic* graphic) {
   graphic->multMatrix(getMatrix());
   updateTouchHit(graphic);
   updateCursorHover(graphic);
+  paintKeyboardFocus(graphic);
   if (completion < 0) {
     setClickable(true);
   } else {

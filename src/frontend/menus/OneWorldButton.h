@@ -3,7 +3,9 @@
 // picture and ability caption, ten small icons (the world's perfected levels)
 // and two badges. A world whose content comes as a downloadable pack that is not
 // installed shows the download look instead: "download now", or the download's
-// progress bar while it runs (the button is disabled then).
+// progress bar while it runs (the button is disabled then). A world whose levels
+// are not built shows locked: its picture dimmed, a word in place of its caption,
+// and no press.
 
 #include <memory>
 #include <string>
@@ -34,6 +36,9 @@ class OneWorldButton final : public ButtonWithSound {
     m_atLeastFive = atLeastFive;
     m_complete = complete;
   }
+  /// A world with nothing to play: dimmed, captioned with lockedCaption, not clickable.
+  void setLocked(bool locked);
+  bool isLocked() const { return m_locked; }
   /// The pack is set and not installed yet.
   bool showsDownload() const;
 
@@ -55,9 +60,12 @@ class OneWorldButton final : public ButtonWithSound {
   std::unique_ptr<Vesk::DrawableLabel> m_downloadingIcon;
   bool m_complete = true;
   bool m_atLeastFive = false;
+  bool m_locked = false;
   int m_world;
   int m_iconCount = 0;
   Vesk::Font* m_font;
   std::u32string m_downloadNowText;
   std::u32string m_downloadingText;
+  std::u32string m_caption;
+  std::u32string m_lockedCaption;
 };

@@ -9,9 +9,11 @@
 #include "framework/files/persistence/PersistentMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/ConfirmPopup.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
+#include "framework/ui/TextView.h"
 #include "frontend/menus/ButtonWithSound.h"
 #include "frontend/menus/MenuDrawables.h"
 #include "frontend/menus/MenuPanel.h"
@@ -21,8 +23,17 @@
 
 namespace {
 constexpr int32_t kFirstLaunchEvent = 2;
-// the plate behind the buttons and sliders: centred on the canvas, from the top of Reset
-// to the bottom of Credits, clear of Back on its left
+// The rows, top to bottom: the two sliders (each with its name above it), the save slots, the
+// credits, and Reset last and in red, so that it reads as a button of its own, not as a title
+// of the music slider.
+constexpr float kMusicY = 250.0f;
+constexpr float kSoundsY = 330.0f;
+constexpr float kSlotsY = 410.0f;
+constexpr float kCreditsY = 470.0f;
+constexpr float kResetY = 535.0f;
+constexpr Vesk::ColorRGBA kResetColour{1.0f, 0.45f, 0.4f, 1.0f};
+// the plate behind the buttons and sliders: centred on the canvas, from above the music
+// slider's name to below Reset, clear of Back on its left
 constexpr float kPlateTop = 166.0f;
 constexpr float kPlateBottom = 578.0f;
 constexpr float kPlateHalfWidth = 250.0f;
@@ -38,20 +49,23 @@ OptionsMenu::OptionsMenu(Vesk::ButtonListener* owner) : m_owner(owner) {
   m_title->setPosition2D(512.0f, 70.0f);
   MenuSupport::fitLabel(*m_title, MenuDrawables::kBanner);
   addChild(m_title.get());
-  m_resetButton = makeButton(*this, this, -1, 1, text("STR_RESET", 100), 512.0f, 210.0f);
+  m_resetButton = makeButton(*this, this, -1, 1, text("STR_RESET", 100), 512.0f, kResetY);
+  if (Vesk::TextView* view = m_resetButton->getTextView()) view->setColor(kResetColour);
   m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
-  m_backButton->setControllerHint(1, 60.0f, 20.0f);
+  m_backButton->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   const std::u32string music = text("STR_MUSIC", 100);
-  m_musicSlider = std::make_unique<ButtonSlider>(music.c_str(), 1, 76, 77, 100, 512, 290, 310, 0);
+  m_musicSlider =
+      std::make_unique<ButtonSlider>(music.c_str(), 1, 76, 77, 100, 512, static_cast<int>(kMusicY), 310, 0);
   const std::u32string sounds = text("STR_SFX", 100);
-  m_sfxSlider = std::make_unique<ButtonSlider>(sounds.c_str(), 1, 76, 77, 100, 512, 370, 310, 0);
+  m_sfxSlider =
+      std::make_unique<ButtonSlider>(sounds.c_str(), 1, 76, 77, 100, 512, static_cast<int>(kSoundsY), 310, 0);
   for (ButtonSlider* slider : {m_musicSlider.get(), m_sfxSlider.get()}) {
     addChild(slider);
     slider->setListener(this);
     slider->setValue(100);
   }
-  m_creditsButton = makeButton(*this, owner, -1, 1, text("STR_CREDITS", 100), 512.0f, 530.0f);
-  m_slotSelectionButton = makeButton(*this, owner, -1, 1, text("STR_SLOT_SELECTION", 100), 512.0f, 450.0f);
+  m_creditsButton = makeButton(*this, owner, -1, 1, text("STR_CREDITS", 100), 512.0f, kCreditsY);
+  m_slotSelectionButton = makeButton(*this, owner, -1, 1, text("STR_SLOT_SELECTION", 100), 512.0f, kSlotsY);
   for (ButtonWithSound* button :
        {m_resetButton.get(), m_backButton.get(), m_creditsButton.get(), m_slotSelectionButton.get()}) {
     button->setTextAutoSize();
@@ -76,12 +90,12 @@ void OptionsMenu::layoutCursorGrid() {
   if (cursor == nullptr) return;
   const float s = MenuSupport::cursorShift();
   cursor->setMode(Vesk::Cursor::kModeGrid);
-  cursor->setGridPoint(0, 0, 512.0f + s, 210.0f);
   // the sliders compare the cursor's height with theirs, not its x
-  cursor->setGridPoint(0, 1, 512.0f, 290.0f);
-  cursor->setGridPoint(0, 2, 512.0f, 370.0f);
-  cursor->setGridPoint(0, 3, 512.0f + s, 450.0f);
-  cursor->setGridPoint(0, 4, 512.0f + s, 530.0f);
+  cursor->setGridPoint(0, 0, 512.0f, kMusicY);
+  cursor->setGridPoint(0, 1, 512.0f, kSoundsY);
+  cursor->setGridPoint(0, 2, 512.0f + s, kSlotsY);
+  cursor->setGridPoint(0, 3, 512.0f + s, kCreditsY);
+  cursor->setGridPoint(0, 4, 512.0f + s, kResetY);
   cursor->setGridPoint(0, 5, 100.0f + s, 550.0f);
   cursor->setCell(m_savedCursorFocus[0], m_savedCursorFocus[1]);
 }

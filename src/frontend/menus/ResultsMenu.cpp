@@ -10,6 +10,7 @@
 #include "framework/graphics/GeoVectors.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
@@ -85,15 +86,12 @@ ResultsMenu::NextLevel ResultsMenu::computeNextLevel(int level) {
 }
 
 std::string ResultsMenu::formatTime(int64_t timeMs) {
-  const int64_t r = timeMs % 3600000;
-  const int64_t minutes = r / 60000;
-  const int64_t seconds = (r % 60000) / 1000;
-  const float x = 0.001f * static_cast<float>(timeMs);
-  const int hundredths = static_cast<int>(100.0f * (x - std::floor(x)));
+  // minutes and seconds, then the hundredths after a point, each of two digits (hours are
+  // dropped): 61,234 ms reads 01:01.23, as the level grid and the HUD write a time
+  const int64_t r = (timeMs < 0 ? 0 : timeMs) % 3600000;
   char text[48];
-  std::snprintf(text, sizeof text, "%s%lld:%s%lld:%d", r <= 599999 ? "0" : "",
-                static_cast<long long>(minutes), (r % 60000) <= 9999 ? "0" : "",
-                static_cast<long long>(seconds), hundredths);
+  std::snprintf(text, sizeof text, "%02lld:%02lld.%02lld", static_cast<long long>(r / 60000),
+                static_cast<long long>((r % 60000) / 1000), static_cast<long long>((r % 1000) / 10));
   return text;
 }
 
@@ -178,14 +176,14 @@ ResultsMenu::ResultsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_retry = std::make_unique<Vesk::Button>(owner, 140, 1, nullptr, true);
   m_retry->setPosition2D(130.0f, 130.0f);
   // the left shoulder: the pad's restart in a level
-  m_retry->setControllerHint(16, 60.0f, 20.0f);
+  m_retry->setControllerHint(Vesk::PadButton::kLeftShoulder, 60.0f, 20.0f);
   m_next = std::make_unique<ButtonWithSound>(owner, 141, 1, nullptr, true);
   m_next->setPosition2D(895.0f, h - 108.0f);
   m_next->setSound(ButtonWithSound::kClickSound);
   m_menu = std::make_unique<ButtonWithSound>(owner, 142, 1, nullptr, true);
   m_menu->setSound(ButtonWithSound::kClickSound);
   m_menu->setPosition2D(130.0f, h - 98.0f);
-  m_menu->setControllerHint(1, 60.0f, 40.0f);
+  m_menu->setControllerHint(Vesk::PadButton::kB, 60.0f, 40.0f);
   add(m_retry.get());
   add(m_next.get());
   add(m_menu.get());
@@ -571,7 +569,7 @@ void ResultsMenu::checkSkip() {
   if (m_state != kStateCount && m_state != kStateMedal && m_state != kStateTime) return;
   const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
   const bool touched = input != nullptr && input->isTouching() && input->wasNotTouching();
-  const bool padA = input != nullptr && input->isGamePadButtonReleased(0, 0);
+  const bool padA = input != nullptr && input->isGamePadButtonReleased(0, Vesk::PadButton::kA);
   if (touched || padA) skipCount();
 }
 

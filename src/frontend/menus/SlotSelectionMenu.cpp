@@ -1,5 +1,6 @@
 #include "frontend/menus/SlotSelectionMenu.h"
 
+#include "framework/input/PadButton.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextLabel.h"
@@ -31,7 +32,7 @@ SlotSelectionMenu::SlotSelectionMenu(Vesk::ButtonListener* owner, PlayerData& pr
   m_backButton = makeButton(*this, this, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
   m_backButton->setTextAutoSize();
   MenuSupport::fitLabel(*m_backButton, 51);
-  m_backButton->setControllerHint(1, 60.0f, 20.0f);
+  m_backButton->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
   m_cloudLabel = std::make_unique<Vesk::DrawableLabel>(112);
   m_cloudLabel->setPosition2D(662.0f, kCloudLabelY);
   addChild(m_cloudLabel.get());
@@ -94,21 +95,26 @@ int32_t SlotSelectionMenu::execute(int64_t stepMs) {
   return Vesk::Menu::execute(stepMs);
 }
 
-std::u32string SlotSelectionMenu::summary(const std::uint8_t* record, std::int32_t length) {
+std::u32string SlotSelectionMenu::summary(const std::uint8_t* record, std::int32_t length,
+                                          unsigned builtWorlds) {
   // an unreadable record or one of another version sums up the default progress
   SlotRecord::Levels levels{};
   TavrinConflictSolver::parseSlotRecord(record, levels, length);
   int open = 0;
+  int opened = 0;
   int teeth = 0;
   for (int k = 0; k < SlotRecord::kLevelCount; ++k) {
-    if (!PlayerData::isWorldContentAvailable(k / 10)) continue;
+    // a world with no levels to play opens none
+    if (!PlayerData::isWorldContentAvailable(k / 10) || (builtWorlds & (1u << (k / 10))) == 0) continue;
     const LevelProgress& level = levels[static_cast<size_t>(k)];
     if (!level.m_bLocked) ++open;
+    if (!level.m_bLocked && k % 10 != 0) ++opened;
     if (level.m_iBestVells >= 100 || (k % 10 == 9 && level.m_iBestTime != 0)) ++teeth;
   }
   using MenuSupport::text;
   using MenuSupport::widen;
-  if (open <= 1) return text("STR_NEW_GAME", 50);
+  // every world's first level is open from the start: a slot that opened no other is a new game
+  if (open <= 1 || (opened == 0 && teeth == 0)) return text("STR_NEW_GAME", 50);
   std::u32string out = widen(std::to_string(open)) + U" " + text("STR_LEVELS", 30);
   if (teeth < 2) return out + U".";
   return out + U", " + widen(std::to_string(teeth)) + U" " + text("STR_TEETH", 30) + U".";
@@ -128,11 +134,15 @@ void SlotSelectionMenu::refreshSlotButtons() {
   m_dotCount = 0;
   m_nextRefreshTime = now + MenuSupport::kNoRefreshMs;
   m_cloudLabel->setPosition2D(662.0f, slots != nullptr && slots->isCloudAvailable() ? kCloudLabelY : -100.0f);
+  unsigned built = 0;
+  for (int w = 0; w * 10 < PlayerData::kLevelCount; ++w) {
+    if (MenuSupport::isWorldBuilt(m_progress, w)) built |= 1u << w;
+  }
   for (int d = 0; d < kSlotCount; ++d) {
     std::int32_t size = 0;
     std::unique_ptr<std::uint8_t[]> record =
         slots != nullptr ? slots->loadSlot(d, size, SlotRecord::kSize) : nullptr;
-    const std::u32string text = summary(record.get(), record != nullptr ? size : 0);
+    const std::u32string text = summary(record.get(), record != nullptr ? size : 0, built);
     m_slotButtons[d]->setText(text.c_str());
   }
   updateSlotImages();

@@ -44,8 +44,9 @@ class SlotSelectionMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   void layoutCursorGrid();
   /// The summaries of the three slots (or, while the selected one is busy, the dots).
   void refreshSlotButtons();
-  /// A slot's summary from its record (levels open and teeth of the installed worlds).
-  static std::u32string summary(const std::uint8_t* record, std::int32_t length);
+  /// A slot's summary from its record (levels open and teeth of the installed worlds that are
+  /// built: bit w of builtWorlds stands for world w).
+  static std::u32string summary(const std::uint8_t* record, std::int32_t length, unsigned builtWorlds = ~0u);
   const Vesk::DrawableLabel* getCloudLabel() const { return m_cloudLabel.get(); }
 
   void onButtonReleased(Vesk::Button* button) override;

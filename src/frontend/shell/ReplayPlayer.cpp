@@ -38,6 +38,10 @@ void ReplayPlayer::playUpTo(uint64_t frame, Platform::Window& window, Platform::
         if (!pads.isConnected(event.slot)) pads.injectConnected(event.slot, true);
         pads.injectButton(event.slot, event.button, event.on);
         break;
+      case ReplayEvent::Kind::Key:
+        Platform::logLine("REPLAY", "frame %llu: key %d %s", at, event.button, event.on ? "down" : "up");
+        pads.injectKey(event.button, event.on);
+        break;
       case ReplayEvent::Kind::Controller:
         Platform::logLine("REPLAY", "frame %llu: slot %d %s", at, event.slot,
                           event.on ? "connect" : "disconnect");

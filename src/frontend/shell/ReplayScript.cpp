@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/input/PadButton.h"
+#include "platform/input/KeyboardPad.h"
+
 namespace {
 
 constexpr uint64_t kMaxFrame = 1000000000;
@@ -104,7 +107,19 @@ Problem parseWords(const std::vector<std::string>& words, ReplayEvent& event) {
     event.on = state == "connect";
     return {};
   }
-  return {"an event (touch, button or controller)", "unknown event " + quoted(words[1])};
+  if (kind == "key") {
+    if (words.size() != 4) return {"FRAME key NAME down|up", wordCount(words.size())};
+    event.kind = ReplayEvent::Kind::Key;
+    event.button = Platform::KeyboardPad::keyCodeOf(lower(words[2]).c_str());
+    if (event.button == 0)
+      return {"a key (LEFT RIGHT UP DOWN SPACE Z RETURN X ESCAPE R PAGEUP PAGEDOWN)",
+              "unknown key " + quoted(words[2])};
+    const std::string state = lower(words[3]);
+    if (state != "down" && state != "up") return {"a key state, down or up", quoted(words[3])};
+    event.on = state == "down";
+    return {};
+  }
+  return {"an event (touch, button, key or controller)", "unknown event " + quoted(words[1])};
 }
 
 }  // namespace
@@ -114,9 +129,18 @@ int replayButtonNumber(const std::string& name) {
     const char* name;
     int number;
   };
-  static const Entry kButtons[] = {{"a", 0},     {"b", 1},    {"x", 2},     {"y", 3},
-                                   {"pause", 7}, {"left", 8}, {"right", 9}, {"up", 10},
-                                   {"down", 11}, {"l", 16},   {"r", 17}};
+  using Pad = Vesk::PadButton;
+  static const Entry kButtons[] = {{"a", Pad::kA},
+                                   {"b", Pad::kB},
+                                   {"x", Pad::kX},
+                                   {"y", Pad::kY},
+                                   {"pause", Pad::kPause},
+                                   {"left", Pad::kLeft},
+                                   {"right", Pad::kRight},
+                                   {"up", Pad::kUp},
+                                   {"down", Pad::kDown},
+                                   {"l", Pad::kLeftShoulder},
+                                   {"r", Pad::kRightShoulder}};
   const std::string key = lower(name);
   for (const Entry& entry : kButtons)
     if (key == entry.name) return entry.number;

@@ -1,5 +1,5 @@
 #pragma once
-// A replay of touches and controller buttons, by frame number. One event a line:
+// A replay of touches, controller buttons and keys, by frame number. One event a line:
 //
 //   # comment (also after an event)
 //   12 touch down 512 384         finger down at window pixel (512, 384)
@@ -7,6 +7,7 @@
 //   14 touch up 520 384           (also: cancel)
 //   30 button 0 A down            controller slot 0..3; A B X Y PAUSE LEFT RIGHT UP DOWN L R
 //   31 button 0 A up
+//   32 key R down                 a key typed on the keyboard (see Platform::KeyboardPad::keyCodeOf)
 //   40 controller 1 connect       (also: disconnect)
 //
 // Frames count from 1; the events of a frame are played before it is drawn, in
@@ -21,7 +22,7 @@
 #include "platform/window/WindowListeners.h"
 
 struct ReplayEvent {
-  enum class Kind { Touch, Button, Controller };
+  enum class Kind { Touch, Button, Controller, Key };
 
   uint64_t frame = 0;
   Kind kind = Kind::Touch;
@@ -32,7 +33,7 @@ struct ReplayEvent {
   float y = 0.0f;
   // Button and Controller
   int slot = 0;
-  int button = 0;   ///< controller button number (A 0, B 1, X 2, Y 3, pause 7, d-pad 8..11, shoulders 16, 17)
+  int button = 0;   ///< controller button number (Vesk::PadButton); for a key, its SDL key code
   bool on = false;  ///< button pressed, or controller connected
 };
 

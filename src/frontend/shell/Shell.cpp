@@ -13,8 +13,8 @@
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
-#include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/OGLGraphic.h"
+#include "framework/graphics/factory/IPGraphicFactory.h"
 #include "framework/graphics/textures/TextureImage.h"
 #include "framework/input/IPInputMgr.h"
 #include "framework/shell/IPBrowserMgr.h"
@@ -252,6 +252,11 @@ void Shell::installContentPackHandler() {
   limits.maxEntries = m_settings.contentPackMaxEntries;
   proxy->setUnpackLimits(limits);
   proxy->setPinnedHashes(m_settings.contentPackSha256);
+  // asked at each download: the application (and its content servers) comes after the handler
+  proxy->setServerUrlProvider([] {
+    const Vesk::Application* app = Vesk::Application::getInstance();
+    return app ? app->getDlcServerName(-1) : std::string();
+  });
   proxy->setAlertHandler([](const char* titleKey, const char* textKey) {
     std::string title;
     std::string text;

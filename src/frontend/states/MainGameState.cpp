@@ -9,8 +9,9 @@
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Matrix4x4.h"
-#include "framework/graphics/textures/TextureLoadBatch.h"
+#include "framework/graphics/TextureLoadBatch.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/Cursor.h"
 #include "frontend/host/TQGraphicWrapper.h"
 #include "frontend/menus/IntroScreen.h"
@@ -73,10 +74,11 @@ HudReadings MainGameState::getHudReadings() const {
   readings.lastPressMs = m_input.getLastPressTime();
   readings.autoRun = m_input.isAutoRun();
   readings.jumpHeld = m_input.isJumpHeld();
-  readings.hasDefaultAxis = m_input.getDefaultAxisCode() != 0;
+  readings.hasDefaultAxis = m_input.getDefaultAxisCode() != HeroInput::kAxisNone;
   readings.attackZoneEnabled = m_input.isAttackZoneEnabled();
   readings.attackTouchHeld = m_input.isAttackTouchHeld();
   readings.heroAirborne = m_session.isHeroAirborne();
+  readings.restartHold = m_input.getRestartHoldFraction();
   return readings;
 }
 
@@ -176,6 +178,11 @@ int32_t MainGameState::update(int64_t stepMs) {
   // a score page over the game holds the menus' buttons and the cursor like an alert
   if (Vesk::InputMgr* input = Vesk::InputMgr::getSingleton()) {
     const bool overlay = ScoreFeed::isOverlayShown();
+    // a notice goes at Enter or Escape (a controller's A or B), as a dialog would
+    if (overlay && (input->isGamePadButtonPressed(0, Vesk::PadButton::kA) ||
+                    input->isGamePadButtonPressed(0, Vesk::PadButton::kB))) {
+      m_popups->dismissAll();
+    }
     if (overlay || m_scoreOverlayModal) input->setModalAlertShowing(overlay);
     m_scoreOverlayModal = overlay;
   }

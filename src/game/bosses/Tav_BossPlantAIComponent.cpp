@@ -133,11 +133,93 @@ void Tav_BossPlantAIComponent::onOwnerLoaded(LoadMode mode) {
   m_nextNode = ObjectHandle(0u);
 }
 
+void Tav_BossPlantAIComponent::serializeFields(CSerializerObject& s, std::uint32_t flags) {
+  AIComponent::serializeFields(s, flags);
+  if ((flags & SerializeFlags::kCheckpoint) == 0) return;
+  Stage stage;
+  if (!s.isReading()) {
+    stage.currentNode = m_currentNode.value();
+    stage.nextNode = m_nextNode.value();
+    stage.pendingNode = m_pendingNode.value();
+    stage.cycle = m_cycle;
+    stage.rateFactor = m_rateFactor;
+    if (m_actor != nullptr) stage.pos = position2D(*m_actor);
+  }
+  // the handles name actors of this level, which live as long as its checkpoints do
+  s.serializeU32("stageNode", stage.currentNode);
+  s.serializeU32("stageNextNode", stage.nextNode);
+  s.serializeU32("stagePendingNode", stage.pendingNode);
+  s.serializeU32("stageCycle", stage.cycle);
+  s.serializeF32("stageRateFactor", stage.rateFactor);
+  s.serializeVector2("stagePos", stage.pos);
+  if (s.isReading()) {
+    m_checkpointStage = stage;
+    m_hasCheckpointStage = true;
+  }
+}
+
 void Tav_BossPlantAIComponent::onCheckpointLoaded() {
   AIComponent::onCheckpointLoaded();
   m_pendingNode = ObjectHandle(0u);
   m_currentNode = ObjectHandle(0u);
   m_nextNode = ObjectHandle(0u);
+  m_waitingForPlayer = 0;
+  if (!m_hasCheckpointStage || m_actor == nullptr) return;
+  m_hasCheckpointStage = false;
+  const Stage& stage = m_checkpointStage;
+  // where it died is no place to wait: back where the checkpoint saw it
+  m_actor->setPos2D(stage.pos);
+  m_actor->onTeleport();
+  Actor* current = resolveNode(ObjectHandle(stage.currentNode));
+  const Tav_BossPlantNodeComponent* node = nodeOf(current);
+  if (node == nullptr) return;
+  m_currentNode = current->getHandle();
+  const Actor* next = resolveNode(ObjectHandle(stage.nextNode));
+  m_nextNode = nodeOf(next) != nullptr ? next->getHandle() : ObjectHandle(0u);
+  const Actor* pending = resolveNode(ObjectHandle(stage.pendingNode));
+  m_pendingNode = nodeOf(pending) != nullptr ? pending->getHandle() : ObjectHandle(0u);
+  m_cycle = stage.cycle;
+  m_rateFactor = stage.rateFactor;
+  // the cycle starts again: the plant stands at its start, a step at most behind where it was
+  const Vector2 step = node->nodeTemplate()->m_step;
+  if (!isZeroStep(step)) {
+    const Vector2 at = position2D(*current);
+    const float cycles = float(m_cycle);
+    m_actor->setPos2D(Vector2(at.x + step.x * cycles, at.y + step.y * cycles));
+    m_actor->onTeleport();
+  }
+  m_waitingForPlayer = 1;
+  m_waitFromKnown = false;
+}
+
+bool Tav_BossPlantAIComponent::holdForPlayer() {
+  const Tav_BossPlantNodeComponent* node = nodeOf(resolveNode(m_currentNode));
+  if (node == nullptr || m_actor == nullptr) {
+    m_waitingForPlayer = 0;
+    return false;
+  }
+  const Tav_BossPlantNodeComponent_Template& data = *node->nodeTemplate();
+  if (m_animLight != nullptr && data.m_nodeAnim.isValid()) {
+    // the animation went back to its default with the checkpoint: the stage's, held on its first frame
+    if (!m_waitFromKnown) {
+      restartNodeAnim();
+      m_animLight->setAnim(data.m_nodeAnim, -1);
+    }
+    m_animLight->setPlayRate(0.0f);
+  }
+  const Actor* player = findPlayerNearActor(*m_actor);
+  if (player == nullptr) return true;
+  const float x = player->getPos().x;
+  if (!m_waitFromKnown) {
+    m_waitFromKnown = true;
+    m_waitFromX = x;
+    return true;
+  }
+  if (std::fabs(x - m_waitFromX) <= kSetOffDistance) return true;
+  m_waitingForPlayer = 0;
+  m_justStarted = 1;
+  if (m_animLight != nullptr) m_animLight->setPlayRate(data.m_nodeAnimRate * m_rateFactor);
+  return true;
 }
 
 void Tav_BossPlantAIComponent::onEvent(Event* event) {
@@ -243,6 +325,7 @@ bool Tav_BossPlantAIComponent::takePendingNode() {
 
 void Tav_BossPlantAIComponent::update(float dt) {
   AIComponent::update(dt);
+  if (m_waitingForPlayer != 0 && holdForPlayer()) return;
   const bool justStarted = m_justStarted != 0;
   m_justStarted = 0;
   Actor* current = resolveNode(m_currentNode);

@@ -14,8 +14,15 @@
 // Tav_EventSetInitialNode starts the chain: from the first node linked from
 // the sender, or (without fromSender) from the plant's own linked nodes in
 // turn (at most 8), wrapping round. Unless the event's value says at once,
-// a plant on its way finishes its current cycle first. A checkpoint reload
-// forgets the nodes until the next such event.
+// a plant on its way finishes its current cycle first.
+//
+// A checkpoint keeps the plant's stage: the node it was growing from, the
+// next one, its cycle and its rate. Brought back to that checkpoint, the plant
+// stands at the start of that cycle, still, until the hero sets off again
+// (moves more than kSetOffDistance from where he stood), and then grows on
+// along its chain; a plant that had no node when the checkpoint was saved
+// goes back to where it stood then and waits for its next initial-node event.
+// A reload with no checkpoint state read forgets the nodes the same way.
 //
 // Template stream after AIComponent's fields: playerOffset Vector2 (0, 0),
 // nearDistance f32 (5), farDistance f32 (10), nearRateFactor f32 (0.7),
@@ -62,8 +69,13 @@ class Tav_BossPlantAIComponent : public AIComponent {
   static constexpr std::size_t kMaxOwnNodes = 8;
   /// A remainder of a step above this counts as a whole step.
   static constexpr float kWholeStepFraction = 0.97f;
+  /// How far the hero moves, in world units, before a plant brought back to a checkpoint grows on.
+  static constexpr float kSetOffDistance = 0.5f;
 
+  /// The checkpoint passes keep the stage (nodes, cycle, rate) and where the plant stands.
+  void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
   void onOwnerLoaded(LoadMode mode) override;
+  /// Back to the stage the checkpoint kept, waiting for the hero; without one, no node.
   void onCheckpointLoaded() override;
   void update(float dt) override;
   void onEvent(Event* event) override;
@@ -85,6 +97,8 @@ class Tav_BossPlantAIComponent : public AIComponent {
   std::uint32_t getCycle() const { return m_cycle; }
   float getRateFactor() const { return m_rateFactor; }
   std::int32_t getLastNodeIndex() const { return m_lastNodeIndex; }
+  /// Brought back to a checkpoint's stage, the plant stands still until the hero sets off.
+  bool isWaitingForPlayer() const { return m_waitingForPlayer != 0; }
 
  protected:
   /// Whether the node animation reached its end.
@@ -106,6 +120,18 @@ class Tav_BossPlantAIComponent : public AIComponent {
   bool takePendingNode();
   void adaptRate(const Tav_BossPlantNodeComponent& node, float dt);
   void place(const Actor& node, Vector2 step);
+  /// While waiting at a checkpoint's stage: true while the plant still stands.
+  bool holdForPlayer();
+
+  /// What a checkpoint keeps of the plant (read back by a checkpoint load).
+  struct Stage {
+    std::uint32_t currentNode = 0;
+    std::uint32_t nextNode = 0;
+    std::uint32_t pendingNode = 0;
+    std::uint32_t cycle = 0;
+    float rateFactor = 1.0f;
+    Vector2 pos;
+  };
 
   Tav_StimComponent* m_stim = nullptr;
   ObjectHandle m_pendingNode{0u};
@@ -115,6 +141,12 @@ class Tav_BossPlantAIComponent : public AIComponent {
   std::uint32_t m_justStarted = 0;
   std::int32_t m_lastNodeIndex = -1;
   float m_rateFactor = 1.0f;
+  Stage m_checkpointStage;
+  bool m_hasCheckpointStage = false;
+  std::uint32_t m_waitingForPlayer = 0;
+  /// Where the hero stood when the plant began to wait (set on its first waiting update).
+  float m_waitFromX = 0.0f;
+  bool m_waitFromKnown = false;
 };
 
 }  // namespace ORV

@@ -4,6 +4,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
+#include "engine/camera/CameraControllerManager.h"
 #include "engine/core/CSerializerObject.h"
 #include "game/events/Tav_EventNodeReached.h"
 
@@ -43,10 +44,50 @@ void Tav_BossCameraComponent::onPostResourcesReady() {
   if (m_anim != nullptr) m_boneIndex = m_anim->getBoneIndex(m_boneName);
 }
 
+void Tav_BossCameraComponent::serializeFields(CSerializerObject& s, std::uint32_t flags) {
+  BaseCameraComponent::serializeFields(s, flags);
+  if ((flags & SerializeFlags::kCheckpoint) == 0) return;
+  float depth = depthTarget();
+  Vector2 offset = offsetTarget();
+  std::int32_t main = isMainCamera() ? 1 : 0;
+  s.serializeF32("viewDepth", depth);
+  s.serializeVector2("viewOffset", offset);
+  s.serializeI32("viewMain", main);
+  if (s.isReading()) {
+    m_hasCheckpointView = true;
+    m_checkpointDepth = depth;
+    m_checkpointOffset = offset;
+    m_checkpointMain = main;
+  }
+}
+
 void Tav_BossCameraComponent::onCheckpointLoaded() {
   finishMoves();
-  m_depth = kInitialDepth;
-  m_offset = Vector2();
+  if (!m_hasCheckpointView) {
+    m_depth = kInitialDepth;
+    m_offset = Vector2();
+    return;
+  }
+  m_hasCheckpointView = false;
+  m_depth = m_checkpointDepth;
+  m_offset = m_checkpointOffset;
+  // a death after the fight took the view (or gave it back) does not keep it so
+  if ((m_checkpointMain != 0) != isMainCamera()) setAsMainController(m_checkpointMain != 0);
+}
+
+bool Tav_BossCameraComponent::isMainCamera() const {
+  const CameraControllerManager* director = CameraControllerManager::instance();
+  return director != nullptr && director->isTopMainController(this);
+}
+
+float Tav_BossCameraComponent::depthTarget() const {
+  return isDepthMoving() ? m_depthCurve.outputOffset + m_depthCurve.outputScale : m_depth;
+}
+
+Vector2 Tav_BossCameraComponent::offsetTarget() const {
+  if (!isOffsetMoving()) return m_offset;
+  return Vector2(m_offsetStart.x + m_offsetDir.x * m_offsetCurve.outputScale,
+                 m_offsetStart.y + m_offsetDir.y * m_offsetCurve.outputScale);
 }
 
 void Tav_BossCameraComponent::finishMoves() {

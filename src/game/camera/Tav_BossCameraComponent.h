@@ -9,7 +9,11 @@
 // camera, the director's limiter query goes to its actor, so that a
 // Tav_CameraLimiterComponent there sets the hero's limits for the fight.
 //
-// A checkpoint reload ends both moves and restores depth 10 and offset (0, 0).
+// A checkpoint keeps the view: the depth and offset the camera had (or was
+// moving to) and whether it was the main camera. A checkpoint reload ends both
+// moves and puts that view back, so a boss fight brought back to a checkpoint
+// is seen as it was there; a reload with no checkpoint state read restores
+// depth 10 and offset (0, 0).
 //
 // Template stream: the base camera's fields, then boneName (NameId; invalid:
 // the actor's position).
@@ -55,7 +59,9 @@ class Tav_BossCameraComponent final : public BaseCameraComponent {
   void onOwnerLoaded(LoadMode mode) override;
   /// The bone's index once the animation is there.
   void onPostResourcesReady() override;
-  /// Both moves end; depth 10, offset (0, 0).
+  /// The checkpoint passes keep the view's depth, offset and main-camera role.
+  void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
+  /// Both moves end; the view the checkpoint kept, else depth 10 and offset (0, 0).
   void onCheckpointLoaded() override;
   void onEvent(Event* event) override;
   /// Advances the running moves.
@@ -72,10 +78,15 @@ class Tav_BossCameraComponent final : public BaseCameraComponent {
   const Vector2& getOffset() const { return m_offset; }
   bool isDepthMoving() const { return m_depthTime < m_depthDuration; }
   bool isOffsetMoving() const { return m_offsetTime < m_offsetDuration; }
+  /// Whether this camera is on top of the director's main-camera stack.
+  bool isMainCamera() const;
 
  private:
   void onNodeReached(const Tav_EventNodeReached& event);
   void finishMoves();
+  /// Where the running moves end (the current values when none runs).
+  float depthTarget() const;
+  Vector2 offsetTarget() const;
 
   AnimLightComponent* m_anim = nullptr;
   NameId m_boneName;
@@ -91,6 +102,11 @@ class Tav_BossCameraComponent final : public BaseCameraComponent {
   /// Unit direction of the offset move.
   Vector2 m_offsetDir;
   Vector2 m_offset;
+  // the view a checkpoint load read back, put back by onCheckpointLoaded
+  bool m_hasCheckpointView = false;
+  float m_checkpointDepth = kInitialDepth;
+  Vector2 m_checkpointOffset;
+  std::int32_t m_checkpointMain = 0;
 };
 
 }  // namespace ORV

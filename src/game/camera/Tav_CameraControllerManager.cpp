@@ -48,7 +48,7 @@ void Tav_CameraControllerManager::update(float dt) {
     m_limiter = CameraLimiterData();
   }
   if (getBlendEntries().empty()) {
-    if (Camera* camera = CameraRegistry::getCurrentCamera()) follow(*camera);
+    if (Camera* camera = cameraRegistry().getCurrentCamera()) follow(*camera);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimSkeleton.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/PhysContact.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/ActorControlEvents.h"
@@ -432,9 +433,9 @@ void Tav_GeyserPlatformAIComponent::answerCanJump(Tav_EventQueryCanJumpFromCurre
   auto it = std::find_if(m_insideActors.begin(), m_insideActors.end(),
                          [asker](const InsideActor& entry) { return entry.actor == asker; });
   if (it != m_insideActors.end()) {
-    it->frame = g_engineFrameCounter;
+    it->frame = engineFrame();
   } else {
-    m_insideActors.push_back({asker, FXControllerComponent::kNoRow, g_engineFrameCounter});
+    m_insideActors.push_back({asker, FXControllerComponent::kNoRow, engineFrame()});
   }
   const Tav_GeyserPlatformAIComponent_Template& t = geyserTemplate();
   if (t.m_canJumpRatio >= 1.0f) return;
@@ -560,7 +561,7 @@ Tav_GeyserPlatformAIComponent::LocalBase Tav_GeyserPlatformAIComponent::localBas
 void Tav_GeyserPlatformAIComponent::expireInsideActors() {
   for (std::size_t i = 0; i < m_insideActors.size();) {
     // an asker not heard from since before the previous frame has left
-    if (m_insideActors[i].frame + 1 < g_engineFrameCounter) {
+    if (m_insideActors[i].frame + 1 < engineFrame()) {
       if (m_fx != nullptr && m_insideActors[i].fxRow != FXControllerComponent::kNoRow)
         m_fx->stopFx(m_insideActors[i].fxRow, false);
       m_insideActors[i] = m_insideActors.back();

@@ -24,7 +24,7 @@ ClassId Tav_ScreenSideTrajectoryFollowerComponent_Template::getComponentClassId(
 void Tav_ScreenSideTrajectoryFollowerComponent::update(float dt) {
   TrajectoryFollowerComponent::update(dt);
   const auto* data = dynamic_cast<const Tav_ScreenSideTrajectoryFollowerComponent_Template*>(m_template);
-  const Camera* camera = CameraRegistry::getCurrentCamera();
+  const Camera* camera = cameraRegistry().getCurrentCamera();
   if (m_actor == nullptr || data == nullptr || camera == nullptr) return;
   const Vector3 pos = m_actor->getPos();
   // the screen's left edge where the sight lines meet the follower's depth

@@ -60,11 +60,10 @@ int watchKeys(void* userData, SDL_Event* event) {
 
 }  // namespace
 
-Gamepads::Gamepads(Source source) {
+Gamepads::Gamepads(Source source) : m_keyboard(std::make_unique<KeyboardPad>()) {
   if (source != Source::System) return;
   // Keys are seen as SDL queues them, whoever runs the event loop; a watch sees
   // a press and release that arrive within one frame, which polling would miss.
-  m_keyboard = std::make_unique<KeyboardPad>();
   SDL_AddEventWatch(watchKeys, m_keyboard.get());
   m_watchingEvents = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -94,6 +93,8 @@ void Gamepads::closeSlot(int index) {
 
 void Gamepads::setButtons(Slot& slot, uint32_t real, uint32_t virtualPad) {
   uint32_t before = buttonsOf(slot);
+  if (((real | virtualPad) & ~(slot.realButtons | slot.virtualButtons)) != 0)
+    m_pressSource = PressSource::Controller;
   slot.realButtons = real;
   slot.virtualButtons = virtualPad;
   // The pause button acts on its press, like a handler would.
@@ -131,12 +132,12 @@ void Gamepads::openNewControllers() {
 
 void Gamepads::setKeyboardButtons(Slot& slot, uint32_t keyboard) {
   uint32_t before = buttonsOf(slot);
+  if ((keyboard & ~slot.keyboardButtons) != 0) m_pressSource = PressSource::Keyboard;
   slot.keyboardButtons = keyboard;
   if (!(before & bit(kPadButtonPause)) && (buttonsOf(slot) & bit(kPadButtonPause))) ++slot.pausePresses;
 }
 
 void Gamepads::pollKeyboard() {
-  if (!m_keyboard) return;
   Slot& slot = m_slots[kKeyboardSlot];
   if (m_keyboard->isInUse() && !slot.keyboardConnected) {
     bool wasConnected = slotConnected(slot);
@@ -200,6 +201,14 @@ int Gamepads::takePausePresses(int slot) {
   m_slots[slot].pausePresses = 0;
   return presses;
 }
+
+PressSource Gamepads::takePressSource() {
+  const PressSource source = m_pressSource;
+  m_pressSource = PressSource::None;
+  return source;
+}
+
+void Gamepads::injectKey(int32_t keyCode, bool pressed) { m_keyboard->onKey(keyCode, pressed, false); }
 
 std::string Gamepads::getName(int slot) const {
   if (!isValidSlot(slot)) return std::string();

@@ -12,14 +12,15 @@
 // The keyboard plays a controller in slot 0 (see KeyboardPad): the slot counts
 // as connected from the first mapped key pressed on, and its buttons are down
 // when a key or a controller in that slot holds them down. Only the System
-// source reads the keyboard.
+// source reads the real keyboard; injectKey types on it whatever the source.
 //
 // Scripted replays drive a virtual pad per slot through injectConnected,
 // injectButton and injectStick; a slot is connected while it holds a controller or its virtual
 // pad is plugged in, and a button is down when either holds it down.
 //
 // Button numbers are the framework's: A 0, B 1, X 2, Y 3, pause 7, d-pad left 8,
-// right 9, up 10, down 11, left shoulder 16, right shoulder 17.
+// right 9, up 10, down 11, left shoulder 16, right shoulder 17; 18 is the keyboard's
+// restart key, which no controller has (restart is held on the keyboard, see KeyboardPad).
 
 #include <array>
 #include <cstdint>
@@ -44,6 +45,10 @@ inline constexpr int kPadButtonUp = 10;
 inline constexpr int kPadButtonDown = 11;
 inline constexpr int kPadButtonLeftShoulder = 16;
 inline constexpr int kPadButtonRightShoulder = 17;
+inline constexpr int kPadButtonRestartKey = 18;
+
+/// What made the latest new press of a button.
+enum class PressSource { None, Keyboard, Controller };
 
 /// A slot gained or lost its controller.
 struct GamepadEvent {
@@ -84,6 +89,9 @@ class Gamepads final {
   float getDpadY(int slot) const;
   /// Pause presses since the last call for that slot.
   int takePausePresses(int slot);
+  /// What made the latest new press since the last call (None: no new press); the virtual
+  /// pads count as controllers.
+  PressSource takePressSource();
   std::string getName(int slot) const;
 
   /// Plugs the slot's virtual pad in or out.
@@ -94,7 +102,11 @@ class Gamepads final {
   /// y -1 up .. 1 down; ignored while it is unplugged). It plays the d-pad.
   void injectStick(int slot, float x, float y);
 
-  /// The keyboard's pad; null for the VirtualOnly source.
+  /// Presses or releases a key (an SDL key code) as if typed on the keyboard; for
+  /// scripted replays, whatever the source.
+  void injectKey(int32_t keyCode, bool pressed);
+
+  /// The keyboard's pad (the System source reads the real keyboard into it).
   KeyboardPad* getKeyboard() { return m_keyboard.get(); }
 
  private:
@@ -130,6 +142,7 @@ class Gamepads final {
   bool m_watchingEvents = false;
   std::array<Slot, kSlots> m_slots;
   std::vector<GamepadEvent> m_events;
+  PressSource m_pressSource = PressSource::None;
 };
 
 }  // namespace Platform

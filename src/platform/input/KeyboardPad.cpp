@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/input/Gamepads.h"
 
@@ -28,12 +29,32 @@ constexpr KeyMapping kKeys[] = {
     {SDLK_x, bit(kPadButtonX)},
     // A pad has two buttons for these; a keyboard player expects one key for both.
     {SDLK_ESCAPE, bit(kPadButtonPause) | bit(kPadButtonB)},
-    {SDLK_r, bit(kPadButtonLeftShoulder)},
+    // held for a moment, not at once: one stray press must not throw a run away
+    {SDLK_r, bit(kPadButtonRestartKey)},
     {SDLK_PAGEUP, bit(kPadButtonLeftShoulder)},
     {SDLK_PAGEDOWN, bit(kPadButtonRightShoulder)},
 };
 
+struct KeyName {
+  const char* name;
+  SDL_Keycode key;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"left", SDLK_LEFT},     {"right", SDLK_RIGHT}, {"up", SDLK_UP},         {"down", SDLK_DOWN},
+    {"space", SDLK_SPACE},   {"z", SDLK_z},         {"return", SDLK_RETURN}, {"x", SDLK_x},
+    {"escape", SDLK_ESCAPE}, {"r", SDLK_r},         {"pageup", SDLK_PAGEUP}, {"pagedown", SDLK_PAGEDOWN},
+};
+
 }  // namespace
+
+int32_t KeyboardPad::keyCodeOf(const char* name) {
+  if (name == nullptr) return 0;
+  for (const KeyName& entry : kKeyNames) {
+    if (std::strcmp(entry.name, name) == 0) return entry.key;
+  }
+  return 0;
+}
 
 uint32_t KeyboardPad::buttonsOf(int32_t keyCode) {
   for (const KeyMapping& mapping : kKeys) {

@@ -8,7 +8,7 @@
 //   Space, Z, Enter      A (jump; confirm the button under the cursor)
 //   X                    X (punch)
 //   Escape               pause and B together (pause in a level, back in the menus)
-//   R                    left shoulder (restart the level)
+//   R                    the restart key (held for a moment, it restarts the level)
 //   Page Up / Page Down  left / right shoulder (a menu's previous / next page)
 //
 // Keys are told by their symbol (the letter printed on the key in the current
@@ -38,6 +38,9 @@ class KeyboardPad final {
 
   /// The pad buttons one key plays (0 for a key that plays none).
   static uint32_t buttonsOf(int32_t keyCode);
+  /// The SDL key code of a key by its lower-case name ("r", "space", "escape", "return",
+  /// "left", "right", "up", "down", "x", "z", "pageup", "pagedown"); 0 for another name.
+  static int32_t keyCodeOf(const char* name);
 
  private:
   std::vector<int32_t> m_keysDown;

@@ -4,7 +4,6 @@
 
 #include "platform/Log.h"
 #include "platform/window/Window.h"
-#include "services/CrossPromotionManager.h"
 #include "services/online/InfoBadgeManager.h"
 #include "services/online/UrgentNewsView.h"
 #include "services/online/WebPageControllers.h"
@@ -32,13 +31,11 @@ void dumpView(const ViewDescription& view, const std::string& indent) {
   for (const std::string& line : viewDumpLines(view, indent)) Platform::logLine("VIEWS", "%s", line.c_str());
 }
 
-std::vector<ViewDescription> applicationWindows() {
+std::vector<ViewDescription> applicationWindows(const Platform::Window* gameWindow) {
   ViewDescription window{"<game window>"};
-  if (const CrossPromotionManager* manager = CrossPromotionManager::getSingleton()) {
-    if (const Platform::Window* root = manager->getRootWindow())
-      window.text =
-          "<game window " + std::to_string(root->width()) + " x " + std::to_string(root->height()) + ">";
-  }
+  if (gameWindow)
+    window.text = "<game window " + std::to_string(gameWindow->width()) + " x " +
+                  std::to_string(gameWindow->height()) + ">";
   // in the order they come over the game: the pages, the badge, the dialogs
   if (const TavChannelWebViewController* channel = TavChannelWebViewController::getInstance();
       channel && channel->isVisible())
@@ -55,8 +52,8 @@ std::vector<ViewDescription> applicationWindows() {
   return {window};
 }
 
-void dumpWindows(const std::string& indent) {
-  for (const ViewDescription& window : applicationWindows()) dumpView(window, indent);
+void dumpWindows(const std::string& indent, const Platform::Window* gameWindow) {
+  for (const ViewDescription& window : applicationWindows(gameWindow)) dumpView(window, indent);
 }
 
 std::string describeNumber(double value) {

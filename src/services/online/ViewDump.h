@@ -3,13 +3,19 @@
 // then its subviews', each line indented one step deeper. dumpWindows dumps every
 // window of the application as the extras see it: the game's window with the
 // extras' views shown over it (the visible web pages, the info badge, the
-// urgent-news dialogs). Nothing in the game calls them; a maintainer does.
+// urgent-news dialogs). Nothing in the game calls them; a maintainer does, and
+// hands in the game window (the cross-promotion manager's root window): the
+// extras stand under the manager that owns them and never ask it.
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "services/online/CrossPromoPage.h"
+
+namespace Platform {
+class Window;
+}
 
 namespace CrossPromo {
 
@@ -27,10 +33,11 @@ struct ViewDescription {
 std::vector<std::string> viewDumpLines(const ViewDescription& view, const std::string& indent);
 /// Logs viewDumpLines.
 void dumpView(const ViewDescription& view, const std::string& indent);
-/// The application's windows with the online extras' views over them.
-std::vector<ViewDescription> applicationWindows();
+/// The application's windows with the online extras' views over them; the game window
+/// is described with its size when given (null: none known).
+std::vector<ViewDescription> applicationWindows(const Platform::Window* gameWindow);
 /// Logs every window's dump with that indent.
-void dumpWindows(const std::string& indent);
+void dumpWindows(const std::string& indent, const Platform::Window* gameWindow);
 
 /// "(x, y, width x height)", numbers as short as they read.
 std::string describeFrame(const Frame& frame);

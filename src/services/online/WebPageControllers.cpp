@@ -346,18 +346,24 @@ void WebViewController::dumpView2(const CrossPromo::ViewDescription& view, const
   CrossPromo::dumpView(view, indent);
 }
 
-void WebViewController::dumpWindows2() const { CrossPromo::dumpWindows("dumpView2: "); }
+void WebViewController::dumpWindows2(const Platform::Window* gameWindow) const {
+  CrossPromo::dumpWindows("dumpView2: ", gameWindow);
+}
 
 void TavChannelWebViewController::dumpView3(const CrossPromo::ViewDescription& view,
                                             const std::string& indent) const {
   CrossPromo::dumpView(view, indent);
 }
 
-void TavChannelWebViewController::dumpWindows3() const { CrossPromo::dumpWindows("dumpView: "); }
+void TavChannelWebViewController::dumpWindows3(const Platform::Window* gameWindow) const {
+  CrossPromo::dumpWindows("dumpView: ", gameWindow);
+}
 
 void TavrinWebViewController::dumpView(const CrossPromo::ViewDescription& view,
                                        const std::string& indent) const {
   CrossPromo::dumpView(view, indent);
 }
 
-void TavrinWebViewController::dumpWindows() const { CrossPromo::dumpWindows("dumpView: "); }
+void TavrinWebViewController::dumpWindows(const Platform::Window* gameWindow) const {
+  CrossPromo::dumpWindows("dumpView: ", gameWindow);
+}

@@ -118,9 +118,10 @@ class WebViewController final : public WebPageController {
   void startComponentAndLibrary();
   /// The ad network's more-games page.
   static void show();
-  /// Debugging dumps to the log: a view and its subviews; every window (indent "dumpView2: ").
+  /// Debugging dumps to the log: a view and its subviews; every window over the game window (indent
+  /// "dumpView2: ").
   void dumpView2(const CrossPromo::ViewDescription& view, const std::string& indent) const;
-  void dumpWindows2() const;
+  void dumpWindows2(const Platform::Window* gameWindow = nullptr) const;
 
  private:
   static inline std::unique_ptr<WebViewController> s_instance;
@@ -145,9 +146,10 @@ class TavChannelWebViewController final : public WebPageController {
   bool shouldStartLoad(const std::string& url, int navigationType);
   /// A video of the page started playing.
   void playerItemBecameCurrent(const std::string& url);
-  /// Debugging dumps to the log: a view and its subviews; every window (indent "dumpView: ").
+  /// Debugging dumps to the log: a view and its subviews; every window over the game window (indent
+  /// "dumpView: ").
   void dumpView3(const CrossPromo::ViewDescription& view, const std::string& indent) const;
-  void dumpWindows3() const;
+  void dumpWindows3(const Platform::Window* gameWindow = nullptr) const;
 
  private:
   static inline std::unique_ptr<TavChannelWebViewController> s_instance;
@@ -171,9 +173,10 @@ class TavrinWebViewController final : public WebPageController {
   /// A sub-request without the page's tag is loaded again with it; a link click opens outside.
   bool shouldStartLoad(const std::string& url, bool tagged, int navigationType);
   const std::optional<std::string>& getLastRemoteVersion() const { return m_lastRemoteVersion; }
-  /// Debugging dumps to the log: a view and its subviews; every window (indent "dumpView: ").
+  /// Debugging dumps to the log: a view and its subviews; every window over the game window (indent
+  /// "dumpView: ").
   void dumpView(const CrossPromo::ViewDescription& view, const std::string& indent) const;
-  void dumpWindows() const;
+  void dumpWindows(const Platform::Window* gameWindow = nullptr) const;
 
  private:
   static inline std::unique_ptr<TavrinWebViewController> s_instance;

@@ -197,7 +197,7 @@ TEST_F(ActorFrameTest, updateRunsOncePerFrameAndDrawListsFollowThePredicates) {
   actor->update(0.016f);
   actor->update(0.016f);
   EXPECT_EQ(a->m_updates, 1);
-  ++ORV::g_engineFrameCounter;
+  ORV::engineFrameCounter().advance();
   a->pause();
   actor->update(0.016f);
   EXPECT_EQ(a->m_updates, 1);

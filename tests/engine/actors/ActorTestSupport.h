@@ -158,7 +158,7 @@ class ActorFixture : public ::testing::Test {
     services.registry = &m_registry;
     services.componentFactory = &m_components;
     services.eventFactory = &m_events;
-    ORV::g_engineFrameCounter = 1;
+    ORV::engineFrameCounter().set(1);
   }
   ~ActorFixture() override { ORV::actorServices() = ORV::ActorServices(); }
 

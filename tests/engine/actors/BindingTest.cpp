@@ -75,7 +75,7 @@ TEST_F(BindingTest, offsetOnTurnedParentAndMirroredParent) {
 
 TEST_F(BindingTest, childFollowsParentAndParentBoxCoversIt) {
   bind(false, false);
-  ++ORV::g_engineFrameCounter;
+  ORV::engineFrameCounter().advance();
   m_parent->setPos(Vector3(0.0f, 0.0f, 0.0f));
   m_parent->setAngle(0.0f);
   m_parent->update(0.016f);
@@ -83,7 +83,7 @@ TEST_F(BindingTest, childFollowsParentAndParentBoxCoversIt) {
   EXPECT_TRUE(m_parent->getLocalBox().contains(ORV::Vector2(2.0f, 0.0f)));
 
   m_child->getBindData()->m_released = 1;
-  ++ORV::g_engineFrameCounter;
+  ORV::engineFrameCounter().advance();
   m_parent->setPos(Vector3(50.0f, 0.0f, 0.0f));
   m_parent->update(0.016f);
   expectNear(m_child->getPos(), Vector3(2.0f, 0.0f, 0.0f));
@@ -92,7 +92,7 @@ TEST_F(BindingTest, childFollowsParentAndParentBoxCoversIt) {
 TEST_F(BindingTest, boneBindWaitsForTheAnimationThenFollowsTheBone) {
   bind(false, false, ORV::BindType::BoneName);
   const Vector3 before = m_child->getPos();
-  ++ORV::g_engineFrameCounter;
+  ORV::engineFrameCounter().advance();
   m_parent->update(0.016f);
   EXPECT_EQ(m_child->getPos(), before);
 
@@ -102,7 +102,7 @@ TEST_F(BindingTest, boneBindWaitsForTheAnimationThenFollowsTheBone) {
   anim().m_state[1] = 4.0f;
   anim().m_state[2] = 4.0f;
   anim().m_state[3] = 6.0f;
-  ++ORV::g_engineFrameCounter;
+  ORV::engineFrameCounter().advance();
   m_parent->update(0.016f);
   expectNear(m_child->getPos(), Vector3(4.0f, 6.0f, 0.0f));
   EXPECT_NEAR(m_child->getAngle(), kHalfPi, 1e-5f);
@@ -174,7 +174,7 @@ TEST_F(BindingTest, destroyedChildLeavesItsParent) {
   bind(false, false);
   m_child.reset();
   EXPECT_TRUE(m_parent->getBoundChildren().getChildren().isEmpty());
-  ++ORV::g_engineFrameCounter;
+  ORV::engineFrameCounter().advance();
   m_parent->update(0.016f);
 }
 

@@ -270,8 +270,8 @@ TEST_F(AnimLightComponentTest, drawQueuesTheInstanceAtBackAndFrontDepth) {
 // world's culling, which decides what is posed, still sees it); one just off the screen is drawn.
 TEST_F(AnimLightComponentTest, anAnimationFarFromTheViewIsNotQueuedAndStaysFullyPosed) {
   ORV::AnimLightComponent& anim = load();
-  ORV::CameraView* view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
-  ORV::CameraRegistry::createCamera(*view);
+  ORV::CameraView* view = ORV::cameraRegistry().createView(ORV::CameraRegistry::kMainViewName, true, 0);
+  ORV::cameraRegistry().createCamera(*view);
   ORV::Camera& camera = *view->camera;
   const auto lookFrom = [&](float x) {
     camera.setPosition({x, 0.0f, 150.0f});
@@ -298,7 +298,7 @@ TEST_F(AnimLightComponentTest, anAnimationFarFromTheViewIsNotQueuedAndStaysFully
     EXPECT_EQ(m_world.m_adapter.getMainList().getCount(), c.queued);
     m_world.m_adapter.drawPrimitiveList();
   }
-  ORV::CameraRegistry::clear();
+  ORV::cameraRegistry().clear();
 }
 
 // Different back and front depths with every patch in front: the split is 0 and the one front
@@ -324,10 +324,10 @@ TEST_F(AnimLightComponentTest, lightsOfACulledActorAreDroppedEveryFrame) {
   CameraHost host;
   host.m_view = ORV::BoundingBox2({100.0f, -50.0f}, {200.0f, 50.0f});
   ORV::actorServices().host = &host;
-  const std::uint32_t savedFrame = ORV::g_engineFrameCounter;
+  const std::uint32_t savedFrame = ORV::engineFrame();
   ORV::AnimLightRecord light;
   for (int i = 0; i < 5; ++i) {
-    ++ORV::g_engineFrameCounter;
+    ORV::engineFrameCounter().advance();
     anim.addLight(light);
     anim.addLight(light);
     frame(anim);
@@ -336,11 +336,11 @@ TEST_F(AnimLightComponentTest, lightsOfACulledActorAreDroppedEveryFrame) {
   EXPECT_EQ(anim.getInstance()->getPose().m_lights.size(), 2u);
   // drawn in a frame that queued none, the stale ones are gone
   host.m_view.min.x = 0.0f;
-  ++ORV::g_engineFrameCounter;
+  ORV::engineFrameCounter().advance();
   frame(anim);
   anim.draw();
   EXPECT_TRUE(anim.getInstance()->getPose().m_lights.empty());
-  ORV::g_engineFrameCounter = savedFrame;
+  ORV::engineFrameCounter().set(savedFrame);
   m_actor.reset();
   ORV::actorServices().host = nullptr;
 }

@@ -200,16 +200,16 @@ TEST_F(CameraControllerManagerTest, theVisibleRectangleNeedsAPlaneBehindTheCamer
 }
 
 TEST_F(CameraControllerManagerTest, theViewCameraTakesTheBlendedPositionWithoutAPlayerToFrame) {
-  ORV::CameraView* view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
-  ORV::CameraRegistry::createCamera(*view);
+  ORV::CameraView* view = ORV::cameraRegistry().createView(ORV::CameraRegistry::kMainViewName, true, 0);
+  ORV::cameraRegistry().createCamera(*view);
   FixedController a({1.0f, 2.0f, 30.0f});
   director->registerController(&a);
   director->setMainController(&a, 1.0f, 1.0f);
   // behind the menus, with no active world: nothing to frame
   director->setGameModeQuery([] { return false; });
   director->update(kStep);
-  EXPECT_EQ(ORV::CameraRegistry::getCurrentCamera()->position, ORV::Vector3(1.0f, 2.0f, 30.0f));
-  ORV::CameraRegistry::clear();
+  EXPECT_EQ(ORV::cameraRegistry().getCurrentCamera()->position, ORV::Vector3(1.0f, 2.0f, 30.0f));
+  ORV::cameraRegistry().clear();
 }
 
 TEST_F(CameraControllerManagerTest, teleportSnapsEveryControllerAndStopsTheShake) {

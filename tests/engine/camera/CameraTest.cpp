@@ -95,17 +95,17 @@ TEST(CameraTest, aCameraCloseToThePlaneSeesAtLeastFortyByTwenty) {
 }
 
 TEST(CameraTest, removingTheCurrentViewHandsCurrencyToTheFirstRemaining) {
-  ORV::CameraView* main = ORV::CameraRegistry::createView("Main View", true, 0);
-  ORV::CameraView* second = ORV::CameraRegistry::createView("Second", true, 1);
-  EXPECT_EQ(ORV::CameraRegistry::getCurrentView(), main);
-  ORV::CameraRegistry::createCamera(*second);
+  ORV::CameraView* main = ORV::cameraRegistry().createView("Main View", true, 0);
+  ORV::CameraView* second = ORV::cameraRegistry().createView("Second", true, 1);
+  EXPECT_EQ(ORV::cameraRegistry().getCurrentView(), main);
+  ORV::cameraRegistry().createCamera(*second);
   EXPECT_EQ(second->rectangleMode, ORV::ViewRectangleMode::FromCamera);
-  EXPECT_EQ(ORV::CameraRegistry::getCurrentCamera(), nullptr);
-  ORV::CameraRegistry::removeView(main);
-  EXPECT_EQ(ORV::CameraRegistry::getCurrentView(), second);
-  ORV::CameraRegistry::removeView(second);
-  EXPECT_EQ(ORV::CameraRegistry::getCurrentView(), nullptr);
-  EXPECT_TRUE(ORV::CameraRegistry::getViews().empty());
+  EXPECT_EQ(ORV::cameraRegistry().getCurrentCamera(), nullptr);
+  ORV::cameraRegistry().removeView(main);
+  EXPECT_EQ(ORV::cameraRegistry().getCurrentView(), second);
+  ORV::cameraRegistry().removeView(second);
+  EXPECT_EQ(ORV::cameraRegistry().getCurrentView(), nullptr);
+  EXPECT_TRUE(ORV::cameraRegistry().getViews().empty());
 }
 
 TEST(CurveParamsTest, curvesShapeRangeAndClampTheirInput) {

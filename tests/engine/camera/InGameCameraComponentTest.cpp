@@ -32,8 +32,8 @@ constexpr float kDepth = 10.0f;
 class InGameCameraComponentTest : public CameraTest::DirectorFixture {
  protected:
   InGameCameraComponentTest() {
-    m_view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
-    ORV::CameraRegistry::createCamera(*m_view);
+    m_view = ORV::cameraRegistry().createView(ORV::CameraRegistry::kMainViewName, true, 0);
+    ORV::cameraRegistry().createCamera(*m_view);
     m_view->camera->aspect = kAspect;
     ORV::CameraParams& p = m_template.m_params;
     m_template.m_startAsMain = 1;
@@ -41,7 +41,7 @@ class InGameCameraComponentTest : public CameraTest::DirectorFixture {
     p.followRateLow = {0.2f, 0.2f};
     p.followRateHigh = {0.2f, 0.2f};
   }
-  ~InGameCameraComponentTest() override { ORV::CameraRegistry::clear(); }
+  ~InGameCameraComponentTest() override { ORV::cameraRegistry().clear(); }
 
   ORV::InGameCameraComponent& addCamera() {
     ORV::Actor* actor = addActor("camera");

@@ -186,9 +186,9 @@ TEST_F(SmallComponentsTest, alwaysActiveFollowsItsEventsAndItsTimeLimit) {
 }
 
 TEST_F(SmallComponentsTest, alwaysActiveReleasesWhenTheActorLeavesTheScreenItWasSeenOn) {
-  ORV::CameraView* view = ORV::CameraRegistry::createView("test view", true, 0);
-  ORV::CameraRegistry::createCamera(*view);
-  ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera();
+  ORV::CameraView* view = ORV::cameraRegistry().createView("test view", true, 0);
+  ORV::cameraRegistry().createCamera(*view);
+  ORV::Camera* camera = ORV::cameraRegistry().getCurrentCamera();
   ASSERT_NE(camera, nullptr);
   const float rect[4] = {-10.0f, 5.0f, 10.0f, -5.0f};
   std::copy(rect, rect + 4, camera->visibleRect);
@@ -210,7 +210,7 @@ TEST_F(SmallComponentsTest, alwaysActiveReleasesWhenTheActorLeavesTheScreenItWas
   actor->setPos({30.0f, 0.0f, 0.0f});
   held.update(kStep);
   EXPECT_FALSE(held.isActive());
-  ORV::CameraRegistry::clear();
+  ORV::cameraRegistry().clear();
 }
 
 TEST_F(SmallComponentsTest, speedInputsReachTheActorAndEveryLinkedChild) {

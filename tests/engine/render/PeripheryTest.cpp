@@ -60,8 +60,8 @@ ORV::BezierCurve straightCurve(std::initializer_list<float> xs) {
 // A strip more than half a view away from the current camera's view is neither tessellated nor
 // queued; one off the screen within that is.
 TEST_F(BezierTest, aStripFarFromTheViewIsLeftOut) {
-  ORV::CameraView* view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
-  ORV::CameraRegistry::createCamera(*view);
+  ORV::CameraView* view = ORV::cameraRegistry().createView(ORV::CameraRegistry::kMainViewName, true, 0);
+  ORV::cameraRegistry().createCamera(*view);
   ORV::Camera& camera = *view->camera;
   camera.setPosition({0.0f, 0.0f, 150.0f});
   camera.updateFrustum(1024.0f, 768.0f);
@@ -82,7 +82,7 @@ TEST_F(BezierTest, aStripFarFromTheViewIsLeftOut) {
     EXPECT_EQ(patch.getWriter() != nullptr, c.queued != 0);
     adapter.drawPrimitiveList();
   }
-  ORV::CameraRegistry::clear();
+  ORV::cameraRegistry().clear();
 }
 
 TEST_F(BezierTest, defaultStripIs645UncolouredVerticesAnd3072Indices) {

@@ -16,6 +16,7 @@
 #include "engine/events/EventManager.h"
 #include "engine/fx/ParticleRandom.h"
 #include "engine/gameplay/LinkManager.h"
+#include "engine/render/CameraRegistry.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -67,7 +68,8 @@ void expectNothingInstalled() {
   EXPECT_EQ(services.componentFactory, nullptr);
   EXPECT_EQ(services.eventFactory, nullptr);
   EXPECT_FALSE(subSceneAccessInstalled());
-  EXPECT_EQ(ORV::g_engineFrameCounter, 0u);
+  EXPECT_EQ(ORV::engineFrame(), 0u);
+  EXPECT_TRUE(ORV::cameraRegistry().getViews().empty());
   EXPECT_EQ(ORV::WorldManager::mainCameraRectangle().min.x, ORV::WorldManager::unboundedRectangle().min.x);
   EXPECT_EQ(ORV::WorldManager::screenRectangle().max.y, ORV::WorldManager::unboundedRectangle().max.y);
   EXPECT_EQ(ORV::SceneFileSettings::current().deviceTier, ORV::SceneFileSettings().deviceTier);
@@ -94,6 +96,11 @@ TEST(EngineRuntimeTest, twoRuntimesInARowLeaveNothingBehind) {
       EXPECT_EQ(services.eventFactory, &engine.actors().getEventFactory());
       EXPECT_TRUE(subSceneAccessInstalled());
       EXPECT_TRUE(engine.templates().isLoadingEnabled());
+      // the session's views, frames and culling hold are its own: each run starts them anew
+      EXPECT_EQ(&ORV::cameraRegistry(), &engine.views());
+      EXPECT_TRUE(engine.views().getViews().empty());
+      EXPECT_EQ(&ORV::engineFrameCounter(), &engine.frames());
+      EXPECT_EQ(engine.worlds().getCullingCountdown(), 0);
       // the engine classes are registered where their data is read
       EXPECT_TRUE(engine.objects().getMap().contains(ORV::Actor::kClassId));
       EXPECT_TRUE(engine.factoryMaps().components->contains(ORV::SubSceneComponent::kClassId));
@@ -113,6 +120,10 @@ TEST(EngineRuntimeTest, twoRuntimesInARowLeaveNothingBehind) {
                 nullptr);
       ORV::SpawnPool::create();
       EXPECT_EQ(engine.advanceFrame(), 1u);
+      EXPECT_EQ(ORV::engineFrame(), 1u);
+      engine.views().createCamera(*engine.views().createView(ORV::CameraRegistry::kMainViewName, true, 0));
+      EXPECT_NE(ORV::cameraRegistry().getCurrentCamera(), nullptr);
+      engine.worlds().holdCullingFor(30);
       engine.worlds().setMainCameraRectangle({{0, 0}, {10, 10}});
       engine.worlds().setScreenRectangle({{0, 0}, {10, 10}});
       ORV::SceneFileSettings::current().deviceTier = 1;

@@ -53,7 +53,7 @@ class WorldGridTest : public ::testing::Test {
 
   void runFrames(int count) {
     for (int i = 0; i < count; ++i) {
-      ++ORV::g_engineFrameCounter;
+      ORV::engineFrameCounter().advance();
       env.worlds.updateWorlds();
       env.worlds.update(1.0f / 60.0f);
     }
@@ -141,7 +141,7 @@ TEST_F(WorldGridTest, spawnedActorsDirtyTheirCellAndAtMostFiveBecomeReadyPerFram
   };
   // a frame whose phase is not the cell's: only the dirty flag gets the cell refreshed
   const std::uint32_t column = std::uint32_t((5.0f - 2.0f + 2500.0f) / 20.0f);
-  while (((ORV::g_engineFrameCounter + 1) & 7u) == (column & 7u)) ++ORV::g_engineFrameCounter;
+  while (((ORV::engineFrame() + 1) & 7u) == (column & 7u)) ORV::engineFrameCounter().advance();
   runFrames(1);
   EXPECT_EQ(readyCount(), 5);
   runFrames(1);
@@ -176,7 +176,7 @@ TEST_F(WorldGridTest, objectsRegisteredForDrawingAreStampedWithTheFrame) {
   env.worlds.setMainCameraRectangle({{-50, -50}, {50, 50}});
   runFrames(3);
   ASSERT_TRUE(piece->isActive());
-  ORV::g_engineFrameCounter += 5;
+  ORV::engineFrameCounter().set(ORV::engineFrame() + 5);
   scene->registerDrawables();
-  EXPECT_EQ(piece->getLastDrawFrame(), ORV::g_engineFrameCounter);
+  EXPECT_EQ(piece->getLastDrawFrame(), ORV::engineFrame());
 }

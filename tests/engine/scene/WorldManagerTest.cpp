@@ -38,7 +38,7 @@ class WorldManagerTest : public ::testing::Test {
 
   void runFrames(int count) {
     for (int i = 0; i < count; ++i) {
-      ++ORV::g_engineFrameCounter;
+      ORV::engineFrameCounter().advance();
       env.worlds.updateWorlds();
       env.scenes.update();
       env.worlds.update(1.0f / 60.0f);
@@ -231,7 +231,7 @@ TEST_F(WorldManagerTest, offScreenHoldingOfAlwaysUpdatedObjectsWaitsForTheCullin
   for (const char* name : {"far", "edge"}) scene->findPickableByName(name)->setReducedOffscreenUpdate(1);
   env.worlds.setMainCameraRectangle({{-100, -100}, {100, 100}});
   // four update passes per frame; group 1 is the second: 30 is first negative there in frame 9
-  ORV::g_cullingCountdown = 30;
+  env.worlds.holdCullingFor(30);
   runFrames(8);
   EXPECT_EQ(SceneTest::CountingComponent::s_updates, 2 * 8);
   // then the far one is held out of view; the one within the 10-unit margin still updates

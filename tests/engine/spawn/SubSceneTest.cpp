@@ -165,10 +165,10 @@ TEST_F(SubSceneTest, eventsReachTheContentAndShowFadesTerrain) {
   EXPECT_EQ(log->m_events[0], ORV::EventShow::kClassId);
 
   auto* floor = static_cast<ORV::Zodud*>(inRoom("floor"));
-  ORV::g_engineFrameCounter = 2;
+  ORV::engineFrameCounter().set(2);
   room->update(1.0f);
   EXPECT_NEAR(floor->getAlpha(), 0.75f, kEps);
-  ORV::g_engineFrameCounter = 3;
+  ORV::engineFrameCounter().set(3);
   room->update(1.0f);
   EXPECT_NEAR(floor->getAlpha(), 0.5f, kEps);
 
@@ -176,7 +176,7 @@ TEST_F(SubSceneTest, eventsReachTheContentAndShowFadesTerrain) {
   show.m_alpha = 0.2f;
   show.m_durationSec = 0.0f;
   room->onEvent(&show);
-  ORV::g_engineFrameCounter = 4;
+  ORV::engineFrameCounter().set(4);
   room->update(1.0f);
   EXPECT_NEAR(room->getAlpha(), 0.2f, kEps);
   EXPECT_NEAR(floor->getAlpha(), 0.5f, kEps);
@@ -185,7 +185,7 @@ TEST_F(SubSceneTest, eventsReachTheContentAndShowFadesTerrain) {
 TEST_F(SubSceneTest, worldFramesUpdateTheContentThroughItsActor) {
   const auto* log = static_cast<EventLogComponent*>(roomActor("box")->getComponents()[0]);
   for (std::uint32_t frame = 2; frame < 5; ++frame) {
-    ORV::g_engineFrameCounter = frame;
+    ORV::engineFrameCounter().set(frame);
     env.worlds.updateWorlds();
     env.worlds.update(1.0f / 60.0f);
   }
@@ -200,7 +200,7 @@ TEST_F(SubSceneTest, aSubSceneStillLoadingHoldsBackReadiness) {
 }
 
 TEST_F(SubSceneTest, visibleContentIsDrawnInPlaceOfItsActor) {
-  ORV::g_engineFrameCounter = 2;
+  ORV::engineFrameCounter().set(2);
   env.worlds.updateWorlds();
   env.worlds.drawWorlds();
   EXPECT_EQ(roomActor("box")->getLastDrawFrame(), 2u);
@@ -295,7 +295,7 @@ TEST(SubSceneContentTest, activatingAllContentReachesNestedSubSceneActors) {
     EXPECT_EQ(house->activatesAllContent(), activatesAll);
     auto* room = static_cast<ORV::SubSceneActor*>(house->getSubScene()->findPickableByName("room"));
     ASSERT_NE(room, nullptr);
-    ++ORV::g_engineFrameCounter;
+    ORV::engineFrameCounter().advance();
     env.worlds.updateWorlds();
     // set by the owner for this frame only, cleared by the nested actor's update
     EXPECT_EQ(room->isActivatedByOwner(), activatesAll);

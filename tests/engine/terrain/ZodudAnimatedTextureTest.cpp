@@ -56,7 +56,7 @@ class ZodudAnimatedTextureTest : public ::testing::Test {
 
   /// One engine frame: the pieces' draws list the configuration, then the update poses.
   void frame(int draws, float dt = 1.0f / 60.0f) {
-    ++ORV::g_engineFrameCounter;
+    ORV::engineFrameCounter().advance();
     for (int i = 0; i < draws; ++i) ORV::addToAnimatedTexturePoseList(m_config.get());
     ORV::updateAnimatedTextures(dt);
   }
@@ -75,7 +75,7 @@ TEST_F(ZodudAnimatedTextureTest, aConfigurationDrawnByThreePiecesIsPosedOnceAndD
   EXPECT_TRUE(ORV::animatedTexturePoseList().empty());
   ASSERT_EQ(ORV::animatedTextureDrawList().size(), 1u);
   EXPECT_EQ(ORV::animatedTextureDrawList()[0], m_config.get());
-  EXPECT_EQ(m_config->m_animFrameStamp, ORV::g_engineFrameCounter);
+  EXPECT_EQ(m_config->m_animFrameStamp, ORV::engineFrame());
   EXPECT_EQ(m_config->m_textures[0].m_animInstance, nullptr);
   ASSERT_NE(animated().m_animInstance, nullptr);
   ORV::AnimMeshInstance& instance = *animated().m_animInstance;
@@ -140,7 +140,7 @@ TEST_F(ZodudAnimatedTextureTest, ourAnimatedConfigurationPosesItsEntry) {
   EXPECT_EQ(entry->m_animPath, ORV::WideString::fromCString("creature_idle.anm"));
 
   entry->m_texture = m_world.m_tracks[0];  // the test's track stands in for the creature's
-  ++ORV::g_engineFrameCounter;
+  ORV::engineFrameCounter().advance();
   ORV::addToAnimatedTexturePoseList(ours.get());
   ORV::updateAnimatedTextures(1.0f / 60.0f);
   ASSERT_NE(entry->m_animInstance, nullptr);

@@ -49,7 +49,6 @@ class ZodudFluidTest : public ::testing::Test {
     config.m_fluidSegmentLength = 0.25f;
     config.m_collision.m_enabled = 1;
     config.m_collision.m_offset = 0.5f;
-    ORV::resetFluidRandom();
   }
 
   ORV::Zodud& piece(std::vector<Vector2> points, bool loop = false) {
@@ -152,15 +151,18 @@ TEST_F(ZodudFluidTest, aSplashStaysWithinItsLimitsSpreadsAndSettles) {
   }
 }
 
-TEST_F(ZodudFluidTest, randomImpulsesFollowTheSeededGenerator) {
-  ORV::resetFluidRandom();
+// the impulses draw from the session's own fluid stream (548 at start in the default
+// session), apart from the gameplay draws
+TEST_F(ZodudFluidTest, randomImpulsesFollowTheSessionsFluidStream) {
+  const std::uint32_t gameplay = ORV::EngineRandom(engine.random()).nextU32();
   // 548 * 1664525 + 1013904223, its top 23 bits as a fraction
   const float first = float(1926063923u >> 9) / 8388608.0f;
   EXPECT_FLOAT_EQ(ORV::fluidRandom(), first);
   const float second = ORV::fluidRandom();
-  ORV::resetFluidRandom();
-  ORV::fluidRandom();
-  EXPECT_EQ(ORV::fluidRandom(), second);
+  EXPECT_EQ(engine.random().nextU32(), gameplay) << "a fluid draw moved the gameplay sequence";
+  ORV::EngineRandom restarted(engine.random().streamSeed(548u));
+  restarted.nextFloat();
+  EXPECT_EQ(restarted.nextFloat(), second);
 }
 
 TEST_F(ZodudFluidTest, methodSevenRidesItsCollisionLinesOnTheSurfaceAndTellsItsSwimmers) {

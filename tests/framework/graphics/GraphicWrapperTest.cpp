@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/elements/Painter.h"
 #include "framework/graphics/GraphicWrapper.h"
+#include "framework/graphics/Painter.h"
 #include "support/RecordingGraphic.h"
 
 using namespace Vesk;

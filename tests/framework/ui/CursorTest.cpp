@@ -58,13 +58,14 @@ TEST_F(CursorTest, padWalksTheGridAcrossRowsOfDifferentLengths) {
   };
   const Case cases[] = {
       {"right from a row's last point: the row above with the next column", 1, 1, Pad::kRight, 2, 0},
-      {"right without such a row: the next row's first point", 2, 0, Pad::kRight, 0, 1},
-      {"right from the last row's end: back to the start", 3, 2, Pad::kRight, 0, 0},
-      {"left from column 0: the row above's last point", 0, 1, Pad::kLeft, 2, 0},
-      {"left from column 0 of row 0: its own last point", 0, 0, Pad::kLeft, 2, 0},
       {"down into a shorter row: its last point", 2, 0, Pad::kDown, 1, 1},
-      {"down from the last row: row 0", 0, 2, Pad::kDown, 0, 0},
-      {"up from row 0: the last row with that column", 1, 0, Pad::kUp, 1, 2},
+      // a move goes the way pressed or not at all: nothing wraps round an edge
+      {"right from row 0's end: stays (the next row starts to the left)", 2, 0, Pad::kRight, 2, 0},
+      {"right from the last row's end: stays", 3, 2, Pad::kRight, 3, 2},
+      {"left from column 0: stays (the row above ends to the right)", 0, 1, Pad::kLeft, 0, 1},
+      {"left from column 0 of row 0: stays", 0, 0, Pad::kLeft, 0, 0},
+      {"down from the last row: stays", 0, 2, Pad::kDown, 0, 2},
+      {"up from row 0: stays", 1, 0, Pad::kUp, 1, 0},
       {"plain right", 0, 2, Pad::kRight, 1, 2},
   };
   for (const Case& c : cases) {
@@ -91,14 +92,14 @@ TEST_F(CursorTest, onlyCellsZeroToFourteenExist) {
   frame();
   EXPECT_EQ(cursor.getColumn(), 0);
   EXPECT_EQ(cursor.getRow(), 0);
-  // A move past column 14 finds no point there.
+  // A move past column 14 finds no point there, and the next row's lies back to the left.
   cursor.setMode(Cursor::kModeGrid);
   cursor.setGridPoint(14, 0, 700, 50);
   cursor.setGridPoint(0, 1, 50, 150);
   cursor.setCell(14, 0);
   tap(Pad::kRight);
-  EXPECT_EQ(cursor.getColumn(), 0);
-  EXPECT_EQ(cursor.getRow(), 1);
+  EXPECT_EQ(cursor.getColumn(), 14);
+  EXPECT_EQ(cursor.getRow(), 0);
 }
 
 TEST_F(CursorTest, withoutWrapTheCursorStaysInItsRowAndMovesOnlyVertically) {
@@ -107,9 +108,13 @@ TEST_F(CursorTest, withoutWrapTheCursorStaysInItsRowAndMovesOnlyVertically) {
   frame();
   cursor.setWrap(false);
   tap(Pad::kRight);
-  EXPECT_EQ(cursor.getColumn(), 0);
+  EXPECT_EQ(cursor.getColumn(), 1) << "past the row's end it stays";
   EXPECT_EQ(cursor.getRow(), 1);
   EXPECT_FLOAT_EQ(cursor.getX(), 200.0f);
+  tap(Pad::kLeft);
+  EXPECT_EQ(cursor.getColumn(), 0);
+  EXPECT_EQ(cursor.getRow(), 1);
+  EXPECT_FLOAT_EQ(cursor.getX(), 200.0f) << "without wrap a move within its row leaves x";
   tap(Pad::kDown);
   EXPECT_EQ(cursor.getRow(), 2);
   EXPECT_FLOAT_EQ(cursor.getX(), 100.0f);

@@ -17,7 +17,7 @@
 #include "framework/fonts/ABFGFont.h"
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/graphics/OGLTexture.h"
-#include "framework/resources/repositories/TextureRepository.h"
+#include "framework/graphics/TextureRepository.h"
 #include "framework/ui/ConfirmPopup.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/TextView.h"

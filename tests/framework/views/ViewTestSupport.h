@@ -12,7 +12,7 @@
 
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Texture.h"
-#include "framework/resources/repositories/TextureRepository.h"
+#include "framework/graphics/TextureRepository.h"
 #include "framework/views/Drawable.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"

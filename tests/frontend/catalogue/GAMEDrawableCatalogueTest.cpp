@@ -7,8 +7,8 @@
 
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
-#include "framework/graphics/IPGraphicFactory.h"
 #include "framework/graphics/Texture.h"
+#include "framework/graphics/factory/IPGraphicFactory.h"
 #include "framework/views/Fader.h"
 #include "framework/views/Generator.h"
 #include "framework/views/ImagesAnimation.h"

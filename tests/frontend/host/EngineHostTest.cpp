@@ -39,9 +39,9 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineSingleton) {
     host.initEngine();
     ASSERT_NE(host.getPrefetchWorld(), nullptr);
     EXPECT_NE(host.getVellMusicManagerActor(), nullptr) << "spawned into the base world";
-    ASSERT_NE(ORV::CameraRegistry::getCurrentView(), nullptr);
-    EXPECT_STREQ(ORV::CameraRegistry::getCurrentView()->name.cStr(), "Main View");
-    EXPECT_NE(ORV::CameraRegistry::getCurrentCamera(), nullptr);
+    ASSERT_NE(ORV::cameraRegistry().getCurrentView(), nullptr);
+    EXPECT_STREQ(ORV::cameraRegistry().getCurrentView()->name.cStr(), "Main View");
+    EXPECT_NE(ORV::cameraRegistry().getCurrentCamera(), nullptr);
     for (ORV::NameId id : ORV::Tav_PowerUpManager::kEngineStartFlags) {
       EXPECT_EQ(ORV::Tav_PowerUpManager::instance()->getFlag(id), 1) << std::hex << id.value();
     }
@@ -56,7 +56,7 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineSingleton) {
     host.updateEngine();
     host.updateEngine();
     EXPECT_EQ(host.getEngineTime(), s_engineStep + s_engineStep);
-    EXPECT_EQ(EngineHost::getEngineFrameCount(), 2u);
+    EXPECT_EQ(host.getEngineFrameCount(), 2u);
     EXPECT_FALSE(metronome.isRunning());
     EXPECT_FLOAT_EQ(metronome.getTimeInBar(), s_engineStep + s_engineStep);
     host.shutdownEngine();
@@ -64,14 +64,14 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineSingleton) {
     EXPECT_EQ(host.getPrefetchWorld(), nullptr);
     EXPECT_EQ(host.getVellMusicManagerActor(), nullptr);
     EXPECT_EQ(host.getEngineTime(), 0.0f);
-    EXPECT_EQ(ORV::CameraRegistry::getCurrentView(), nullptr);
-    EXPECT_TRUE(ORV::CameraRegistry::getViews().empty());
+    EXPECT_EQ(ORV::cameraRegistry().getCurrentView(), nullptr);
+    EXPECT_TRUE(ORV::cameraRegistry().getViews().empty());
     EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
     EXPECT_EQ(ORV::IdServer::instance(), nullptr);
     EXPECT_EQ(ORV::Tav_GameManager::instance(), nullptr);
     EXPECT_EQ(ORV::Tav_PowerUpManager::instance(), nullptr);
     EXPECT_EQ(ORV::MetronomeManager::instance(), nullptr);
-    EXPECT_EQ(ORV::g_engineFrameCounter, 0u);
+    EXPECT_EQ(ORV::engineFrame(), 0u);
     // a second start after the first works the same; the host's end shuts it down
     host.initEngine();
     EXPECT_NE(host.getPrefetchWorld(), nullptr);
@@ -108,8 +108,8 @@ TEST(EngineHostTest, theGraphicsAdapterFollowsTheLogicalScreenEveryFrame) {
     host.updateEngine();
     EXPECT_EQ(adapter->getScreenWidth(), 1200u);
     EXPECT_EQ(adapter->getScreenHeight(), 768u);
-    ASSERT_NE(ORV::CameraRegistry::getCurrentCamera(), nullptr);
-    EXPECT_FLOAT_EQ(ORV::CameraRegistry::getCurrentCamera()->aspect, 1200.0f / 768.0f)
+    ASSERT_NE(ORV::cameraRegistry().getCurrentCamera(), nullptr);
+    EXPECT_FLOAT_EQ(ORV::cameraRegistry().getCurrentCamera()->aspect, 1200.0f / 768.0f)
         << "the camera frames the new screen";
     // a paused level draws without updating: the draw takes the size too
     Vesk::setLogicalScreenSize(1024, 600);

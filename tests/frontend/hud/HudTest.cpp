@@ -35,11 +35,11 @@ TEST_F(HudTest, levelTitleNamesTheWorldAndTheLevelWithinIt) {
 }
 
 TEST_F(HudTest, chronoShowsMinutesSecondsAndHundredths) {
-  const std::pair<int64_t, const char*> cases[] = {{65500, "01:05:50"},
-                                                   {0, "00:00:00"},
-                                                   {599999, "09:59:99"},
-                                                   {600000, "10:00:00"},
-                                                   {3600000 + 1230, "00:01:23"}};
+  const std::pair<int64_t, const char*> cases[] = {{65500, "01:05.50"},
+                                                   {0, "00:00.00"},
+                                                   {599999, "09:59.99"},
+                                                   {600000, "10:00.00"},
+                                                   {3600000 + 1230, "00:01.23"}};
   for (const auto& [ms, text] : cases) EXPECT_EQ(Hud::formatChrono(ms), text) << ms;
 }
 
@@ -61,7 +61,8 @@ class HudPictureTest : public TestSupport::FrontEndPictureTest {
 
 // The HUD of the hub played as a level (menus off, the engine left out) once the title
 // has gone, with a controller connected: the jump and attack hints, the restart and the
-// pause buttons each show their controller button beside them. On the phone 2436 pixels
+// pause buttons each show their controller button beside them, or their key's name
+// when the keyboard was used last, or nothing after a touch. On the phone 2436 pixels
 // wide the pause button and its button sit 50 further left, the restart button and its
 // button 50 further right.
 TEST_F(HudPictureTest, hudShowsTheControllerButtonsBesideItsPicturesOnBothScreenWidths) {
@@ -72,9 +73,16 @@ TEST_F(HudPictureTest, hudShowsTheControllerButtonsBesideItsPicturesOnBothScreen
   struct Case {
     const char* picture;
     int pixelWidth;
+    Vesk::InputDevice lastDevice;
   };
-  for (const Case& c : {Case{"hud_controller.png", 0}, Case{"hud_controller_wide.png", 2436}}) {
+  // the keyboard player reads his keys where a pad player reads its buttons; after a touch
+  // or a click the buttons speak for themselves
+  for (const Case& c : {Case{"hud_controller.png", 0, Vesk::InputDevice::Pad},
+                        Case{"hud_controller_wide.png", 2436, Vesk::InputDevice::Pad},
+                        Case{"hud_keyboard.png", 0, Vesk::InputDevice::Keyboard},
+                        Case{"hud_touch.png", 0, Vesk::InputDevice::Touch}}) {
     SCOPED_TRACE(c.picture);
+    input.setLastDevice(c.lastDevice);
     TestClock::nowUs = 1000000;  // the hints pulse and sway with the clock
     MainGameState state(PlayOptions{false, {}});
     // the hub grants no power: here it grants punching, so the attack hint shows

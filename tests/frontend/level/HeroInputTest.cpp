@@ -11,7 +11,8 @@
 
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/GraphicFactory.h"
-#include "framework/graphics/IPGraphicFactory.h"
+#include "framework/graphics/factory/IPGraphicFactory.h"
+#include "framework/input/PadButton.h"
 #include "framework/views/View.h"
 #include "frontend/catalogue/GAMEDrawableRepository.h"
 #include "frontend/catalogue/GAMEFileRepository.h"
@@ -21,6 +22,7 @@
 #include "frontend/support/PlayFixtures.h"
 #include "frontend/support/RecordingHero.h"
 #include "frontend/support/ScopeGuards.h"
+#include "platform/input/KeyboardPad.h"
 #include "services/PlayerData.h"
 
 namespace {
@@ -28,6 +30,7 @@ namespace {
 using TestSupport::RecordingHero;
 using Sent = RecordingHero::Sent;
 using FlowHost = ORV::Tav_GameFlowHost;
+using Pad = Vesk::PadButton;
 constexpr float kNone = RecordingHero::kNoValue;
 
 class HeroInputTest : public TestSupport::LevelWithoutMenusTest {};
@@ -266,33 +269,35 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
     Effect effect;
   };
   const Case cases[] = {
-      {7, kNone, kPauses},
-      {17, kNone, kPauses},
-      {7, kPaused, kResumes},
-      {7, kHub, kNothing},
-      {7, kHintHidden, kNothing},
-      {7, kInputRefused, kNothing},
-      {7, kResultsOn, kNothing},
-      {16, kNone, kRestarts},
-      {16, kHub, kNothing},
-      {16, kHintHidden, kNothing},
-      {16, kInputRefused, kNothing},
-      {16, kResultsOn, kNothing},
-      {16, kResultsOnWithNext, kNothing},
-      {0, kNone, kJumps},
-      {0, kPaused, kNothing},
-      {0, kInputRefused, kNothing},
-      {1, kNone, kAttacks},
-      {2, kNone, kAttacks},
-      {2, kHub, kNothing},
-      {2, kHintHidden, kNothing},
-      {2, kInputRefused, kNothing},
-      {1, kPaused, kNothing},
-      {1, kPauseFirst, kNothing},
-      {1, kResumeFirst, kNothing},
+      {Pad::kPause, kNone, kPauses},
+      {Pad::kRightShoulder, kNone, kPauses},
+      {Pad::kPause, kPaused, kResumes},
+      {Pad::kPause, kHub, kNothing},
+      {Pad::kPause, kHintHidden, kNothing},
+      {Pad::kPause, kInputRefused, kNothing},
+      {Pad::kPause, kResultsOn, kNothing},
+      {Pad::kLeftShoulder, kNone, kRestarts},
+      {Pad::kLeftShoulder, kHub, kNothing},
+      {Pad::kLeftShoulder, kHintHidden, kNothing},
+      {Pad::kLeftShoulder, kInputRefused, kNothing},
+      {Pad::kLeftShoulder, kResultsOn, kNothing},
+      {Pad::kLeftShoulder, kResultsOnWithNext, kNothing},
+      {Pad::kA, kNone, kJumps},
+      {Pad::kA, kPaused, kNothing},
+      {Pad::kA, kInputRefused, kNothing},
+      {Pad::kB, kNone, kAttacks},
+      {Pad::kX, kNone, kAttacks},
+      {Pad::kX, kHub, kNothing},
+      {Pad::kX, kHintHidden, kNothing},
+      {Pad::kX, kInputRefused, kNothing},
+      {Pad::kB, kPaused, kNothing},
+      {Pad::kB, kPauseFirst, kNothing},
+      {Pad::kB, kResumeFirst, kNothing},
   };
   // the HUD views the hints sit beside: restart, pause, attack
-  const auto viewOf = [](int button) { return button == 16 ? 0 : button == 7 || button == 17 ? 1 : 4; };
+  const auto viewOf = [](int button) {
+    return button == Pad::kLeftShoulder ? 0 : button == Pad::kPause || button == Pad::kRightShoulder ? 1 : 4;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " guard " << c.guard);
     play(c.guard == kHub ? PlayerData::kHubLevel : 3);
@@ -305,16 +310,16 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
     ASSERT_NE(view, nullptr);
     view->setVisible(c.guard != kHintHidden);
     if (c.guard == kInputRefused) input.setCountdown(2);
-    if (c.guard == kPaused) heroInput().onButtonPressed(0, 7);
+    if (c.guard == kPaused) heroInput().onButtonPressed(0, Pad::kPause);
     if (c.guard == kResultsOn || c.guard == kResultsOnWithNext) {
       menus().getResultsMenu()->start();
       menus().getResultsMenu()->getNextButton()->setVisible(c.guard == kResultsOnWithNext);
     }
     if (c.guard == kResumeFirst) {
-      heroInput().onButtonPressed(0, 7);
+      heroInput().onButtonPressed(0, Pad::kPause);
       frame();
     }
-    if (c.guard == kPauseFirst || c.guard == kResumeFirst) heroInput().onButtonPressed(0, 7);
+    if (c.guard == kPauseFirst || c.guard == kResumeFirst) heroInput().onButtonPressed(0, Pad::kPause);
     const bool pausedBefore = session().getPauseMenu().isRunning();
     recorder.actions.clear();
     heroInput().onButtonPressed(0, c.button);
@@ -337,6 +342,42 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
     input.setCountdown(0);
     session().setHero(nullptr, &hero);
   }
+}
+
+// On the keyboard a restart is held for a moment: one stray press of R, or of Page Up
+// (the menus' previous page), and the run goes on.
+TEST_F(HeroInputInGameTest, oneStrayPressOfRLeavesTheRunGoingAndAHoldRestarts) {
+  play(3);
+  const auto keyFrame = [this] {
+    input.update(16);
+    frame();
+  };
+  const int32_t keyR = Platform::KeyboardPad::keyCodeOf("r");
+  const int32_t pageUp = Platform::KeyboardPad::keyCodeOf("pageup");
+  for (const int32_t key : {keyR, pageUp}) {
+    SCOPED_TRACE(key);
+    pads.injectKey(key, true);
+    keyFrame();
+    pads.injectKey(key, false);
+    for (int i = 0; i < 60; ++i) keyFrame();
+    EXPECT_FALSE(session().getLoadingScreen().isRunning()) << "no restart";
+    EXPECT_TRUE(menus().isInGame());
+  }
+  EXPECT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
+
+  pads.injectKey(keyR, true);
+  float lastHold = 0.0f;
+  for (int i = 0; i < 40 && !session().getLoadingScreen().isRunning(); ++i) {
+    keyFrame();
+    if (i * 16 >= HeroInput::kRestartHoldMs - 32) continue;
+    EXPECT_FALSE(session().getLoadingScreen().isRunning()) << "frame " << i << ": held too briefly";
+    EXPECT_GE(heroInput().getRestartHoldFraction(), lastHold) << "the hold fills towards the restart";
+    lastHold = heroInput().getRestartHoldFraction();
+  }
+  EXPECT_GT(lastHold, 0.8f);
+  EXPECT_TRUE(session().getLoadingScreen().isRunning()) << "held half a second, R restarts";
+  pads.injectKey(keyR, false);
+  keyFrame();
 }
 
 TEST_F(HeroInputInGameTest, thePauseAndRestartZonesActWithoutAHero) {

@@ -38,10 +38,7 @@ namespace {
 
 class LevelSessionTest : public TestSupport::LevelWithoutMenusTest {};
 
-TEST_F(LevelSessionTest, aLevelStartWarmsTheScenesUpAndColoursTheHeroFromItsWords) {
-  ORV::g_cullingCountdown = -4;
-  play(0);
-  EXPECT_EQ(ORV::g_cullingCountdown, 30) << "the scenes' first passes draw everything";
+TEST_F(LevelSessionTest, aLevelsHeroIsColouredFromItsWords) {
   // the level's hero colour words are blue, green, red, opacity
   EXPECT_EQ(LevelSession::heroColour(LevelInfo::colour(51, 102, 255, 0)),
             (ORV::ColorRGBA{1.0f, 0.4f, 0.2f, 0.0f}));

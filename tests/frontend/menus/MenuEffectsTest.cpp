@@ -79,9 +79,14 @@ TEST_F(MenuEffectsTest, theStampRestsAtMinusThirtyDegreesAndThreeQuartersHowever
     BestScore stamp(81, -1, U"NEW");
     stamp.start();
     EXPECT_TRUE(stamp.isActive());
-    EXPECT_FLOAT_EQ(stamp.getStamp().getScale(), 5.0f);
-    stamp.execute(240);
-    EXPECT_NEAR(stamp.getStamp().getAngle(), -1.72f * 240.0f, 1e-3f) << "spinning while it shrinks";
+    EXPECT_FLOAT_EQ(stamp.getStamp().getScale(), 2.0f);
+    EXPECT_FLOAT_EQ(stamp.getStamp().getAngle(), 30.0f);
+    for (int64_t t = 0; t < 240; t += 16) {
+      stamp.execute(16);
+      EXPECT_LE(std::abs(stamp.getStamp().getAngle()), 30.0f) << "never upside down";
+      EXPECT_LE(stamp.getStamp().getScale(), 2.0f);
+    }
+    EXPECT_TRUE(stamp.isActive());
     EXPECT_TRUE(stamp.isActive());
     stamp.execute(lastFrame);
     EXPECT_FLOAT_EQ(stamp.getStamp().getAngle(), -30.0f);

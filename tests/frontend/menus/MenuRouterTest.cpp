@@ -38,6 +38,7 @@
 #include "framework/ui/TextView.h"
 #include "framework/ui/TransitionSlider.h"
 #include "frontend/host/EngineHost.h"
+#include "frontend/menus/AchievementsMenu.h"
 #include "frontend/menus/ArcadeMainMenu.h"
 #include "frontend/menus/ButtonSlider.h"
 #include "frontend/menus/ButtonWithSound.h"
@@ -51,6 +52,7 @@
 #include "frontend/menus/OneWorldButton.h"
 #include "frontend/menus/OptionsMenu.h"
 #include "frontend/menus/ResultsMenu.h"
+#include "frontend/menus/ScoreFeed.h"
 #include "frontend/menus/SlotSelectionMenu.h"
 #include "frontend/states/MainGameState.h"
 #include "frontend/support/GameServices.h"
@@ -58,6 +60,7 @@
 #include "frontend/support/PlayFixtures.h"
 #include "frontend/support/ScopeGuards.h"
 #include "platform/input/Gamepads.h"
+#include "platform/input/KeyboardPad.h"
 #include "platform/net/Sha256.h"
 #include "platform/system/Paths.h"
 #include "services/AchievementPopupMgr.h"
@@ -128,6 +131,10 @@ TEST_F(MenuRouterTest, buttonsChangeViewsWithTheirSlideDirections) {
        [&] { return s.getGalleryMenu(); }, 1},
       {"gallery: back", [&] { return s.getGalleryMenu()->getBackButton(); }, [&] { return s.getMainMenu(); },
        2},
+      {"main: achievements", [&] { return s.getMainMenu()->getAchievementsButton(); },
+       [&] { return s.getAchievementsMenu(); }, 1},
+      {"achievements: back", [&] { return s.getAchievementsMenu()->getBackButton(); },
+       [&] { return s.getMainMenu(); }, 2},
       {"main: heroes", [&] { return s.getMainMenu()->getHeroesButton(); }, [&] { return s.getHeroesMenu(); },
        1},
       {"heroes: confirm back to main", [&] { return s.getHeroesMenu()->getBackButton(); },
@@ -186,8 +193,7 @@ TEST_F(MenuRouterTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
     EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu());
     EXPECT_FALSE(session().getLoadingScreen().isRunning());
   };
-  for (Vesk::Button* button :
-       {menu.getAchievementsButton(), menu.getLeaderboardsButton(), menu.getChannelButton()}) {
+  for (Vesk::Button* button : {menu.getLeaderboardsButton(), menu.getChannelButton()}) {
     button->onReleased();
     staysOnTheMenu();
   }
@@ -203,7 +209,6 @@ TEST_F(MenuRouterTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
     int channels;
   };
   const Case cases[] = {
-      {"achievements", menu.getAchievementsButton(), 1, {}, 0},
       {"leaderboards: the first board", menu.getLeaderboardsButton(), 0, {0}, 0},
       {"channel", menu.getChannelButton(), 0, {}, 1},
       // the test's texts are their keys: no https address of an allowed host, nothing opened
@@ -233,6 +238,33 @@ TEST_F(MenuRouterTest, privacyButtonWithoutAPageShowsTheGamesPrivacyNote) {
   ASSERT_EQ(banners->getPopups().size(), before + 1);
   // the test's texts are their keys
   EXPECT_EQ(banners->getPopups().back()->getText(), U"STR_PRIVACY_NOTE");
+}
+
+// A notice (the leaderboards' note while nobody is signed in) holds the menus' buttons
+// while it shows; Enter or Escape sends it away at once, as a dialog would.
+TEST_F(MenuRouterTest, aNoticeGoesAtEnterOrEscape) {
+  for (const char* key : {"return", "escape"}) {
+    SCOPED_TRACE(key);
+    makeMenus();
+    IOSScoreManager scores;
+    const auto keyFrames = [this](int count) {
+      for (int i = 0; i < count; ++i) {
+        input.update(16);
+        frame();
+      }
+    };
+    scores.showLeaderboards(0);
+    keyFrames(30);
+    ASSERT_TRUE(ScoreFeed::isOverlayShown()) << "the notice stays while unread";
+    ASSERT_TRUE(input.isModalAlertShowing());
+    pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), true);
+    keyFrames(1);
+    pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), false);
+    keyFrames(40);  // it slides out
+    EXPECT_FALSE(ScoreFeed::isOverlayShown());
+    EXPECT_FALSE(input.isModalAlertShowing()) << "the buttons answer again";
+    state.reset();
+  }
 }
 
 // Every entry into the world chooser offers the ad network's interstitial, then its rewarded video.
@@ -579,6 +611,46 @@ TEST_F(MenuRouterTest, aSliderFollowsAFingerThatGrabbedItsKnobAndDropsAFastOne) 
   EXPECT_EQ(slider.getValue(), (660 + 155 - 512) * 99 / 310) << "a dropped knob no longer follows";
 }
 
+// The keyboard in the options: on the music slider Right and Left held move it while the
+// cursor stays on its row (the single column has nothing beside it), and Up at the top
+// goes nowhere.
+TEST_F(MenuRouterTest, theKeysMoveAnOptionsSliderAndTheCursorOnlyTheWayPressed) {
+  makeMenus();
+  menus().getMainMenu()->getOptionsButton()->onReleased();
+  settle();
+  OptionsMenu* options = menus().getOptionsMenu();
+  ASSERT_EQ(menus().getViewMgr()->getView(), options);
+  Vesk::Cursor& cursor = menus().getCursor();
+  ButtonSlider& music = *options->getMusicSlider();
+  music.setValue(50);
+  const auto tap = [this](const char* name, int frames = 1) {
+    const int32_t key = Platform::KeyboardPad::keyCodeOf(name);
+    pads.injectKey(key, true);
+    for (int i = 0; i < frames; ++i) {
+      input.update(16);
+      frame();
+    }
+    pads.injectKey(key, false);
+    input.update(16);
+    frame();
+  };
+  tap("right", 10);
+  ASSERT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
+  ASSERT_EQ(cursor.getRow(), 0) << "the options open on the music slider";
+  EXPECT_GT(music.getValue(), 50) << "Right held moves the slider up";
+  EXPECT_EQ(cursor.getRow(), 0) << "and the cursor stays on the slider";
+  const int32_t raised = music.getValue();
+  tap("left", 4);
+  EXPECT_LT(music.getValue(), raised) << "Left held moves it back down";
+  EXPECT_EQ(cursor.getRow(), 0);
+  EXPECT_EQ(cursor.getColumn(), 0);
+  // Up at the top does not wrap round to the bottom of the column; Down goes on
+  tap("up");
+  EXPECT_EQ(cursor.getRow(), 0) << "no wrap past the top";
+  tap("down");
+  EXPECT_EQ(cursor.getRow(), 1) << "Down stands on the sounds slider";
+}
+
 // ---- worlds, packs and the results' way on, without menus shown -----------------------------
 
 class MenuRouterPacksTest : public TestSupport::LevelWithoutMenusTest {};
@@ -838,8 +910,8 @@ TEST_F(MenuRouterTest, cursorGridsLieNinetyEightToTheRightBelowALogicalHeightOf7
     const Case cases[] = {
         {"main: play", s.getMainMenu(), 1, 0, 527.0f, true},
         {"main: leaderboards", s.getMainMenu(), 2, 3, 800.0f, true},
-        {"options: reset", s.getOptionsMenu(), 0, 0, 512.0f, true},
-        {"options: music slider", s.getOptionsMenu(), 0, 1, 512.0f, false},
+        {"options: music slider", s.getOptionsMenu(), 0, 0, 512.0f, false},
+        {"options: reset", s.getOptionsMenu(), 0, 4, 512.0f, true},
         {"slots: back", s.getSlotSelectionMenu(), 0, 3, 100.0f, true},
         {"credits: back", s.getCreditsMenu(), 0, 0, 100.0f, true},
         {"gallery: back", s.getGalleryMenu(), 0, 3, 80.0f, true},
@@ -908,11 +980,18 @@ TEST_F(MenuRouterTest, slotButtonsSumUpTheirSlotsOrShowDotsWhileTheSelectedOneIs
   SlotRecord::Levels more = SlotRecord::defaults();
   for (int k = 0; k < 10; ++k) more[static_cast<size_t>(k)] = {false, k < 2 ? 100 : 10, k == 9 ? 5000 : 0};
   slots.records[2] = SlotRecord::write(more);
+  // the data hold the first two worlds' levels: the others open nothing
+  TestSupport::TempDir data;
+  TestSupport::ScopedPaths paths(data.path(), user.path());
+  for (const int first : {0, 10}) {
+    const std::string scene = state->getProgress().levelInfo(first).m_sName;
+    std::ofstream(data.path() / (std::filesystem::path(scene).filename().string() + ".ckd")) << "scene";
+  }
   SlotSelectionMenu& menu = *menus().getSlotSelectionMenu();
   menu.start();
-  // no record: the first level of each installed world is open; one tooth is not counted out
-  // (texts are their keys here)
-  const std::u32string expected[] = {U"4 STR_LEVELS.", U"6 STR_LEVELS.", U"13 STR_LEVELS, 3 STR_TEETH."};
+  // no record: each world's first level is open, a new game; then the levels of the two built
+  // worlds; one tooth is not counted out (texts are their keys here)
+  const std::u32string expected[] = {U"STR_NEW_GAME", U"4 STR_LEVELS.", U"11 STR_LEVELS, 3 STR_TEETH."};
   for (int d = 0; d < 3; ++d) {
     ASSERT_NE(MenuSupport::shownText(*menu.getSlotButton(d)), nullptr);
     EXPECT_EQ(*MenuSupport::shownText(*menu.getSlotButton(d)), expected[d]) << d;

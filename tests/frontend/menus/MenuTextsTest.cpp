@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/files/persistence/IPPersistentMgr.h"
+#include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/text/TextUtils.h"
@@ -28,6 +29,7 @@
 #include "framework/views/View.h"
 #include "frontend/catalogue/GAMEFontRepository.h"
 #include "frontend/menus/ArcadeMainMenu.h"
+#include "frontend/menus/AchievementsMenu.h"
 #include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/HeroesSelectionMenu.h"
@@ -116,6 +118,7 @@ class MenuTextsTest : public TestSupport::FrontEndPictureTest {
     menus.push_back(std::make_unique<ArcadeMainMenu>(nullptr, progress, attention));
     menus.push_back(std::make_unique<OptionsMenu>(nullptr));
     menus.push_back(std::make_unique<CreditsMenu>(nullptr));
+    menus.push_back(std::make_unique<AchievementsMenu>(nullptr));
     menus.push_back(std::make_unique<HeroesSelectionMenu>(nullptr, progress));
     menus.push_back(std::make_unique<SlotSelectionMenu>(nullptr, progress));
     menus.push_back(std::make_unique<ManyWorldsMenu>(nullptr, progress));
@@ -223,6 +226,30 @@ TEST_F(MenuTextsTest, everyLabelFitsOnItsPictureInEveryLanguage) {
     }
     EXPECT_GT(checked, 20) << "the menus' labels were found";
   }
+}
+
+// Each credits line, in its style's size, inside the plate the pages slide over.
+TEST_F(MenuTextsTest, everyCreditsLineFitsInsideItsPlate) {
+  CreditsMenu menu(nullptr);
+  menu.load();
+  Vesk::Font* font = Vesk::ABFGFont::getFontByIndex(1);
+  ASSERT_NE(font, nullptr);
+  Vesk::Resource::loadIfManaged(font);
+  int checked = 0;
+  for (int k = 0; k < CreditsMenu::kPageCount; ++k) {
+    const CreditPageRecord& page = CreditsMenu::kPages[k];
+    for (int32_t i = 0; i < page.lineCount; ++i) {
+      const CreditLine& line = page.lines[i];
+      const float width = static_cast<float>(font->getTextWidth(line.text)) * menu.styleSize(line.style);
+      EXPECT_LE(width, CreditsMenu::lineRoom())
+          << "page " << k << ": \"" << Vesk::encodeUtf8(line.text) << "\"";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100) << "the pages' lines were found";
+  Vesk::Resource::releaseIfManaged(font);
+  Vesk::Resource::unuseIfManaged(font);
+  menu.release();
 }
 
 TEST_F(MenuTextsTest, everyKeyAMenuAsksForHasAText) {

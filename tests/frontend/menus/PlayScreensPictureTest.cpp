@@ -28,6 +28,7 @@
 #include "frontend/catalogue/GAMETextureRepository.h"
 #include "frontend/host/EngineHost.h"
 #include "frontend/host/TQGraphicWrapper.h"
+#include "frontend/menus/AchievementsMenu.h"
 #include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/GetToothMenu.h"
@@ -50,8 +51,10 @@
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
+#include "services/GameAchievementsAndLeaderboards.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
+#include "services/ScoreManager.h"
 #include "support/ProgressEdits.h"
 #include "support/ReferencePicture.h"
 
@@ -160,7 +163,7 @@ TEST_F(PlayScreensPictureTest, levelsMenuShowsTheBeatenBossTimeOnItsPlate) {
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
   ASSERT_TRUE(menu.isBossTimeShown());
-  EXPECT_EQ(*menu.getBossTimeText(), U"59:59:99");
+  EXPECT_EQ(*menu.getBossTimeText(), U"59:59.99");
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("levels_menu_boss_time.png")));
   menu.stop();
@@ -214,6 +217,25 @@ TEST_F(PlayScreensPictureTest, pauseMenuShowsItsThreeButtonsBesideTheirTexts) {
 
 // Nothing collected yet: every wallpaper of the first page locked, each lock over its
 // thumbnail's place under its threshold.
+// Every achievement by its name, the unlocked ones bright, under the count.
+TEST_F(PlayScreensPictureTest, achievementsListEachAchievementUnderTheirCount) {
+  TestSupport::UserFolder user;
+  IOSScoreManager scores;
+  scores.setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
+  for (const int index : {0, 5, 14}) scores.unlockAchievement(scores.getTable()->getAchievement(index));
+  AchievementsMenu menu(nullptr);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  ASSERT_EQ(menu.getRowCount(), 17) << "one row an achievement, none for the empty places";
+  for (int k = 0; k < menu.getRowCount(); ++k)
+    EXPECT_EQ(menu.isRowUnlocked(k), k == 0 || k == 5 || k == 14) << k;
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("achievements_menu.png")));
+  menu.stop();
+  menu.release();
+}
+
 TEST_F(PlayScreensPictureTest, galleryShowsItsLockedWallpapers) {
   GalleryMenu menu(nullptr, progress);
   menu.load();

@@ -240,7 +240,7 @@ TEST(CreditsTableTest, everyPageCarriesItsLinesAndTheLastClosesWithTheThanks) {
     const CreditPageRecord& page = CreditsMenu::kPages[k];
     EXPECT_EQ(page.lineCount, lineCounts[k]);
     EXPECT_EQ(page.durationMs, durations[k]);
-    EXPECT_EQ(page.startY, k == 10 ? -400.0f : 0.0f);
+    EXPECT_EQ(page.startY, 0.0f) << "no page starts above its plate";
     for (int32_t i = 0; i < page.lineCount; ++i) {
       const CreditLine& line = page.lines[i];
       EXPECT_TRUE(line.style >= 0 && line.style <= 3) << "line " << i << ": no line uses style 4";
@@ -313,7 +313,7 @@ TEST_F(PlayScreensTest, levelsMenuShowsTheWorldsLocksVellsAndBoss) {
   menu.refresh();
   EXPECT_FALSE(menu.getBossButton()->isLocked());
   EXPECT_TRUE(menu.isBossTimeShown());
-  EXPECT_EQ(*menu.getBossTimeText(), U"01:23:45");
+  EXPECT_EQ(*menu.getBossTimeText(), U"01:23.45");
 }
 
 TEST_F(PlayScreensTest, anOpenBossNotYetBeatenLightsUpEveryTwoSeconds) {
@@ -345,8 +345,8 @@ TEST_F(PlayScreensTest, levelPicturesAndBossTimes) {
   EXPECT_EQ(LevelsMenu::levelDrawable(56), 317) << "a picture shared by two levels";
   EXPECT_EQ(LevelsMenu::levelDrawable(69), 274);
   EXPECT_EQ(LevelsMenu::levelDrawable(70), -1);
-  EXPECT_EQ(LevelsMenu::formatBossTime(3600000), "60:00:00");
-  EXPECT_EQ(LevelsMenu::formatBossTime(5), "00:00:00");
+  EXPECT_EQ(LevelsMenu::formatBossTime(3600000), "60:00.00");
+  EXPECT_EQ(LevelsMenu::formatBossTime(5), "00:00.00");
 }
 
 TEST_F(PlayScreensTest, lockedBossPressKeepsThePanelInForFiveSecondsAfterTheLastPress) {
@@ -412,7 +412,7 @@ TEST_F(ResultsMenuTest, theCountLightsOneVellAFrameWithItsMedalsAndCaption) {
     ASSERT_NE(menu.getCaption(), nullptr);
     EXPECT_EQ(*menu.getCaption(), c.caption) << c.count;
     // only a perfect level counts its time
-    EXPECT_EQ(*menu.getTimeText(), c.count == 100 ? U"01:01:23" : U"") << c.count;
+    EXPECT_EQ(*menu.getTimeText(), c.count == 100 ? U"01:01.23" : U"") << c.count;
     EXPECT_TRUE(menu.getNextButton()->isVisible());
     EXPECT_TRUE(menu.getRetryButton()->isClickable());
     menu.release();
@@ -456,9 +456,9 @@ TEST_F(ResultsMenuTest, aBossLevelShowsNoSpiralAndCountsItsTime) {
   EXPECT_EQ(menu.getState(), ResultsMenu::kStateTime);
   advance(16);
   menu.execute(16);
-  EXPECT_EQ(*menu.getTimeText(), U"00:01:30");
+  EXPECT_EQ(*menu.getTimeText(), U"00:01.30");
   runToButtons(menu);
-  EXPECT_EQ(*menu.getTimeText(), U"00:03:90");
+  EXPECT_EQ(*menu.getTimeText(), U"00:03.90");
   EXPECT_EQ(menu.getLitCount(), 0);
   EXPECT_NE(progress.levelResults().flags & PlayerData::kToothEarned, 0) << "a boss's first finish";
 }
@@ -592,9 +592,14 @@ TEST(ResultsMenuRulesTest, nextLevelsAndTimeTexts) {
          {59, 70, 5, true, false},
          {68, 70, 6, true, false},
          {69, 70, 6, true, false}});
-  EXPECT_EQ(ResultsMenu::formatTime(61234), "01:01:23");
-  EXPECT_EQ(ResultsMenu::formatTime(3661005), "01:01:0");
-  EXPECT_EQ(ResultsMenu::formatTime(0), "00:00:0");
+  // two digits of hundredths after a point: 60,050 ms is not read as 60.5 s
+  for (const auto& [ms, text] : std::vector<std::pair<int64_t, std::string>>{{61234, "01:01.23"},
+                                                                             {60050, "01:00.05"},
+                                                                             {60760, "01:00.76"},
+                                                                             {3661005, "01:01.00"},
+                                                                             {0, "00:00.00"}}) {
+    EXPECT_EQ(ResultsMenu::formatTime(ms), text) << ms;
+  }
 }
 
 // ---- tooth -------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
-// Checkpoints in a real run of level 1-1, headless on its frame clock: the lantern
+// Checkpoints in real runs, headless on their frame clock: in level 1-1 the lantern
 // post dark until the hero reaches it and lit after, and a death past it that
-// brings him back there (no loading screen) and plays on to the level's results.
+// brings him back there (no loading screen) and plays on to the level's results; in
+// the boss level 1-10 a slip in the chase that brings him back to a post with the
+// plant where it was when he passed it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -118,5 +120,40 @@ TEST(CheckpointRunTest, aDeathPastACheckpointBringsTheHeroBackThereAndTheLevelGo
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(play.screenshot.string(), frame));
   EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, kReference + "checkpoint_return.png"));
+#endif
+}
+
+// The boss level, 1-10, its chase under way: past the post at x 290 the jump over
+// the next pit is missed, and the plant catches the hero as he climbs out. A second
+// later he stands at that post with the plant where it was when he passed it, close
+// behind him and waiting (the picture); a press sets him off, the plant grows after
+// him again from there, not from the start of its chase, and the rest of the chase,
+// later by the time the slip took, plays on to the results.
+TEST(CheckpointRunTest, aSlipInTheBossChaseBringsTheHeroBackToThePostWithThePlantAtTheStageItHadThere) {
+  TestSupport::LevelScript script;
+  script.file = kShell + "boss_checkpoint_return.play.txt";
+  script.scene = "w1_l10";
+  script.level = 9;
+  script.frames = 6300;
+  script.screenshot = 2790;
+  TestSupport::TempDir dir;
+  const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
+  ASSERT_EQ(play.run.status, 0) << TestSupport::failureLog(play.run);
+  const std::string& log = play.run.output;
+
+  const auto reached = numbersOfLines(log, "GAME: checkpoint at x ");
+  const auto back = numbersOfLines(log, "GAME: back to the checkpoint at x ");
+  ASSERT_EQ(back.size(), 1u) << log;
+  EXPECT_EQ(back[0][0], 290) << "back at the post he passed last";
+  EXPECT_EQ(back[0][1], 1) << "the death counts";
+  std::vector<long long> posts;
+  for (const auto& row : reached) posts.push_back(row[0]);
+  EXPECT_EQ(posts, (std::vector<long long>{-58, 140, 290, 440, 600}))
+      << "each post once, the later ones after the return";
+  ASSERT_EQ(play.resultsLevel, 9) << log;
+#ifdef TAVRIN_CONTENT_DIR
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(play.screenshot.string(), frame));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, kReference + "boss_checkpoint_return.png"));
 #endif
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/shell/ReplayScript.h"
+#include "platform/input/KeyboardPad.h"
 #include "support/DataErrorCheck.h"
 #include "support/TempDir.h"
 
@@ -21,11 +22,12 @@ TEST(ReplayScriptTest, readsEveryKindOfLineInFrameOrder) {
       "31 button 3 pause up\n"
       "2 controller 1 connect\n"
       "2 controller 1 disconnect\n"
-      "40 button 2 r down\n";
+      "40 button 2 r down\n"
+      "41 key R down\n";
   std::vector<ReplayEvent> events;
   std::string error;
   ASSERT_TRUE(TestSupport::wasRead(parseReplayScript(text, "run.txt", events)));
-  ASSERT_EQ(events.size(), 9u);
+  ASSERT_EQ(events.size(), 10u);
 
   // Sorted by frame; the two frame-2 lines keep their file order.
   EXPECT_EQ(events[0].frame, 2u);
@@ -54,6 +56,9 @@ TEST(ReplayScriptTest, readsEveryKindOfLineInFrameOrder) {
   EXPECT_EQ(events[7].button, 7);
   EXPECT_FALSE(events[7].on);
   EXPECT_EQ(events[8].button, 17);
+  EXPECT_EQ(events[9].kind, ReplayEvent::Kind::Key);
+  EXPECT_EQ(events[9].button, Platform::KeyboardPad::keyCodeOf("r"));
+  EXPECT_TRUE(events[9].on);
 }
 
 TEST(ReplayScriptTest, buttonNamesFollowTheControllerNumbers) {
@@ -78,6 +83,9 @@ TEST(ReplayScriptTest, aBadLineNamesTheFileAndTheLine) {
       {"12 touch press 1 2", "touch phase \"press\""},
       {"12 touch down 1", "FRAME touch"},
       {"12 touch down 1 2 3", "FRAME touch"},
+      {"12 key F5 down", "unknown key \"F5\""},
+      {"12 key R pressed", "a key state"},
+      {"12 key R", "FRAME key"},
       {"12 touch down x 2", "bad touch location"},
       {"12 touch down nan 2", "bad touch location"},
       {"12 touch down 1e9 2", "bad touch location"},

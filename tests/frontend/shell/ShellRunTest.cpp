@@ -212,6 +212,71 @@ TEST(ShellRunTest, headlessRunShowsTheMainMenuOverTheHub) {
   expectStoredPicture(menu, "mainmenu.png");
 }
 
+// With the keyboard the main menu's cursor is a highlight, not a pointer, and no button
+// shows a controller's letter: it starts on the picture button, Left leaves it there (it
+// does not wrap round), Right takes it to Play.
+TEST(ShellRunTest, theKeyboardsCursorIsAHighlightThatMovesOnlyTheWayPressed) {
+  TestSupport::TempDir dir;
+  const std::string script =
+      dir.write("replay.txt", "26 key left down\n27 key left up\n30 key right down\n31 key right up\n")
+          .string();
+  const std::string menu = dir.file("menu.png").string();
+  const RunResult run = runGame("--frames 40 --user " + dir.file("user").string() + " --script " + script +
+                                " --screenshot 40:" + menu);
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+  expectStoredPicture(menu, "mainmenu_keyboard.png");
+}
+
+// The options from the keyboard: Right, Right, Enter opens them on the music slider, lit
+// as a button would be; Left held moves its knob down from the top.
+TEST(ShellRunTest, theKeyboardMovesTheOptionsMusicSlider) {
+  TestSupport::TempDir dir;
+  const std::string script =
+      dir.write("replay.txt",
+                "26 key right down\n27 key right up\n30 key right down\n31 key right up\n"
+                "34 key return down\n35 key return up\n"
+                "104 key left down\n124 key left up\n")
+          .string();
+  const std::string shot = dir.file("options.png").string();
+  const RunResult run = runGame("--frames 130 --user " + dir.file("user").string() + " --script " + script +
+                                " --screenshot 130:" + shot);
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+  expectStoredPicture(shot, "options_keyboard.png");
+}
+
+// The screens a keyboard player walks to, each read whole inside its plate and the screen:
+// the credits, the save slots of a new game, the achievements' list and the world chooser
+// on world 2, with world 3 beside it off the screen.
+TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
+  struct Walk {
+    const char* picture;
+    const char* keys;  // frame and key, one press a line
+  };
+  const Walk walks[] = {
+      {"credits_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n108 down\n112 return\n"},
+      {"slots_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n108 return\n"},
+      {"achievements_keyboard.png", "26 right\n30 right\n34 down\n38 down\n42 return\n"},
+      {"worlds_keyboard.png", "26 right\n30 return\n100 right\n104 right\n"},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.picture);
+    TestSupport::TempDir dir;
+    std::string script;
+    std::istringstream presses(walk.keys);
+    int frame = 0;
+    std::string key;
+    while (presses >> frame >> key) {
+      script += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " +
+                key + " up\n";
+    }
+    const std::string shot = dir.file("shot.png").string();
+    const RunResult run = runGame("--frames 260 --user " + dir.file("user").string() + " --script " +
+                                  dir.write("replay.txt", script).string() + " --screenshot 260:" + shot);
+    ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+    expectStoredPicture(shot, walk.picture);
+  }
+}
+
 // The controller's cursor waits for the black cover that opens over the first frames of
 // the game: with a controller connected from the start, those frames stay black.
 TEST(ShellRunTest, theControllerCursorIsNotDrawnOverTheOpeningCover) {

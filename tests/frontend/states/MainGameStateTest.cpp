@@ -120,7 +120,10 @@ TEST(MainGameStateTest, aLevelsHeroRunsIntoTheFlagsZoneAndTheResultsFollowThreeS
       MainGameState& state = game.state;
       const auto frames = [&](int count) { game.frames(count); };
       state.getProgress().setNextLevelIdx(c.level);
+      state.getEngineHost().getRuntime()->worlds().holdCullingFor(-4);
       state.getLevelSession().startLevel();
+      EXPECT_EQ(state.getEngineHost().getRuntime()->worlds().getCullingCountdown(), 30)
+          << "the scenes' first passes update everything";
       frames(30);
       ASSERT_EQ(state.getProgress().getCurrentLevelIdx(), c.level);
       ASSERT_NE(state.getLevelSession().getHeroActor(), nullptr) << "no hero: the level's scene is missing";
@@ -279,7 +282,7 @@ TEST(MainGameStateTest, behindTheMenusTheCameraDriftsToACloseViewOfTheHero) {
   game.frames(600);
   ASSERT_FALSE(state.getMenuRouter().isInGame());
   const ORV::Actor* hero = state.getLevelSession().getHeroActor();
-  const ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera();
+  const ORV::Camera* camera = ORV::cameraRegistry().getCurrentCamera();
   ASSERT_NE(hero, nullptr);
   ASSERT_NE(camera, nullptr);
   using Director = ORV::CameraControllerManager;
@@ -311,7 +314,7 @@ TEST(MainGameStateTest, theCameraFollowsTheHeroOfALevelLoadedAgain) {
     ASSERT_NE(worlds.getActiveWorld(), nullptr);
     EXPECT_EQ(worlds.getWorlds().size(), worldCount);
     EXPECT_EQ(std::count(worlds.getWorlds().begin(), worlds.getWorlds().end(), firstWorld), 0);
-    const ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera();
+    const ORV::Camera* camera = ORV::cameraRegistry().getCurrentCamera();
     ASSERT_NE(camera, nullptr);
     EXPECT_NEAR(camera->position.x, second->getPos().x, 0.01f);
     EXPECT_NEAR(camera->position.z, second->getPos().z + ORV::Tav_CameraControllerManager::kDistance, 0.01f);

@@ -1,7 +1,8 @@
 // The boss plant on hand-made node actors: how many cycles a stretch takes,
 // the cycles and the placement from the root motion, the reached events to
 // the plant and the node's children, the rate near the player, its own nodes
-// taken in turn and wrapping round, a pending node, and a checkpoint reload.
+// taken in turn and wrapping round, a pending node, a checkpoint reload, and
+// a checkpoint's stage that the plant is brought back to and waits at.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/actors/Actor.h"
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/MemoryArchive.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/gameplay/LinkComponent.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -261,4 +264,81 @@ TEST_F(Tav_BossPlantTest, ownNodesInTurnWrappingRoundAndAPendingNodeWaitsForTheC
   endCycle();
   EXPECT_EQ(reachedAtPlant().back(), "n2");
   EXPECT_EQ(plant->getPendingNode().value(), 0u);
+}
+
+// The hero reaches a checkpoint while the plant grows after him; he dies farther on. Brought back
+// to the checkpoint, the plant stands at the start of the cycle it was on (never ahead of where
+// it was), still, until the hero sets off, and then grows on along its chain.
+TEST_F(Tav_BossPlantTest, aCheckpointKeepsItsStageAndBroughtBackThereItWaitsForTheHeroToSetOff) {
+  ORV::Actor* a = addNode("a", {0.0f, 0.0f}, {"b"});
+  ORV::Actor* b = addNode("b", {10.0f, 0.0f}, {"c"});
+  addNode("c", {20.0f, 0.0f});
+  ORV::Actor* hero = addActor("hero", {9.0f, 0.0f});
+  game.getPlayer().m_actor = hero->getHandle();
+  addPlant({"a"});
+  ORV::CSerializerObjectBinary beforeTheChase(new ORV::MemoryArchive(), true);
+  plant->serializeFields(beforeTheChase, ORV::SerializeFlags::kCheckpointSave);
+
+  setInitialNode(nullptr, true);
+  plant->update(kStep);
+  plant->rootOffset = ORV::Vector2(1.0f, 0.0f);
+  endCycle();
+  endCycle();
+  ASSERT_EQ(plant->getCycle(), 2u);
+  ASSERT_FLOAT_EQ(plantActor->getPos().x, 6.0f);
+  const float rateThen = plant->getRateFactor();
+  ORV::CSerializerObjectBinary atThePost(new ORV::MemoryArchive(), true);
+  plant->serializeFields(atThePost, ORV::SerializeFlags::kCheckpointSave);
+
+  // on past the next node, where it catches him
+  for (int i = 0; i < 4; ++i) endCycle();
+  ASSERT_EQ(reachedAtPlant(), (std::vector<std::string>{"a", "b"}));
+  hero->setPos(ORV::Vector3(14.0f, 0.0f, 0.0f));
+
+  // back at the post
+  atThePost.rewindForReading();
+  plant->serializeFields(atThePost, ORV::SerializeFlags::kCheckpointLoad);
+  hero->setPos(ORV::Vector3(9.0f, 0.0f, 0.0f));
+  plant->onCheckpointLoaded();
+  EXPECT_TRUE(plant->isWaitingForPlayer());
+  EXPECT_EQ(plant->getCurrentNode().value(), a->getHandle().value());
+  EXPECT_EQ(plant->getNextNode().value(), b->getHandle().value());
+  EXPECT_EQ(plant->getCycle(), 2u);
+  EXPECT_EQ(plant->getRateFactor(), rateThen);
+  EXPECT_FLOAT_EQ(plantActor->getPos().x, 5.0f) << "the start of its cycle";
+  EXPECT_EQ(reachedAtPlant().size(), 2u) << "no node is reached again";
+
+  // he stands (the level waits for a press), and so does the plant, its cycle ending or not
+  plant->rootOffset = ORV::Vector2(2.0f, 0.0f);
+  for (int i = 0; i < 90; ++i) {
+    plant->atEnd = i % 2 == 0;
+    plant->update(kStep);
+  }
+  plant->atEnd = false;
+  EXPECT_TRUE(plant->isWaitingForPlayer());
+  EXPECT_FLOAT_EQ(plantActor->getPos().x, 5.0f);
+  EXPECT_EQ(plant->getCycle(), 2u);
+  hero->setPos(ORV::Vector3(9.4f, 0.0f, 0.0f));
+  plant->update(kStep);
+  EXPECT_TRUE(plant->isWaitingForPlayer()) << "a settling hero has not set off";
+
+  // he runs: it grows on from its stage
+  hero->setPos(ORV::Vector3(10.0f, 0.0f, 0.0f));
+  plant->update(kStep);
+  EXPECT_FALSE(plant->isWaitingForPlayer());
+  plant->update(kStep);
+  EXPECT_FLOAT_EQ(plantActor->getPos().x, 7.0f);
+  endCycle();
+  endCycle();
+  EXPECT_EQ(reachedAtPlant(), (std::vector<std::string>{"a", "b", "b"})) << "and reaches b once more";
+
+  // a checkpoint from before the chase: no node, the plant where it stood then, waiting for its trigger
+  beforeTheChase.rewindForReading();
+  plant->serializeFields(beforeTheChase, ORV::SerializeFlags::kCheckpointLoad);
+  plant->onCheckpointLoaded();
+  EXPECT_FALSE(plant->isWaitingForPlayer());
+  EXPECT_EQ(plant->getCurrentNode().value(), 0u);
+  EXPECT_EQ(plantActor->getPos().x, -50.0f);
+  endCycle();
+  EXPECT_EQ(reachedAtPlant().size(), 3u);
 }

@@ -1,7 +1,8 @@
 // The boss camera on an actor of its own: node events make it the main camera
 // and release it, and move its depth and offset along logistic curves to the
-// event's end points; a checkpoint reload ends the moves; the director's
-// limiter query reaches a limiter on its actor.
+// event's end points; a checkpoint reload ends the moves and puts back the
+// view the checkpoint kept; the director's limiter query reaches a limiter on
+// its actor.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/camera/CameraControllerManager.h"
+#include "engine/core/CSerializerObjectBinary.h"
+#include "engine/core/MemoryArchive.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "game/GameClassRegistration.h"
@@ -138,6 +141,56 @@ TEST_F(Tav_BossCameraTest, aCheckpointReloadEndsTheMovesAndRestoresTheView) {
   run(0.5f);
   EXPECT_EQ(camera->getDepth(), 10.0f);
   EXPECT_EQ(camera->getOffset().x, 0.0f);
+}
+
+// A boss fight brought back to a checkpoint is seen as it was there: the depth and offset the
+// camera was moving to, and the main camera's role, whatever the fight did to them after it.
+TEST_F(Tav_BossCameraTest, aCheckpointKeepsTheViewAndItsRoleAndItsReloadPutsThemBack) {
+  ORV::Tav_EventNodeReached node;
+  node.m_cameraOn = 1;
+  node.m_depth = 18.0f;
+  node.m_offset = ORV::Vector2(7.0f, 2.5f);
+  node.m_depthDurationSec = 2.0f;
+  node.m_offsetDurationSec = 2.0f;
+  send(node);
+  run(0.5f);
+  ASSERT_TRUE(camera->isDepthMoving());
+  ORV::CSerializerObjectBinary saved(new ORV::MemoryArchive(), true);
+  camera->serializeFields(saved, ORV::SerializeFlags::kCheckpointSave);
+
+  ORV::Tav_EventNodeReached later;
+  later.m_cameraOff = 1;
+  later.m_depth = 30.0f;
+  later.m_offset = ORV::Vector2(-3.0f, 1.0f);
+  send(later);
+  run(1.0f);
+  ASSERT_FALSE(director.isTopMainController(camera));
+
+  saved.rewindForReading();
+  camera->serializeFields(saved, ORV::SerializeFlags::kCheckpointLoad);
+  camera->onCheckpointLoaded();
+  EXPECT_FALSE(camera->isDepthMoving());
+  EXPECT_FALSE(camera->isOffsetMoving());
+  EXPECT_NEAR(camera->getDepth(), 18.0f, 1e-4f) << "where the move under way was going";
+  EXPECT_NEAR(camera->getOffset().x, 7.0f, 1e-4f);
+  EXPECT_NEAR(camera->getOffset().y, 2.5f, 1e-4f);
+  EXPECT_TRUE(director.isTopMainController(camera)) << "the main camera again";
+
+  // kept while it was not the main camera: a reload gives the view back
+  send(later);
+  ORV::CSerializerObjectBinary before(new ORV::MemoryArchive(), true);
+  camera->serializeFields(before, ORV::SerializeFlags::kCheckpointSave);
+  send(node);
+  ASSERT_TRUE(director.isTopMainController(camera));
+  before.rewindForReading();
+  camera->serializeFields(before, ORV::SerializeFlags::kCheckpointLoad);
+  camera->onCheckpointLoaded();
+  EXPECT_TRUE(director.getMainStack().empty());
+  EXPECT_NEAR(camera->getDepth(), 30.0f, 1e-4f);
+
+  // a later reload with nothing read back is the plain one again
+  camera->onCheckpointLoaded();
+  EXPECT_EQ(camera->getDepth(), 10.0f);
 }
 
 TEST_F(Tav_BossCameraTest, theLimiterQueryReachesALimiterOnItsActor) {

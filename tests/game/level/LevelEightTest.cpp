@@ -81,7 +81,7 @@ class LevelEightTest : public LevelTwoTest::LevelRunFixture {
   }
 
   static constexpr int kLetGoAfter = 45;
-  static constexpr float kRingTakeOff = 465.4f;
+  static constexpr float kRingTakeOff = 464.4f;
   static constexpr int kRingLetGoAfter = 30;
   bool m_ringJump = false;
   int m_ringFrames = 0;
@@ -134,9 +134,9 @@ TEST_F(LevelEightTest, theHeroIsThrownRidesTheLeavesAndSwingsToTheFlag) {
 }
 
 // On the last stretch the heavy crate stands in his way before a slot in the ground: he leans on it
-// and shoves it on until it drops into the slot, level with the ground, and runs on over it; at the
-// last pit's edge he jumps up to the ring on its vine, hangs from it, and jumps off it to the far
-// side and the flag.
+// and shoves it on until it drops into the slot, level with the ground, and runs on over it; a jump
+// from near the last pit's edge clears the pit, and one a little before it, as here, is caught by
+// the ring on its vine: he hangs from it and jumps off it to the far side and the flag.
 TEST_F(LevelEightTest, heShovesTheCrateIntoTheSlotAndSwingsOnTheRingOverTheLastPit) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   ORV::Actor* crate = find("crate");
@@ -187,7 +187,7 @@ TEST_F(LevelEightTest, itHoldsAHundredVellsNineCheckpointsAndItsMechanics) {
   EXPECT_EQ(countOf("actors/swing.act"), 2);
   EXPECT_EQ(countOf("actors/goal_flag.act"), 1);
   EXPECT_EQ(countOf("actors/pushcrate.act"), 1);
-  EXPECT_EQ(countOf("actors/hangring.act"), 1);
+  EXPECT_EQ(countOf("actors/hangring_reach.act"), 1);
 }
 
 TEST_F(LevelEightTest, theMushroomThrowsTheHeroUpThroughItsArcOfVells) {

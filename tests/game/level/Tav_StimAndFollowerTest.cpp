@@ -75,13 +75,13 @@ class ScreenSideFollowerTest : public HazardTest::HazardFixture {
     m_follower.m_speed = 3.0f;
     m_follower.m_screenMargin = 1.0f;
     declare("follower.act", {&m_follower});
-    ORV::CameraView* view = ORV::CameraRegistry::createView("test view", true, 0);
-    ORV::CameraRegistry::createCamera(*view);
-    m_camera = ORV::CameraRegistry::getCurrentCamera();
+    ORV::CameraView* view = ORV::cameraRegistry().createView("test view", true, 0);
+    ORV::cameraRegistry().createCamera(*view);
+    m_camera = ORV::cameraRegistry().getCurrentCamera();
     m_camera->setPosition(0.0f, 0.0f, 20.0f);
     m_camera->updateFrustum(1024.0f, 768.0f);
   }
-  ~ScreenSideFollowerTest() override { ORV::CameraRegistry::clear(); }
+  ~ScreenSideFollowerTest() override { ORV::cameraRegistry().clear(); }
 
   /// The screen's left edge at depth 0 and mid height.
   float leftEdge() const {

@@ -16,7 +16,9 @@
 
 #include "LevelRunFixture.h"
 #include "engine/actors/Actor.h"
+#include "engine/ai/VirtualLinkComponent.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/gameplay/PlayAnimOnEventReceiveComponent.h"
 #include "game/ai/core/Tav_SimpleAIComponent.h"
 #include "game/ai/projectiles/Tav_BulletLauncherComponent.h"
 #include "game/ai/projectiles/Tav_SeekingBulletAIComponent.h"
@@ -368,4 +370,34 @@ TEST_F(WorldTwoLauncherTest, backAtThePostTheBerriesHangAgainOrStayTakenAsTheyWe
     EXPECT_FALSE(berry->getActor()->isRunning()) << "a taken berry came back";
   }
   EXPECT_TRUE(bouncer->getFruits().empty());
+}
+
+// The zone past the last post is linked to the three small glowcaps by a channel alone (no scene
+// path): as he passes it, each of them flinches at once and then stands idle again.
+TEST_F(WorldTwoLauncherTest, theGlowcapRingFlinchesTogetherWhenHePassesItsZone) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* zone = find("glowcap_ring_zone");
+  ASSERT_NE(zone, nullptr);
+  auto* link = componentOf<ORV::VirtualLinkComponent>(*zone);
+  ASSERT_NE(link, nullptr);
+  std::vector<ORV::PlayAnimOnEventReceiveComponent*> caps;
+  for (const char* name : {"glowcap_ring1", "glowcap_ring2", "glowcap_ring3"}) {
+    ORV::Actor* cap = find(name);
+    ASSERT_NE(cap, nullptr) << name;
+    caps.push_back(componentOf<ORV::PlayAnimOnEventReceiveComponent>(*cap));
+    ASSERT_NE(caps.back(), nullptr) << name;
+  }
+  heroActor->teleportTo({265.0f, 1.6f, heroActor->getPos().z});
+  for (int frame = 0; frame < 5; ++frame) step(false, false);
+  for (const auto* cap : caps) EXPECT_FALSE(cap->hasPlayed()) << "a glowcap flinched before he came";
+  bool allPlaying = false;
+  for (int frame = 0; frame < 90 && !allPlaying; ++frame) {
+    step(false, false);
+    allPlaying =
+        std::all_of(caps.begin(), caps.end(), [](const auto* cap) { return cap->isPlayingAction(); });
+  }
+  EXPECT_TRUE(allPlaying) << "the glowcaps did not flinch together; the hero is at " << heroActor->getPos().x;
+  EXPECT_EQ(link->getChildren().size(), 3u);
+  for (int frame = 0; frame < 240; ++frame) step(false, false);
+  for (const auto* cap : caps) EXPECT_FALSE(cap->isPlayingAction()) << "a glowcap goes on flinching";
 }

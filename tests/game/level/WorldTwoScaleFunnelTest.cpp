@@ -18,7 +18,9 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/GameFlowEvents.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/fx/ParticleGeneratorComponent.h"
 #include "engine/gameplay/CheckpointComponent.h"
+#include "engine/gameplay/SpeedInputProviderComponent.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/ai/enemies/Tav_AIBubbleDeathBehavior.h"
@@ -185,7 +187,7 @@ TEST_F(WorldTwoScaleFunnelTest, hisLaunchBurstsTheBurrbugIntoABubbleHeRidesAndJu
     EXPECT_GT(heroActor->getPos().y, floater->getPos().y + 0.5f) << "he is not on its top";
     EXPECT_NEAR(heroActor->getPos().x, floater->getPos().x, 0.5f);
   }
-  // a jump from it takes him up onto the pillar (its top 2.2 over the floor, x 204 to 207)
+  // a jump from it takes him up onto the pillar (its top 2.2 over the floor, x 204 to 210.5)
   for (int frame = 0; frame < 14; ++frame) step(frame == 0, true);
   EXPECT_EQ(hero->scripted().getCarrier().value(), 0u) << "the jump did not take him off it";
   EXPECT_EQ(bubble->holderCount(), 0u) << "the bubble holds him still";
@@ -263,13 +265,26 @@ TEST_F(WorldTwoScaleFunnelTest, aHeroWhoMissesTheBubbleIsCrushedAtTheFootAndTrie
   // the launch bursts the burrbug, but he never jumps: he stands at the pillar's foot
   ASSERT_EQ(launchAtTheFloater(heroActor->getPos().x, false), nullptr);
   ASSERT_EQ(ai->getCurrentBehavior(), ai->getDeathBehavior());
+  // its measured speed drives the rate of the grit it sheds: none while it hangs, a stream as it falls
+  auto* speed = componentOf<ORV::SpeedInputProviderComponent>(*crusher);
+  auto* grit = componentOf<ORV::ParticleGeneratorComponent>(*crusher);
+  ASSERT_NE(speed, nullptr);
+  ASSERT_NE(grit, nullptr);
   bool dead = false;
   int atTheFoot = 0;
+  float fastest = 0.0f;
+  std::uint32_t shedHanging = 0;
+  const std::uint32_t before = grit->getGenerator().getSpawnedCount();
   for (int frame = 0; frame < 360 && !dead; ++frame) {
     step(false, false);
     dead = hero->getCurrentState() == &hero->stateDeath();
     atTheFoot += !dead && heroActor->getPos().x > 203.0f && heroActor->getPos().y < 0.5f ? 1 : 0;
+    fastest = std::max(fastest, speed->getSpeed());
+    if (crusher->getPos().y > top - 0.01f) shedHanging = grit->getGenerator().getSpawnedCount() - before;
   }
+  EXPECT_GT(fastest, 10.0f);
+  EXPECT_LE(shedHanging, 1u) << "the crusher sheds grit while it hangs";
+  EXPECT_GE(grit->getGenerator().getSpawnedCount() - before - shedHanging, 5u) << "no grit as it falls";
   ASSERT_TRUE(dead) << "he stands at the foot; the crusher is at " << crusher->getPos().y;
   EXPECT_EQ(hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathCrushed);
   EXPECT_GT(atTheFoot, 90) << "the crusher came down before he had a fair wait at the foot";

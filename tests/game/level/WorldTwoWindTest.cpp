@@ -28,9 +28,13 @@ using LevelTwoTest::componentOf;
 
 class WorldTwoWindTest : public LevelTwoTest::LevelRunFixture {
  protected:
+  /// The views of the session, made once the engine runs and before the level loads.
+  virtual void addViews() {}
+
   void SetUp() override {
     LevelSceneFixture::SetUp();
     if (window == nullptr) return;
+    addViews();
     startLevel("scenes/w2_l4.isc", 2);
     if (HasFatalFailure()) return;
     ORV::Actor* maw = find("windmaw2");
@@ -95,11 +99,13 @@ namespace {
 
 class WorldTwoSquallTest : public WorldTwoWindTest {
  protected:
+  // the game's main view, whose camera the camera director places on the hero every frame
+  void addViews() override {
+    ORV::CameraView* view = ORV::cameraRegistry().createView(ORV::CameraRegistry::kMainViewName, true, 0);
+    ORV::cameraRegistry().createCamera(*view);
+    ORV::cameraRegistry().setActive(*view, true);
+  }
   void SetUp() override {
-    // the game's main view, whose camera the camera director places on the hero every frame
-    ORV::CameraView* view = ORV::CameraRegistry::createView(ORV::CameraRegistry::kMainViewName, true, 0);
-    ORV::CameraRegistry::createCamera(*view);
-    ORV::CameraRegistry::setActive(*view, true);
     WorldTwoWindTest::SetUp();
     if (window == nullptr || HasFatalFailure()) return;
     // a screen of the game's shape
@@ -112,7 +118,7 @@ class WorldTwoSquallTest : public WorldTwoWindTest {
   }
   /// The screen's left edge where the sight lines meet the squall's depth, at its height.
   float leftEdge() const {
-    const ORV::Camera* camera = ORV::CameraRegistry::getCurrentCamera();
+    const ORV::Camera* camera = ORV::cameraRegistry().getCurrentCamera();
     const ORV::Vector3 at = squall->getPos();
     ORV::Vector2 corners[4] = {at.xy(), at.xy(), at.xy(), at.xy()};
     if (camera != nullptr) camera->getCornersAtDepth(corners, at.z);
@@ -122,11 +128,6 @@ class WorldTwoSquallTest : public WorldTwoWindTest {
   void setItOff() {
     heroActor->teleportTo({276.5f, 0.6f, heroActor->getPos().z});
     for (int frame = 0; frame < 120 && !follower->isFollowing(); ++frame) step(false, false);
-  }
-
-  void TearDown() override {
-    WorldTwoWindTest::TearDown();
-    ORV::CameraRegistry::clear();
   }
 
   ORV::Actor* squall = nullptr;

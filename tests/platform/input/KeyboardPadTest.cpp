@@ -13,6 +13,7 @@
 #include "framework/input/GameControllerProxy.h"
 #include "framework/input/IPInputMgr.h"
 #include "platform/input/Gamepads.h"
+#include "platform/input/KeyboardPad.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(KeyboardPadTest, eachKeyPlaysItsPadButtons) {
       {"keypad Enter confirms", SDLK_KP_ENTER, {kPadButtonA}},
       {"X punches", SDLK_x, {kPadButtonX}},
       {"Escape goes back", SDLK_ESCAPE, {kPadButtonB}},
-      {"R restarts", SDLK_r, {kPadButtonLeftShoulder}},
+      {"R is the restart key", SDLK_r, {kPadButtonRestartKey}},
       {"Page Up", SDLK_PAGEUP, {kPadButtonLeftShoulder}},
       {"Page Down", SDLK_PAGEDOWN, {kPadButtonRightShoulder}},
   };
@@ -123,7 +124,8 @@ TEST_F(KeyboardPadTest, eachKeyPlaysItsPadButtons) {
                         kPadButtonUp,
                         kPadButtonDown,
                         kPadButtonLeftShoulder,
-                        kPadButtonRightShoulder};
+                        kPadButtonRightShoulder,
+                        kPadButtonRestartKey};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     key(c.key, true);
@@ -194,4 +196,25 @@ TEST_F(KeyboardPadTest, losingTheFocusReleasesEveryKey) {
   ASSERT_EQ(SDL_PushEvent(&e), 1);
   frame();
   EXPECT_EQ(state(kPadButtonX), kReleased);
+}
+
+TEST_F(KeyboardPadTest, theLastDeviceIsTheOneThatPressedLast) {
+  EXPECT_EQ(m_input->getLastDevice(), Vesk::InputDevice::None);
+  key(SDLK_SPACE, true);
+  frame();
+  EXPECT_EQ(m_input->getLastDevice(), Vesk::InputDevice::Keyboard);
+  frame();
+  EXPECT_EQ(m_input->getLastDevice(), Vesk::InputDevice::Keyboard) << "a key held is still the keyboard";
+
+  m_pads->injectConnected(1, true);
+  m_pads->injectButton(1, kPadButtonA, true);
+  frame();
+  EXPECT_EQ(m_input->getLastDevice(), Vesk::InputDevice::Pad);
+
+  key(SDLK_SPACE, false);
+  frame();
+  EXPECT_EQ(m_input->getLastDevice(), Vesk::InputDevice::Pad) << "a key let go is no press";
+  m_pads->injectKey(Platform::KeyboardPad::keyCodeOf("x"), true);
+  frame();
+  EXPECT_EQ(m_input->getLastDevice(), Vesk::InputDevice::Keyboard) << "a typed key counts as the keyboard";
 }

@@ -1,7 +1,8 @@
 // tavrin-artgen: draws one front-end texture with cairo.
 //
 //   tavrin-artgen --palette palette.txt --textures textures.txt --pictures pictures.txt
-//                 --hero data/characters/tavrin.char.json --texture N --out FILE.png
+//                 --looks data/art/looks --hero data/characters/tavrin.char.json --texture N
+//                 --out FILE.png
 //   tavrin-artgen --palette palette.txt --level data/scenes/LEVEL.isc.json --data data
 //                 --size WxH --out FILE.png
 //
@@ -9,12 +10,13 @@
 // ("<drawable id> <picture words>") whose catalogue row cuts this texture is drawn
 // into that row's rectangle, clipped to it. The rectangles come from the catalogue's
 // own table (frontend/catalogue/GAMESubImageTable.h), so art and catalogue cannot drift apart.
+// The levels' textures are drawn in the looks of the look files (LookBook.h).
 // Transparent pixels take the colour of their nearest drawn neighbours, so that
 // filtering never shows a dark seam around a cut-out. The hero's pictures ("hero <look>")
 // show him as the game does, drawn from his character description by the character
 // tool's code: in his own look or a variant's, standing or cheering.
 // With --level, the level grid's thumbnail of a level is drawn from its scene instead
-// (LevelThumbnail.h).
+// (LevelThumbnail.h), its colours from the looks of DATA/art/looks.
 #include <cairo.h>
 
 #include <cstdio>
@@ -26,6 +28,7 @@
 
 #include "CairoPicture.h"
 #include "LevelThumbnail.h"
+#include "LookBook.h"
 #include "Painter.h"
 #include "Palette.h"
 #include "PngWriter.h"
@@ -98,7 +101,8 @@ class HeroDrawing {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string palettePath, texturesPath, picturesPath, heroPath, outPath, levelPath, dataPath, size;
+  std::string palettePath, texturesPath, picturesPath, looksPath, heroPath, outPath, levelPath, dataPath,
+      size;
   int texture = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
@@ -109,6 +113,8 @@ int main(int argc, char** argv) {
       texturesPath = value;
     } else if (arg == "--pictures") {
       picturesPath = value;
+    } else if (arg == "--looks") {
+      looksPath = value;
     } else if (arg == "--hero") {
       heroPath = value;
     } else if (arg == "--texture") {
@@ -143,13 +149,16 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (palettePath.empty() || texturesPath.empty() || picturesPath.empty() || heroPath.empty() ||
-      outPath.empty() || texture < 0) {
-    fail("usage: --palette P --textures T --pictures P --hero H.char.json --texture N --out FILE.png");
+  if (palettePath.empty() || texturesPath.empty() || picturesPath.empty() || looksPath.empty() ||
+      heroPath.empty() || outPath.empty() || texture < 0) {
+    fail(
+        "usage: --palette P --textures T --pictures P --looks DIR --hero H.char.json --texture N --out "
+        "FILE.png");
   }
   TavrinContent::Palette palette;
+  TavrinContent::LookBook looks;
   std::string error;
-  if (!palette.load(palettePath, error)) fail(error);
+  if (!palette.load(palettePath, error) || !looks.load(looksPath, palette, error)) fail(error);
 
   int width = 0;
   int height = 0;
@@ -167,7 +176,8 @@ int main(int argc, char** argv) {
   cairo_t* cr = cairo_create(surface);
   HeroDrawing hero(cr, palette, heroPath);
   TavrinContent::Painter painter(
-      cr, palette, [&hero](const std::string& look, bool cheer, double w, double h, std::string& message) {
+      cr, palette, looks,
+      [&hero](const std::string& look, bool cheer, double w, double h, std::string& message) {
         return hero.draw(look, cheer, w, h, message);
       });
   if (!painter.paintBackground(background, width, height, error)) fail(texturesPath + ": " + error);

@@ -7,16 +7,18 @@
 // they take. The art generator draws the level's textures from it; the level grid's thumbnails
 // take their colours from it, so both always agree.
 //
-// Every colour is a mix of the shared palette's, so the levels stay within the caves' mood.
+// Every colour is a mix of the shared palette's, so the levels stay within the caves' mood. The
+// looks are data: each is a file <name>.cave.json of data/art/looks, read by LookBook.
 // A look's textures are named after it: backdrop_<look>_sky.png (the whole far view, opaque),
 // backdrop_<look>_vault.png (the rock above it, for a camera that climbs),
 // backdrop_<look>_far.png, backdrop_<look>_near.png, terrain_<look>_top.png (the ground's top
 // edge), terrain_<look>_fill.png (the rock under it), terrain_<look>_wall.png (a rock wall's
 // side) and terrain_<look>_props.png (the strip of props along the ground).
 //
-// Depends on: the palette.
+// Depends on: the palette's colours.
 
 #include <string>
+#include <vector>
 
 #include "Palette.h"
 
@@ -24,6 +26,32 @@ namespace TavrinContent {
 
 /// The place a look shows: it sets the shapes of every layer.
 enum class CavePlace { Ember, Falls, Ruins, Crystal, Lights, Mushroom, Depths, Locks, Wreck, Maw };
+
+/// What can stand in the strip of props along a cave's ground.
+enum class CaveProp {
+  Stalagmite,
+  Crystals,
+  Caps,
+  Mushroom,
+  RootLoop,
+  Boulders,
+  Embers,
+  Fern,
+  Column,
+  Urn,
+  RuneStone,
+  Rubble,
+  Slab,
+  Gear,
+  Valve,
+  Lamp,
+  Barrel,
+  Crate,
+  Anchor,
+  Bones,
+  Weed,
+  Obsidian,
+};
 
 struct CaveLook {
   std::string name;
@@ -63,16 +91,19 @@ struct CaveLook {
   Colour strata;
   Colour stone;
   Colour fillAccent;
+  /// The ground's top rim: its stones a repeat, how round their corners are and how far they
+  /// rise and fall (pixels).
+  int rimStones = 8;
+  double rimCorner = 6;
+  double rimRise = 2;
+  /// What hangs from the vault's edge: how many a repeat, the shortest and the longest as shares
+  /// of the sky's height, and the widest (pixels).
+  int stalactites = 22;
+  double stalactiteShortest = 0.06;
+  double stalactiteLongest = 0.22;
+  double stalactiteWidest = 18;
+  /// What stands in the strip of props, slot by slot: a CaveProp, or -1 for an empty slot.
+  std::vector<int> props;
 };
-
-/// The look of the given name ("ember", "falls", "ruins", "crystal", "lights", "mushroom",
-/// "depths", "locks", "wreck", "maw"), its colours taken from the palette; false when there
-/// is no such look.
-bool findCaveLook(const Palette& palette, const std::string& name, CaveLook& out);
-
-/// The look a texture's file name belongs to ("backdrop_ember_sky.png" -> "ember") and the
-/// layer it is ("sky"); false when the name is not one of a cave look's textures.
-bool caveLookOfTexture(const Palette& palette, const std::string& texture, CaveLook& look,
-                       std::string& layer);
 
 }  // namespace TavrinContent

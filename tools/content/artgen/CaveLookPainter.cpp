@@ -228,350 +228,385 @@ void CaveLookPainter::skyFeatures(double w, double h) {
   Scatter random(seed(1));
   cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
   switch (l.place) {
-    case CavePlace::Ember: {
-      // lava falling far off down the wall into a glowing pool, and embers rising
-      for (int k = 0; k < 3; ++k) {
-        const double x = (k + 0.25 + 0.4 * random.next()) * w / 3;
-        const double from = h * (0.25 + 0.15 * random.next());
-        wrapped(w, [&](double dx) {
-          softGlow(m_cr, x + dx, h * 0.7, h * 0.2, l.farAccent, 0.25);
-          cairo_pattern_t* fall = cairo_pattern_create_linear(0, from, 0, h * 0.9);
-          cairo_pattern_add_color_stop_rgba(fall, 0.0, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.0);
-          cairo_pattern_add_color_stop_rgba(fall, 0.3, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.55);
-          cairo_pattern_add_color_stop_rgba(fall, 1.0, l.light.r, l.light.g, l.light.b, 0.7);
-          cairo_move_to(m_cr, x + dx - 6, from);
-          cairo_curve_to(m_cr, x + dx - 10, h * 0.5, x + dx + 4, h * 0.7, x + dx - 14, h * 0.9);
-          cairo_line_to(m_cr, x + dx + 14, h * 0.9);
-          cairo_curve_to(m_cr, x + dx + 12, h * 0.7, x + dx + 8, h * 0.5, x + dx + 6, from);
-          cairo_close_path(m_cr);
-          cairo_set_source(m_cr, fall);
-          cairo_fill(m_cr);
-          cairo_pattern_destroy(fall);
-        });
-      }
-      cairo_pattern_t* pool = cairo_pattern_create_linear(0, h * 0.84, 0, h);
-      cairo_pattern_add_color_stop_rgba(pool, 0, l.light.r, l.light.g, l.light.b, 0.0);
-      cairo_pattern_add_color_stop_rgba(pool, 1, l.light.r, l.light.g, l.light.b, 0.6);
-      cairo_rectangle(m_cr, 0, h * 0.84, w, h * 0.16);
-      cairo_set_source(m_cr, pool);
+    case CavePlace::Ember:
+      skyEmber(w, h, random);
+      break;
+    case CavePlace::Falls:
+      skyFalls(w, h, random);
+      break;
+    case CavePlace::Ruins:
+      skyRuins(w, h, random);
+      break;
+    case CavePlace::Crystal:
+      skyCrystal(w, h, random);
+      break;
+    case CavePlace::Lights:
+      skyLights(w, h, random);
+      break;
+    case CavePlace::Mushroom:
+      skyMushroom(w, h, random);
+      break;
+    case CavePlace::Depths:
+      skyDepths(w, h, random);
+      break;
+    case CavePlace::Locks:
+      skyLocks(w, h, random);
+      break;
+    case CavePlace::Wreck:
+      skyWreck(w, h, random);
+      break;
+    case CavePlace::Maw:
+      skyMaw(w, h, random);
+      break;
+  }
+}
+
+// lava falling far off down the wall into a glowing pool, and embers rising
+void CaveLookPainter::skyEmber(double w, double h, Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int k = 0; k < 3; ++k) {
+    const double x = (k + 0.25 + 0.4 * random.next()) * w / 3;
+    const double from = h * (0.25 + 0.15 * random.next());
+    wrapped(w, [&](double dx) {
+      softGlow(m_cr, x + dx, h * 0.7, h * 0.2, l.farAccent, 0.25);
+      cairo_pattern_t* fall = cairo_pattern_create_linear(0, from, 0, h * 0.9);
+      cairo_pattern_add_color_stop_rgba(fall, 0.0, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.0);
+      cairo_pattern_add_color_stop_rgba(fall, 0.3, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.55);
+      cairo_pattern_add_color_stop_rgba(fall, 1.0, l.light.r, l.light.g, l.light.b, 0.7);
+      cairo_move_to(m_cr, x + dx - 6, from);
+      cairo_curve_to(m_cr, x + dx - 10, h * 0.5, x + dx + 4, h * 0.7, x + dx - 14, h * 0.9);
+      cairo_line_to(m_cr, x + dx + 14, h * 0.9);
+      cairo_curve_to(m_cr, x + dx + 12, h * 0.7, x + dx + 8, h * 0.5, x + dx + 6, from);
+      cairo_close_path(m_cr);
+      cairo_set_source(m_cr, fall);
       cairo_fill(m_cr);
-      cairo_pattern_destroy(pool);
-      for (int k = 0; k < 30; ++k) {
-        const double x = random.next() * w;
-        const double y = h * (0.25 + 0.65 * random.next());
-        const double r = 1.5 + 2.0 * random.next();
-        wrapped(w, [&](double dx) {
-          softGlow(m_cr, x + dx, y, r * 4, l.light, 0.35);
-          set(mix(l.light, colour("cream"), 0.5));
-          circlePath(m_cr, x + dx, y, r);
-          cairo_fill(m_cr);
-        });
+      cairo_pattern_destroy(fall);
+    });
+  }
+  cairo_pattern_t* pool = cairo_pattern_create_linear(0, h * 0.84, 0, h);
+  cairo_pattern_add_color_stop_rgba(pool, 0, l.light.r, l.light.g, l.light.b, 0.0);
+  cairo_pattern_add_color_stop_rgba(pool, 1, l.light.r, l.light.g, l.light.b, 0.6);
+  cairo_rectangle(m_cr, 0, h * 0.84, w, h * 0.16);
+  cairo_set_source(m_cr, pool);
+  cairo_fill(m_cr);
+  cairo_pattern_destroy(pool);
+  for (int k = 0; k < 30; ++k) {
+    const double x = random.next() * w;
+    const double y = h * (0.25 + 0.65 * random.next());
+    const double r = 1.5 + 2.0 * random.next();
+    wrapped(w, [&](double dx) {
+      softGlow(m_cr, x + dx, y, r * 4, l.light, 0.35);
+      set(mix(l.light, colour("cream"), 0.5));
+      circlePath(m_cr, x + dx, y, r);
+      cairo_fill(m_cr);
+    });
+  }
+}
+
+// falls pouring from the vault down the far wall, spray and mist at their feet
+void CaveLookPainter::skyFalls(double w, double h, Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int k = 0; k < 4; ++k) {
+    const double x = (k + 0.2 + 0.6 * random.next()) * w / 4;
+    const double width = 14 + 26 * random.next();
+    wrapped(w, [&](double dx) {
+      cairo_pattern_t* fall = cairo_pattern_create_linear(0, 0, 0, h);
+      cairo_pattern_add_color_stop_rgba(fall, 0.0, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.5);
+      cairo_pattern_add_color_stop_rgba(fall, 0.8, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.35);
+      cairo_pattern_add_color_stop_rgba(fall, 1.0, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.1);
+      cairo_move_to(m_cr, x + dx - width * 0.5, 0);
+      cairo_curve_to(m_cr, x + dx - width * 0.6, h * 0.4, x + dx - width * 0.9, h * 0.7, x + dx - width, h);
+      cairo_line_to(m_cr, x + dx + width, h);
+      cairo_curve_to(m_cr, x + dx + width * 0.9, h * 0.7, x + dx + width * 0.6, h * 0.4, x + dx + width * 0.5,
+                     0);
+      cairo_close_path(m_cr);
+      cairo_set_source(m_cr, fall);
+      cairo_fill(m_cr);
+      cairo_pattern_destroy(fall);
+      set(colour("white").withAlpha(0.35));
+      cairo_set_line_width(m_cr, 2);
+      for (int s = -1; s <= 1; ++s) {
+        cairo_move_to(m_cr, x + dx + s * width * 0.3, h * 0.1);
+        cairo_line_to(m_cr, x + dx + s * width * 0.5, h * 0.85);
       }
-      break;
+      cairo_stroke(m_cr);
+      for (int m = 0; m < 5; ++m) {
+        set(colour("white").withAlpha(0.14));
+        ellipsePath(m_cr, x + dx + (m - 2) * width * 0.7, h * (0.86 + 0.03 * (m % 2)), width * 1.2, h * 0.06);
+        cairo_fill(m_cr);
+      }
+    });
+  }
+}
+
+// a shaft of warm light, and far off a row of tall arches carved into the wall
+void CaveLookPainter::skyRuins(double w, double h, Scatter& random) {
+  const CaveLook& l = m_look;
+  wrapped(w, [&](double dx) {
+    for (int k = 0; k < 2; ++k) {
+      const double x = w * (0.3 + 0.35 * k) + dx;
+      cairo_pattern_t* shaft = cairo_pattern_create_linear(0, 0, 0, h * 0.9);
+      cairo_pattern_add_color_stop_rgba(shaft, 0.0, l.light.r, l.light.g, l.light.b, 0.3);
+      cairo_pattern_add_color_stop_rgba(shaft, 1.0, l.light.r, l.light.g, l.light.b, 0.0);
+      cairo_move_to(m_cr, x - 18, 0);
+      cairo_line_to(m_cr, x + 18, 0);
+      cairo_line_to(m_cr, x + 90, h * 0.9);
+      cairo_line_to(m_cr, x - 20, h * 0.9);
+      cairo_close_path(m_cr);
+      cairo_set_source(m_cr, shaft);
+      cairo_fill(m_cr);
+      cairo_pattern_destroy(shaft);
     }
-    case CavePlace::Falls: {
-      // falls pouring from the vault down the far wall, spray and mist at their feet
-      for (int k = 0; k < 4; ++k) {
-        const double x = (k + 0.2 + 0.6 * random.next()) * w / 4;
-        const double width = 14 + 26 * random.next();
-        wrapped(w, [&](double dx) {
-          cairo_pattern_t* fall = cairo_pattern_create_linear(0, 0, 0, h);
-          cairo_pattern_add_color_stop_rgba(fall, 0.0, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.5);
-          cairo_pattern_add_color_stop_rgba(fall, 0.8, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.35);
-          cairo_pattern_add_color_stop_rgba(fall, 1.0, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.1);
-          cairo_move_to(m_cr, x + dx - width * 0.5, 0);
-          cairo_curve_to(m_cr, x + dx - width * 0.6, h * 0.4, x + dx - width * 0.9, h * 0.7, x + dx - width,
-                         h);
-          cairo_line_to(m_cr, x + dx + width, h);
-          cairo_curve_to(m_cr, x + dx + width * 0.9, h * 0.7, x + dx + width * 0.6, h * 0.4,
-                         x + dx + width * 0.5, 0);
-          cairo_close_path(m_cr);
-          cairo_set_source(m_cr, fall);
-          cairo_fill(m_cr);
-          cairo_pattern_destroy(fall);
-          set(colour("white").withAlpha(0.35));
-          cairo_set_line_width(m_cr, 2);
-          for (int s = -1; s <= 1; ++s) {
-            cairo_move_to(m_cr, x + dx + s * width * 0.3, h * 0.1);
-            cairo_line_to(m_cr, x + dx + s * width * 0.5, h * 0.85);
-          }
-          cairo_stroke(m_cr);
-          for (int m = 0; m < 5; ++m) {
-            set(colour("white").withAlpha(0.14));
-            ellipsePath(m_cr, x + dx + (m - 2) * width * 0.7, h * (0.86 + 0.03 * (m % 2)), width * 1.2,
-                        h * 0.06);
-            cairo_fill(m_cr);
-          }
-        });
-      }
-      break;
-    }
-    case CavePlace::Ruins: {
-      // a shaft of warm light, and far off a row of tall arches carved into the wall
-      wrapped(w, [&](double dx) {
-        for (int k = 0; k < 2; ++k) {
-          const double x = w * (0.3 + 0.35 * k) + dx;
-          cairo_pattern_t* shaft = cairo_pattern_create_linear(0, 0, 0, h * 0.9);
-          cairo_pattern_add_color_stop_rgba(shaft, 0.0, l.light.r, l.light.g, l.light.b, 0.3);
-          cairo_pattern_add_color_stop_rgba(shaft, 1.0, l.light.r, l.light.g, l.light.b, 0.0);
-          cairo_move_to(m_cr, x - 18, 0);
-          cairo_line_to(m_cr, x + 18, 0);
-          cairo_line_to(m_cr, x + 90, h * 0.9);
-          cairo_line_to(m_cr, x - 20, h * 0.9);
-          cairo_close_path(m_cr);
-          cairo_set_source(m_cr, shaft);
-          cairo_fill(m_cr);
-          cairo_pattern_destroy(shaft);
-        }
-      });
-      const Colour recess = mix(l.wallMiddle, l.vault, 0.45);
-      const Colour carved = mix(l.wallMiddle, l.wallLow, 0.45);
-      for (int k = 0; k < 8; ++k) {
-        const double x = (k + 0.5) * w / 8;
-        const double width = w / 8 * 0.5;
-        const double top = h * (0.42 + 0.04 * (k % 2));
-        wrapped(w, [&](double dx) {
-          outlined(
-              [&] {
-                cairo_move_to(m_cr, x + dx - width / 2, h * 0.9);
-                cairo_line_to(m_cr, x + dx - width / 2, top + width / 2);
-                cairo_arc(m_cr, x + dx, top + width / 2, width / 2, kPi, 2 * kPi);
-                cairo_line_to(m_cr, x + dx + width / 2, h * 0.9);
-                cairo_close_path(m_cr);
-              },
-              recess, 3, carved);
-          // the keystone over the arch, and a pillar between this arch and the next
-          set(carved);
-          cairo_rectangle(m_cr, x + dx - 5, top - 8, 10, 12);
-          cairo_rectangle(m_cr, x + dx + w / 16 - 8, top - 14, 16, h * 0.9 - top + 14);
-          cairo_fill(m_cr);
-        });
-      }
+  });
+  const Colour recess = mix(l.wallMiddle, l.vault, 0.45);
+  const Colour carved = mix(l.wallMiddle, l.wallLow, 0.45);
+  for (int k = 0; k < 8; ++k) {
+    const double x = (k + 0.5) * w / 8;
+    const double width = w / 8 * 0.5;
+    const double top = h * (0.42 + 0.04 * (k % 2));
+    wrapped(w, [&](double dx) {
+      outlined(
+          [&] {
+            cairo_move_to(m_cr, x + dx - width / 2, h * 0.9);
+            cairo_line_to(m_cr, x + dx - width / 2, top + width / 2);
+            cairo_arc(m_cr, x + dx, top + width / 2, width / 2, kPi, 2 * kPi);
+            cairo_line_to(m_cr, x + dx + width / 2, h * 0.9);
+            cairo_close_path(m_cr);
+          },
+          recess, 3, carved);
+      // the keystone over the arch, and a pillar between this arch and the next
       set(carved);
-      cairo_rectangle(m_cr, 0, h * 0.88, w, h * 0.12);
+      cairo_rectangle(m_cr, x + dx - 5, top - 8, 10, 12);
+      cairo_rectangle(m_cr, x + dx + w / 16 - 8, top - 14, 16, h * 0.9 - top + 14);
       cairo_fill(m_cr);
-      break;
+    });
+  }
+  set(carved);
+  cairo_rectangle(m_cr, 0, h * 0.88, w, h * 0.12);
+  cairo_fill(m_cr);
+}
+
+// great crystal spears growing out of the far wall, glowing, and the wind's streaks
+void CaveLookPainter::skyCrystal(double w, double h, Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int k = 0; k < 9; ++k) {
+    const double x = (k + random.next()) * w / 9;
+    const double tall = h * (0.25 + 0.35 * random.next());
+    const double lean = (random.next() - 0.5) * 60;
+    wrapped(w, [&](double dx) {
+      softGlow(m_cr, x + dx, h - tall * 0.5, tall * 0.6, l.light, 0.3);
+      crystal(x + dx, h + 4, tall, lean, mix(l.wallMiddle, l.farAccent, 0.3), 0);
+    });
+  }
+  for (int k = 0; k < 16; ++k) {
+    const double x = random.next() * w;
+    const double y = h * (0.2 + 0.55 * random.next());
+    const double len = w * (0.08 + 0.1 * random.next());
+    wrapped(w, [&](double dx) {
+      set(colour("white").withAlpha(0.28));
+      cairo_set_line_width(m_cr, 2.0);
+      cairo_move_to(m_cr, x + dx, y);
+      cairo_curve_to(m_cr, x + dx + len * 0.3, y - h * 0.02, x + dx + len * 0.7, y + h * 0.02, x + dx + len,
+                     y);
+      cairo_stroke(m_cr);
+    });
+  }
+}
+
+// only the glow of caps far below and motes drifting in the dark
+void CaveLookPainter::skyLights(double w, double h, Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int k = 0; k < 70; ++k) {
+    const double x = random.next() * w;
+    const double y = h * (0.15 + 0.8 * random.next());
+    const double r = 1.0 + 1.8 * random.next();
+    const Colour c = k % 3 == 0 ? mix(colour("accent"), colour("cream"), 0.4) : l.farAccent;
+    wrapped(w, [&](double dx) {
+      softGlow(m_cr, x + dx, y, r * 6, c, 0.35);
+      set(mix(c, colour("white"), 0.4));
+      circlePath(m_cr, x + dx, y, r);
+      cairo_fill(m_cr);
+    });
+  }
+}
+
+// giant mushrooms far off, their gills glowing, and spores drifting
+void CaveLookPainter::skyMushroom(double w, double h, Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int k = 0; k < 5; ++k) {
+    const double x = (k + 0.2 + 0.6 * random.next()) * w / 5;
+    const double size = h * (0.45 + 0.3 * random.next());
+    wrapped(w, [&](double dx) {
+      softGlow(m_cr, x + dx, h - size * 0.7, size * 0.5, l.light, 0.3);
+      cairo_save(m_cr);
+      mushroom(x + dx, h + 4, size, mix(l.wallMiddle, l.wallLow, 0.3), mix(l.wallMiddle, l.wallLow, 0.5), 0);
+      cairo_restore(m_cr);
+    });
+  }
+  for (int k = 0; k < 40; ++k) {
+    const double x = random.next() * w;
+    const double y = h * (0.2 + 0.7 * random.next());
+    const double r = 1.5 + random.next();
+    wrapped(w, [&](double dx) {
+      set(mix(l.light, colour("white"), 0.3).withAlpha(0.6));
+      circlePath(m_cr, x + dx, y, r);
+      cairo_fill(m_cr);
+    });
+  }
+}
+
+// cracks across the far wall, dust pouring from the vault in the dull light
+void CaveLookPainter::skyDepths(double w, double h, Scatter& random) {
+  const CaveLook& l = m_look;
+  const Colour crack = mix(l.wallMiddle, l.vault, 0.6);
+  for (int k = 0; k < 7; ++k) {
+    double x = random.next() * w;
+    double y = h * (0.15 + 0.3 * random.next());
+    const int steps = 5 + int(random.next() * 4);
+    std::vector<std::pair<double, double>> points{{x, y}};
+    for (int s = 0; s < steps; ++s) {
+      x += (random.next() - 0.5) * 50;
+      y += h * (0.04 + 0.05 * random.next());
+      points.push_back({x, y});
     }
-    case CavePlace::Crystal: {
-      // great crystal spears growing out of the far wall, glowing, and the wind's streaks
-      for (int k = 0; k < 9; ++k) {
-        const double x = (k + random.next()) * w / 9;
-        const double tall = h * (0.25 + 0.35 * random.next());
-        const double lean = (random.next() - 0.5) * 60;
-        wrapped(w, [&](double dx) {
-          softGlow(m_cr, x + dx, h - tall * 0.5, tall * 0.6, l.light, 0.3);
-          crystal(x + dx, h + 4, tall, lean, mix(l.wallMiddle, l.farAccent, 0.3), 0);
-        });
+    wrapped(w, [&](double dx) {
+      set(crack);
+      cairo_set_line_width(m_cr, 3);
+      for (std::size_t p = 0; p < points.size(); ++p) {
+        cairo_line_to(m_cr, points[p].first + dx, points[p].second);
       }
-      for (int k = 0; k < 16; ++k) {
-        const double x = random.next() * w;
-        const double y = h * (0.2 + 0.55 * random.next());
-        const double len = w * (0.08 + 0.1 * random.next());
-        wrapped(w, [&](double dx) {
-          set(colour("white").withAlpha(0.28));
-          cairo_set_line_width(m_cr, 2.0);
-          cairo_move_to(m_cr, x + dx, y);
-          cairo_curve_to(m_cr, x + dx + len * 0.3, y - h * 0.02, x + dx + len * 0.7, y + h * 0.02,
-                         x + dx + len, y);
-          cairo_stroke(m_cr);
-        });
-      }
-      break;
-    }
-    case CavePlace::Lights: {
-      // only the glow of caps far below and motes drifting in the dark
-      for (int k = 0; k < 70; ++k) {
-        const double x = random.next() * w;
-        const double y = h * (0.15 + 0.8 * random.next());
-        const double r = 1.0 + 1.8 * random.next();
-        const Colour c = k % 3 == 0 ? mix(colour("accent"), colour("cream"), 0.4) : l.farAccent;
-        wrapped(w, [&](double dx) {
-          softGlow(m_cr, x + dx, y, r * 6, c, 0.35);
-          set(mix(c, colour("white"), 0.4));
-          circlePath(m_cr, x + dx, y, r);
-          cairo_fill(m_cr);
-        });
-      }
-      break;
-    }
-    case CavePlace::Mushroom: {
-      // giant mushrooms far off, their gills glowing, and spores drifting
-      for (int k = 0; k < 5; ++k) {
-        const double x = (k + 0.2 + 0.6 * random.next()) * w / 5;
-        const double size = h * (0.45 + 0.3 * random.next());
-        wrapped(w, [&](double dx) {
-          softGlow(m_cr, x + dx, h - size * 0.7, size * 0.5, l.light, 0.3);
-          cairo_save(m_cr);
-          mushroom(x + dx, h + 4, size, mix(l.wallMiddle, l.wallLow, 0.3), mix(l.wallMiddle, l.wallLow, 0.5),
-                   0);
-          cairo_restore(m_cr);
-        });
-      }
-      for (int k = 0; k < 40; ++k) {
-        const double x = random.next() * w;
-        const double y = h * (0.2 + 0.7 * random.next());
-        const double r = 1.5 + random.next();
-        wrapped(w, [&](double dx) {
-          set(mix(l.light, colour("white"), 0.3).withAlpha(0.6));
-          circlePath(m_cr, x + dx, y, r);
-          cairo_fill(m_cr);
-        });
-      }
-      break;
-    }
-    case CavePlace::Depths: {
-      // cracks across the far wall, dust pouring from the vault in the dull light
-      const Colour crack = mix(l.wallMiddle, l.vault, 0.6);
-      for (int k = 0; k < 7; ++k) {
-        double x = random.next() * w;
-        double y = h * (0.15 + 0.3 * random.next());
-        const int steps = 5 + int(random.next() * 4);
-        std::vector<std::pair<double, double>> points{{x, y}};
-        for (int s = 0; s < steps; ++s) {
-          x += (random.next() - 0.5) * 50;
-          y += h * (0.04 + 0.05 * random.next());
-          points.push_back({x, y});
-        }
-        wrapped(w, [&](double dx) {
-          set(crack);
-          cairo_set_line_width(m_cr, 3);
-          for (std::size_t p = 0; p < points.size(); ++p) {
-            cairo_line_to(m_cr, points[p].first + dx, points[p].second);
-          }
-          cairo_stroke(m_cr);
-        });
-      }
-      for (int k = 0; k < 5; ++k) {
-        const double x = (k + random.next()) * w / 5;
-        const double width = 10 + 20 * random.next();
-        wrapped(w, [&](double dx) {
-          cairo_pattern_t* dust = cairo_pattern_create_linear(0, 0, 0, h);
-          cairo_pattern_add_color_stop_rgba(dust, 0.0, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.35);
-          cairo_pattern_add_color_stop_rgba(dust, 1.0, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.0);
-          cairo_move_to(m_cr, x + dx - width * 0.3, 0);
-          cairo_curve_to(m_cr, x + dx - width, h * 0.4, x + dx - width * 1.5, h * 0.7, x + dx - width * 2.5,
-                         h);
-          cairo_line_to(m_cr, x + dx + width * 2.5, h);
-          cairo_curve_to(m_cr, x + dx + width * 1.5, h * 0.7, x + dx + width, h * 0.4, x + dx + width * 0.3,
-                         0);
-          cairo_close_path(m_cr);
-          cairo_set_source(m_cr, dust);
-          cairo_fill(m_cr);
-          cairo_pattern_destroy(dust);
-        });
-      }
-      for (int k = 0; k < 60; ++k) {
-        const double x = random.next() * w;
-        const double y = h * (0.15 + 0.8 * random.next());
-        const double r = 1.2 + random.next();
-        wrapped(w, [&](double dx) {
-          set(l.farAccent.withAlpha(0.5));
-          circlePath(m_cr, x + dx, y, r);
-          cairo_fill(m_cr);
-        });
-      }
-      break;
-    }
-    case CavePlace::Locks: {
-      // the great wheels and pipes of old machinery far off in the wall, and a row of lamps
-      const Colour iron = mix(l.wallMiddle, l.vault, 0.35);
-      for (int k = 0; k < 4; ++k) {
-        const double x = (k + 0.5) * w / 4;
-        const double r = h * (k % 2 ? 0.16 : 0.24);
-        wrapped(w, [&](double dx) { gear(x + dx, h * 0.62, r, k % 2 ? 10 : 14, iron, 0); });
-      }
+      cairo_stroke(m_cr);
+    });
+  }
+  for (int k = 0; k < 5; ++k) {
+    const double x = (k + random.next()) * w / 5;
+    const double width = 10 + 20 * random.next();
+    wrapped(w, [&](double dx) {
+      cairo_pattern_t* dust = cairo_pattern_create_linear(0, 0, 0, h);
+      cairo_pattern_add_color_stop_rgba(dust, 0.0, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.35);
+      cairo_pattern_add_color_stop_rgba(dust, 1.0, l.farAccent.r, l.farAccent.g, l.farAccent.b, 0.0);
+      cairo_move_to(m_cr, x + dx - width * 0.3, 0);
+      cairo_curve_to(m_cr, x + dx - width, h * 0.4, x + dx - width * 1.5, h * 0.7, x + dx - width * 2.5, h);
+      cairo_line_to(m_cr, x + dx + width * 2.5, h);
+      cairo_curve_to(m_cr, x + dx + width * 1.5, h * 0.7, x + dx + width, h * 0.4, x + dx + width * 0.3, 0);
+      cairo_close_path(m_cr);
+      cairo_set_source(m_cr, dust);
+      cairo_fill(m_cr);
+      cairo_pattern_destroy(dust);
+    });
+  }
+  for (int k = 0; k < 60; ++k) {
+    const double x = random.next() * w;
+    const double y = h * (0.15 + 0.8 * random.next());
+    const double r = 1.2 + random.next();
+    wrapped(w, [&](double dx) {
+      set(l.farAccent.withAlpha(0.5));
+      circlePath(m_cr, x + dx, y, r);
+      cairo_fill(m_cr);
+    });
+  }
+}
+
+// the great wheels and pipes of old machinery far off in the wall, and a row of lamps
+void CaveLookPainter::skyLocks(double w, double h, Scatter& random) {
+  const CaveLook& l = m_look;
+  const Colour iron = mix(l.wallMiddle, l.vault, 0.35);
+  for (int k = 0; k < 4; ++k) {
+    const double x = (k + 0.5) * w / 4;
+    const double r = h * (k % 2 ? 0.16 : 0.24);
+    wrapped(w, [&](double dx) { gear(x + dx, h * 0.62, r, k % 2 ? 10 : 14, iron, 0); });
+  }
+  set(iron);
+  for (double y : {0.36, 0.8}) cairo_rectangle(m_cr, 0, h * y, w, h * 0.035);
+  cairo_fill(m_cr);
+  for (int k = 0; k < 8; ++k) {
+    const double x = (k + 0.5) * w / 8;
+    wrapped(w, [&](double dx) {
       set(iron);
-      for (double y : {0.36, 0.8}) cairo_rectangle(m_cr, 0, h * y, w, h * 0.035);
+      cairo_rectangle(m_cr, x + dx - 3, h * 0.36, 6, h * 0.44);
       cairo_fill(m_cr);
-      for (int k = 0; k < 8; ++k) {
-        const double x = (k + 0.5) * w / 8;
-        wrapped(w, [&](double dx) {
-          set(iron);
-          cairo_rectangle(m_cr, x + dx - 3, h * 0.36, 6, h * 0.44);
-          cairo_fill(m_cr);
-        });
-      }
-      for (int k = 0; k < 6; ++k) {
-        const double x = (k + 0.5) * w / 6;
-        wrapped(w, [&](double dx) {
-          softGlow(m_cr, x + dx, h * 0.3, h * 0.06, l.light, 0.5);
-          set(mix(l.light, colour("white"), 0.4));
-          circlePath(m_cr, x + dx, h * 0.3, 4);
-          cairo_fill(m_cr);
-        });
-      }
-      break;
-    }
-    case CavePlace::Wreck: {
-      // the green light of the lake thrown up the wall in wavering lines, the lake low down
-      for (int k = 0; k < 22; ++k) {
-        const double x = random.next() * w;
-        const double y = h * (0.25 + 0.55 * random.next());
-        const double len = 30 + 60 * random.next();
-        wrapped(w, [&](double dx) {
-          set(mix(l.light, colour("white"), 0.3).withAlpha(0.3));
-          cairo_set_line_width(m_cr, 2.5);
-          cairo_move_to(m_cr, x + dx, y);
-          cairo_curve_to(m_cr, x + dx + len * 0.3, y - 6, x + dx + len * 0.6, y + 6, x + dx + len, y);
-          cairo_stroke(m_cr);
-        });
-      }
-      set(mix(l.wallLow, l.far, 0.3));
-      cairo_rectangle(m_cr, 0, h * 0.86, w, h * 0.14);
+    });
+  }
+  for (int k = 0; k < 6; ++k) {
+    const double x = (k + 0.5) * w / 6;
+    wrapped(w, [&](double dx) {
+      softGlow(m_cr, x + dx, h * 0.3, h * 0.06, l.light, 0.5);
+      set(mix(l.light, colour("white"), 0.4));
+      circlePath(m_cr, x + dx, h * 0.3, 4);
       cairo_fill(m_cr);
-      for (int k = 0; k < 30; ++k) {
-        const double x = random.next() * w;
-        const double y = h * (0.88 + 0.1 * random.next());
-        const double len = 14 + 20 * random.next();
-        wrapped(w, [&](double dx) {
-          set(mix(l.light, colour("white"), 0.4).withAlpha(0.45));
-          cairo_set_line_width(m_cr, 2);
-          cairo_move_to(m_cr, x + dx, y);
-          cairo_line_to(m_cr, x + dx + len, y);
-          cairo_stroke(m_cr);
-        });
-      }
-      break;
-    }
-    case CavePlace::Maw: {
-      // the throat's ribs narrowing away round a red glow far down its length
-      const double cx = l.lightX * w;
-      const double cy = l.lightY * h;
-      for (int k = 6; k >= 1; --k) {
-        const double r = h * 0.09 * k;
-        const Colour rib = mix(l.wallTop, l.wallMiddle, 1.0 - k / 7.0);
-        wrapped(w, [&](double dx) {
-          set(rib.shade(-0.25));
-          cairo_set_line_width(m_cr, 10 + 4 * k);
-          cairo_new_path(m_cr);
-          cairo_arc(m_cr, cx + dx, cy, r * 1.5, kPi * 1.05, kPi * 1.95);
-          cairo_stroke(m_cr);
-          set(mix(rib, l.light, 0.25));
-          cairo_set_line_width(m_cr, 3);
-          cairo_new_path(m_cr);
-          cairo_arc(m_cr, cx + dx, cy, r * 1.5 + 3 + 2 * k, kPi * 1.1, kPi * 1.9);
-          cairo_stroke(m_cr);
-        });
-      }
-      wrapped(w, [&](double dx) { softGlow(m_cr, cx + dx, cy, h * 0.12, l.farAccent, 0.7); });
-      // the dark water of the flooded throat, red glints on it
-      set(mix(l.wallTop, l.wallMiddle, 0.3));
-      cairo_rectangle(m_cr, 0, h * 0.8, w, h * 0.2);
-      cairo_fill(m_cr);
-      for (int k = 0; k < 24; ++k) {
-        const double x = cx + (random.next() - 0.5) * w * 0.6;
-        const double y = h * (0.82 + 0.16 * random.next());
-        const double len = 10 + 20 * random.next();
-        wrapped(w, [&](double dx) {
-          set(l.farAccent.withAlpha(0.5));
-          cairo_set_line_width(m_cr, 2);
-          cairo_move_to(m_cr, x + dx, y);
-          cairo_line_to(m_cr, x + dx + len, y);
-          cairo_stroke(m_cr);
-        });
-      }
-      break;
-    }
+    });
+  }
+}
+
+// the green light of the lake thrown up the wall in wavering lines, the lake low down
+void CaveLookPainter::skyWreck(double w, double h, Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int k = 0; k < 22; ++k) {
+    const double x = random.next() * w;
+    const double y = h * (0.25 + 0.55 * random.next());
+    const double len = 30 + 60 * random.next();
+    wrapped(w, [&](double dx) {
+      set(mix(l.light, colour("white"), 0.3).withAlpha(0.3));
+      cairo_set_line_width(m_cr, 2.5);
+      cairo_move_to(m_cr, x + dx, y);
+      cairo_curve_to(m_cr, x + dx + len * 0.3, y - 6, x + dx + len * 0.6, y + 6, x + dx + len, y);
+      cairo_stroke(m_cr);
+    });
+  }
+  set(mix(l.wallLow, l.far, 0.3));
+  cairo_rectangle(m_cr, 0, h * 0.86, w, h * 0.14);
+  cairo_fill(m_cr);
+  for (int k = 0; k < 30; ++k) {
+    const double x = random.next() * w;
+    const double y = h * (0.88 + 0.1 * random.next());
+    const double len = 14 + 20 * random.next();
+    wrapped(w, [&](double dx) {
+      set(mix(l.light, colour("white"), 0.4).withAlpha(0.45));
+      cairo_set_line_width(m_cr, 2);
+      cairo_move_to(m_cr, x + dx, y);
+      cairo_line_to(m_cr, x + dx + len, y);
+      cairo_stroke(m_cr);
+    });
+  }
+}
+
+// the throat's ribs narrowing away round a red glow far down its length
+void CaveLookPainter::skyMaw(double w, double h, Scatter& random) {
+  const CaveLook& l = m_look;
+  const double cx = l.lightX * w;
+  const double cy = l.lightY * h;
+  for (int k = 6; k >= 1; --k) {
+    const double r = h * 0.09 * k;
+    const Colour rib = mix(l.wallTop, l.wallMiddle, 1.0 - k / 7.0);
+    wrapped(w, [&](double dx) {
+      set(rib.shade(-0.25));
+      cairo_set_line_width(m_cr, 10 + 4 * k);
+      cairo_new_path(m_cr);
+      cairo_arc(m_cr, cx + dx, cy, r * 1.5, kPi * 1.05, kPi * 1.95);
+      cairo_stroke(m_cr);
+      set(mix(rib, l.light, 0.25));
+      cairo_set_line_width(m_cr, 3);
+      cairo_new_path(m_cr);
+      cairo_arc(m_cr, cx + dx, cy, r * 1.5 + 3 + 2 * k, kPi * 1.1, kPi * 1.9);
+      cairo_stroke(m_cr);
+    });
+  }
+  wrapped(w, [&](double dx) { softGlow(m_cr, cx + dx, cy, h * 0.12, l.farAccent, 0.7); });
+  // the dark water of the flooded throat, red glints on it
+  set(mix(l.wallTop, l.wallMiddle, 0.3));
+  cairo_rectangle(m_cr, 0, h * 0.8, w, h * 0.2);
+  cairo_fill(m_cr);
+  for (int k = 0; k < 24; ++k) {
+    const double x = cx + (random.next() - 0.5) * w * 0.6;
+    const double y = h * (0.82 + 0.16 * random.next());
+    const double len = 10 + 20 * random.next();
+    wrapped(w, [&](double dx) {
+      set(l.farAccent.withAlpha(0.5));
+      cairo_set_line_width(m_cr, 2);
+      cairo_move_to(m_cr, x + dx, y);
+      cairo_line_to(m_cr, x + dx + len, y);
+      cairo_stroke(m_cr);
+    });
   }
 }
 
@@ -585,102 +620,18 @@ void CaveLookPainter::vaultEdge(double w, double h) {
   cairo_fill(m_cr);
   cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
   switch (l.place) {
-    case CavePlace::Ruins: {
-      // a carved vault: its edge cut in a row of low arches, a keystone over each
-      const int arches = 12;
-      const double span = w / arches;
-      cairo_new_path(m_cr);
-      cairo_move_to(m_cr, 0, 0);
-      const double drop = h * 0.035;
-      const double radius = span / 2 - 4;
-      for (int k = 0; k < arches; ++k) {
-        cairo_line_to(m_cr, k * span, edge + drop + radius * 0.55);
-        cairo_save(m_cr);
-        cairo_translate(m_cr, k * span + span / 2, edge + drop + radius * 0.55);
-        cairo_scale(m_cr, 1.0, 0.55);
-        cairo_arc_negative(m_cr, 0, 0, radius, kPi, 0);
-        cairo_restore(m_cr);
-        cairo_line_to(m_cr, (k + 1) * span, edge + drop + radius * 0.55);
-      }
-      cairo_line_to(m_cr, w, 0);
-      cairo_close_path(m_cr);
-      set(l.hanging);
-      cairo_fill_preserve(m_cr);
-      // the carved rim along the arches catches the light
-      set(mix(l.hanging, l.wallLow, 0.35));
-      cairo_set_line_width(m_cr, 3);
-      cairo_stroke(m_cr);
-      set(l.vault);
-      cairo_rectangle(m_cr, 0, 0, w, edge);
-      cairo_fill(m_cr);
-      set(mix(l.vault, l.wallMiddle, 0.35));
-      for (int k = 0; k < arches; ++k) {
-        cairo_rectangle(m_cr, k * span + span / 2 - 6, edge + drop - 2, 12, 12);
-        cairo_rectangle(m_cr, k * span - 4, edge, 8, drop + radius * 0.55);
-      }
-      cairo_fill(m_cr);
-      return;
-    }
-    case CavePlace::Mushroom: {
-      // roots coming down out of the earth overhead and curling
-      const Colour root = mix(l.hanging, l.wallMiddle, 0.3);
-      for (int k = 0; k < 16; ++k) {
-        const double x = (k + random.next()) * w / 16;
-        const double drop = h * (0.12 + 0.3 * random.next());
-        const double sway = w * 0.03 * (random.next() - 0.5);
-        const double thick = 3 + 6 * random.next();
-        wrapped(w, [&](double dx) {
-          set(root);
-          cairo_set_line_width(m_cr, thick);
-          cairo_move_to(m_cr, x + dx, edge - 2);
-          cairo_curve_to(m_cr, x + dx + sway * 2, edge + drop * 0.4, x + dx - sway, edge + drop * 0.8,
-                         x + dx + sway, edge + drop);
-          cairo_stroke(m_cr);
-          cairo_set_line_width(m_cr, thick * 0.45);
-          cairo_move_to(m_cr, x + dx + sway * 0.5, edge + drop * 0.5);
-          cairo_curve_to(m_cr, x + dx + sway + thick * 3, edge + drop * 0.6, x + dx + thick * 4,
-                         edge + drop * 0.7, x + dx + thick * 3.5, edge + drop * 0.8);
-          cairo_stroke(m_cr);
-        });
-      }
-      return;
-    }
+    case CavePlace::Ruins:
+      return vaultArches(w, h, edge);
+    case CavePlace::Mushroom:
+      return vaultRoots(w, h, edge, random);
     default:
       break;
   }
   // stalactites, each place its own: chunky, thin and dripping, crystal, jagged or fangs
-  int count = 22;
-  double shortest = 0.06;
-  double longest = 0.22;
-  double widest = 18;
-  switch (l.place) {
-    case CavePlace::Ember:
-      count = 14;
-      widest = 26;
-      break;
-    case CavePlace::Falls:
-    case CavePlace::Wreck:
-      count = 30;
-      widest = 12;
-      break;
-    case CavePlace::Depths:
-      count = 18;
-      longest = 0.16;
-      widest = 28;
-      break;
-    case CavePlace::Crystal:
-      count = 15;
-      longest = 0.16;
-      break;
-    case CavePlace::Maw:
-      count = 12;
-      shortest = 0.12;
-      longest = 0.3;
-      widest = 34;
-      break;
-    default:
-      break;
-  }
+  const int count = l.stalactites;
+  const double shortest = l.stalactiteShortest;
+  const double longest = l.stalactiteLongest;
+  const double widest = l.stalactiteWidest;
   for (int k = 0; k < count; ++k) {
     const double x = (k + random.next()) * w / count;
     const double len = h * (shortest + (longest - shortest) * random.next());
@@ -771,6 +722,68 @@ void CaveLookPainter::vaultEdge(double w, double h) {
           }
           break;
       }
+    });
+  }
+}
+
+// a carved vault: its edge cut in a row of low arches, a keystone over each
+void CaveLookPainter::vaultArches(double w, double h, double edge) {
+  const CaveLook& l = m_look;
+  const int arches = 12;
+  const double span = w / arches;
+  cairo_new_path(m_cr);
+  cairo_move_to(m_cr, 0, 0);
+  const double drop = h * 0.035;
+  const double radius = span / 2 - 4;
+  for (int k = 0; k < arches; ++k) {
+    cairo_line_to(m_cr, k * span, edge + drop + radius * 0.55);
+    cairo_save(m_cr);
+    cairo_translate(m_cr, k * span + span / 2, edge + drop + radius * 0.55);
+    cairo_scale(m_cr, 1.0, 0.55);
+    cairo_arc_negative(m_cr, 0, 0, radius, kPi, 0);
+    cairo_restore(m_cr);
+    cairo_line_to(m_cr, (k + 1) * span, edge + drop + radius * 0.55);
+  }
+  cairo_line_to(m_cr, w, 0);
+  cairo_close_path(m_cr);
+  set(l.hanging);
+  cairo_fill_preserve(m_cr);
+  // the carved rim along the arches catches the light
+  set(mix(l.hanging, l.wallLow, 0.35));
+  cairo_set_line_width(m_cr, 3);
+  cairo_stroke(m_cr);
+  set(l.vault);
+  cairo_rectangle(m_cr, 0, 0, w, edge);
+  cairo_fill(m_cr);
+  set(mix(l.vault, l.wallMiddle, 0.35));
+  for (int k = 0; k < arches; ++k) {
+    cairo_rectangle(m_cr, k * span + span / 2 - 6, edge + drop - 2, 12, 12);
+    cairo_rectangle(m_cr, k * span - 4, edge, 8, drop + radius * 0.55);
+  }
+  cairo_fill(m_cr);
+}
+
+// roots coming down out of the earth overhead and curling
+void CaveLookPainter::vaultRoots(double w, double h, double edge, Scatter& random) {
+  const CaveLook& l = m_look;
+  const Colour root = mix(l.hanging, l.wallMiddle, 0.3);
+  for (int k = 0; k < 16; ++k) {
+    const double x = (k + random.next()) * w / 16;
+    const double drop = h * (0.12 + 0.3 * random.next());
+    const double sway = w * 0.03 * (random.next() - 0.5);
+    const double thick = 3 + 6 * random.next();
+    wrapped(w, [&](double dx) {
+      set(root);
+      cairo_set_line_width(m_cr, thick);
+      cairo_move_to(m_cr, x + dx, edge - 2);
+      cairo_curve_to(m_cr, x + dx + sway * 2, edge + drop * 0.4, x + dx - sway, edge + drop * 0.8,
+                     x + dx + sway, edge + drop);
+      cairo_stroke(m_cr);
+      cairo_set_line_width(m_cr, thick * 0.45);
+      cairo_move_to(m_cr, x + dx + sway * 0.5, edge + drop * 0.5);
+      cairo_curve_to(m_cr, x + dx + sway + thick * 3, edge + drop * 0.6, x + dx + thick * 4,
+                     edge + drop * 0.7, x + dx + thick * 3.5, edge + drop * 0.8);
+      cairo_stroke(m_cr);
     });
   }
 }

@@ -37,36 +37,10 @@ void CaveLookPainter::topDetails(double w, double h, double line, double rimBott
   const CaveLook& l = m_look;
   cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);
-  // the rim: stones a repeat, their count, how square they are, and how they rise and fall
-  int stones = 8;
-  double corner = 6;
-  double rise = 2;
-  switch (l.place) {
-    case CavePlace::Ruins:
-    case CavePlace::Locks:
-      stones = 4;
-      corner = 2;
-      rise = 0;
-      break;
-    case CavePlace::Ember:
-    case CavePlace::Maw:
-      stones = 6;
-      corner = 10;
-      rise = 3;
-      break;
-    case CavePlace::Wreck:
-      stones = 12;
-      corner = 8;
-      rise = 3;
-      break;
-    case CavePlace::Mushroom:
-      stones = 1;
-      corner = 0;
-      rise = 0;
-      break;
-    default:
-      break;
-  }
+  // the rim: the look's stones a repeat, how square they are, and how they rise and fall
+  const int stones = l.rimStones;
+  const double corner = l.rimCorner;
+  const double rise = l.rimRise;
   const double step = w / stones;
   for (int i = 0; i < stones; ++i) {
     const double x = i * step;
@@ -122,164 +96,222 @@ void CaveLookPainter::topDetails(double w, double h, double line, double rimBott
   Scatter random(seed(4));
   switch (l.place) {
     case CavePlace::Ember:
-      // glowing cracks between the basalt lumps and embers along them
-      for (int i = 0; i <= stones; ++i) {
-        const double x = i * step;
-        softGlow(m_cr, x, line + 6, 12, l.topAccent, 0.7);
-        set(l.topAccent);
-        cairo_set_line_width(m_cr, 2.5);
-        cairo_move_to(m_cr, x, line + 2);
-        cairo_line_to(m_cr, x + 2, line + 9);
-        cairo_line_to(m_cr, x - 1, rimBottom - 3);
-        cairo_stroke(m_cr);
-      }
-      for (int k = 0; k < 6; ++k) {
-        const double x = (k + 0.5) * w / 6;
-        set(mix(l.topAccent, colour("cream"), 0.5));
-        circlePath(m_cr, x, line + 13 + (k % 2) * 4, 1.8);
-        cairo_fill(m_cr);
-      }
+      topEmber(w, h, line, rimBottom, stones, step, random);
       break;
     case CavePlace::Falls:
-      // moss cushions along the wet rim, a sheen of water, drops hanging under it
-      for (int i = 0; i <= stones; ++i) {
-        const double x = i * step;
-        outlined([&] { ellipsePath(m_cr, x, line + 1, step * 0.28, 4); }, l.topAccent, 1.5);
-        set(colour("white").withAlpha(0.4));
-        cairo_rectangle(m_cr, x + step * 0.3, line + 10, step * 0.3, 2);
-        cairo_fill(m_cr);
-        set(mix(l.topAccent, colour("white"), 0.5).withAlpha(0.8));
-        circlePath(m_cr, x + step * 0.5, rimBottom + 3, 1.8);
-        cairo_fill(m_cr);
-      }
+      topFalls(w, h, line, rimBottom, stones, step, random);
       break;
     case CavePlace::Ruins:
-      // a carved band along the blocks: a meander cut into the stone, a rune on every other
-      set(l.topDark);
-      cairo_set_line_width(m_cr, 2);
-      for (int i = 0; i < stones * 4; ++i) {
-        const double x = i * w / (stones * 4.0) + 4;
-        const double y = line + 11;
-        cairo_move_to(m_cr, x, y + 5);
-        cairo_line_to(m_cr, x, y);
-        cairo_line_to(m_cr, x + 8, y);
-        cairo_line_to(m_cr, x + 8, y + 4);
-        cairo_line_to(m_cr, x + 4, y + 4);
-      }
-      cairo_stroke(m_cr);
-      for (int i = 0; i < stones; i += 2) {
-        const double x = (i + 0.5) * step;
-        softGlow(m_cr, x, line + 6, 8, l.topAccent, 0.5);
-        set(l.topAccent);
-        cairo_set_line_width(m_cr, 1.8);
-        cairo_move_to(m_cr, x - 3, line + 3);
-        cairo_line_to(m_cr, x, line + 8);
-        cairo_line_to(m_cr, x + 3, line + 3);
-        cairo_stroke(m_cr);
-      }
+      topRuins(w, h, line, rimBottom, stones, step, random);
       break;
     case CavePlace::Crystal:
-      // frost along the top, small crystals rising over the line
-      set(mix(l.top, colour("white"), 0.55));
-      for (int i = 0; i < stones; ++i) {
-        ellipsePath(m_cr, (i + 0.5) * step, line + 1, step * 0.35, 2.5);
-      }
-      cairo_fill(m_cr);
-      for (const double cx : {w * 0.18, w * 0.52, w * 0.83}) {
-        crystal(cx - 5, line + 3, 12, -3, l.topAccent.shade(-0.1), 2);
-        crystal(cx + 4, line + 3, 18, 2, mix(l.topAccent, colour("purple"), 0.5), 2);
-      }
+      topCrystal(w, h, line, rimBottom, stones, step, random);
       break;
     case CavePlace::Lights:
-      // small glowing caps in the joints
-      for (int i = 0; i < stones; i += 2) {
-        const double x = i * step + step * 0.1;
-        wrapped(w, [&](double dx) {
-          glowCap(x + dx, line + 2, 12, l.topAccent, 1.5);
-          glowCap(x + dx + 7, line + 3, 8, mix(l.topAccent, colour("accent"), 0.4), 1.5);
-        });
-      }
+      topLights(w, h, line, rimBottom, stones, step, random);
       break;
     case CavePlace::Mushroom:
-      // moss in cushions over the earth, small mushrooms and roots poking out
-      for (int i = 0; i < 8; ++i) {
-        const double x = i * w / 8;
-        const double rise2 = i % 3 == 0 ? 6 : 3;
-        outlined(
-            [&] {
-              cairo_move_to(m_cr, x - 2, line + 6);
-              cairo_curve_to(m_cr, x + w / 40, line - rise2, x + w / 10, line - rise2, x + w / 8 + 2,
-                             line + 6);
-              cairo_close_path(m_cr);
-            },
-            l.top.shade(0.1), 2);
-      }
-      set(l.topDark);
-      for (int i = 0; i < 16; ++i) circlePath(m_cr, (i + 0.5) * w / 16, line + 10 + (i % 3) * 3, 2.2);
-      cairo_fill(m_cr);
-      for (const double mx : {w * 0.2, w * 0.62}) {
-        mushroom(mx, line + 3, 14, l.topAccent, colour("cream"), 1.5);
-        mushroom(mx + 8, line + 3, 9, l.topAccent, colour("cream"), 1.5);
-      }
-      set(mix(l.fill, colour("earth"), 0.4));
-      cairo_set_line_width(m_cr, 3);
-      cairo_move_to(m_cr, w * 0.4, rimBottom);
-      cairo_curve_to(m_cr, w * 0.42, line + 6, w * 0.48, line + 6, w * 0.5, rimBottom);
-      cairo_stroke(m_cr);
+      topMushroom(w, h, line, rimBottom, stones, step, random);
       break;
     case CavePlace::Depths:
-      // grit and pebbles shaken down over the slabs
-      for (int k = 0; k < 10; ++k) {
-        const double x = (k + 0.3 + 0.4 * random.next()) * w / 10;
-        outlined([&] { ellipsePath(m_cr, x, line - 1, 3 + 2 * (k % 2), 2.5); }, l.topAccent, 1.2);
-      }
+      topDepths(w, h, line, rimBottom, stones, step, random);
       break;
     case CavePlace::Locks:
-      // a band of old bronze along the top of the worked stone, riveted
-      outlined([&] { cairo_rectangle(m_cr, -4, line - 1, w + 8, 6); }, l.topAccent.shade(-0.15), 2);
-      set(l.topAccent.shade(0.3));
-      cairo_rectangle(m_cr, 0, line, w, 1.5);
-      cairo_fill(m_cr);
-      for (int i = 0; i < stones * 4; ++i) {
-        outlined([&] { circlePath(m_cr, (i + 0.5) * w / (stones * 4.0), line + 2, 1.6); },
-                 mix(l.topAccent, colour("cream"), 0.4), 0.8);
-      }
-      // the joints' mortar
-      set(l.topDark);
-      for (int i = 0; i < stones; ++i)
-        cairo_rectangle(m_cr, (i + 0.5) * step - 1, line + 8, 2, rimBottom - line - 10);
-      cairo_fill(m_cr);
+      topLocks(w, h, line, rimBottom, stones, step, random);
       break;
     case CavePlace::Wreck:
-      // shingle and sand, a plank washed up on it, a tangle of weed
-      outlined([&] { cairo_rectangle(m_cr, w * 0.3, line - 3, w * 0.28, 5); },
-               mix(colour("earth"), l.top, 0.3), 1.5);
-      set(l.topDark);
-      cairo_set_line_width(m_cr, 1.2);
-      cairo_move_to(m_cr, w * 0.32, line - 1);
-      cairo_line_to(m_cr, w * 0.56, line - 1);
-      cairo_stroke(m_cr);
-      set(l.topAccent);
-      cairo_set_line_width(m_cr, 2.5);
-      cairo_move_to(m_cr, w * 0.78, line + 1);
-      cairo_curve_to(m_cr, w * 0.8, line - 6, w * 0.84, line + 2, w * 0.86, line - 4);
-      cairo_stroke(m_cr);
+      topWreck(w, h, line, rimBottom, stones, step, random);
       break;
     case CavePlace::Maw:
-      // a wet sheen on the slick rock, weed hanging over its edge
-      for (int i = 0; i < stones; ++i) {
-        const double x = i * step;
-        set(colour("white").withAlpha(0.22));
-        cairo_rectangle(m_cr, x + step * 0.2, line + 9, step * 0.4, 2);
-        cairo_fill(m_cr);
-        set(l.topAccent);
-        cairo_set_line_width(m_cr, 3);
-        cairo_move_to(m_cr, x + step * 0.7, line);
-        cairo_curve_to(m_cr, x + step * 0.75, line + 6, x + step * 0.65, line + 10, x + step * 0.72,
-                       line + 15);
-        cairo_stroke(m_cr);
-      }
+      topMaw(w, h, line, rimBottom, stones, step, random);
       break;
+  }
+}
+
+// glowing cracks between the basalt lumps and embers along them
+void CaveLookPainter::topEmber(double w, double h, double line, double rimBottom, int stones, double step,
+                               Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int i = 0; i <= stones; ++i) {
+    const double x = i * step;
+    softGlow(m_cr, x, line + 6, 12, l.topAccent, 0.7);
+    set(l.topAccent);
+    cairo_set_line_width(m_cr, 2.5);
+    cairo_move_to(m_cr, x, line + 2);
+    cairo_line_to(m_cr, x + 2, line + 9);
+    cairo_line_to(m_cr, x - 1, rimBottom - 3);
+    cairo_stroke(m_cr);
+  }
+  for (int k = 0; k < 6; ++k) {
+    const double x = (k + 0.5) * w / 6;
+    set(mix(l.topAccent, colour("cream"), 0.5));
+    circlePath(m_cr, x, line + 13 + (k % 2) * 4, 1.8);
+    cairo_fill(m_cr);
+  }
+}
+
+// moss cushions along the wet rim, a sheen of water, drops hanging under it
+void CaveLookPainter::topFalls(double w, double h, double line, double rimBottom, int stones, double step,
+                               Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int i = 0; i <= stones; ++i) {
+    const double x = i * step;
+    outlined([&] { ellipsePath(m_cr, x, line + 1, step * 0.28, 4); }, l.topAccent, 1.5);
+    set(colour("white").withAlpha(0.4));
+    cairo_rectangle(m_cr, x + step * 0.3, line + 10, step * 0.3, 2);
+    cairo_fill(m_cr);
+    set(mix(l.topAccent, colour("white"), 0.5).withAlpha(0.8));
+    circlePath(m_cr, x + step * 0.5, rimBottom + 3, 1.8);
+    cairo_fill(m_cr);
+  }
+}
+
+// a carved band along the blocks: a meander cut into the stone, a rune on every other
+void CaveLookPainter::topRuins(double w, double h, double line, double rimBottom, int stones, double step,
+                               Scatter& random) {
+  const CaveLook& l = m_look;
+  set(l.topDark);
+  cairo_set_line_width(m_cr, 2);
+  for (int i = 0; i < stones * 4; ++i) {
+    const double x = i * w / (stones * 4.0) + 4;
+    const double y = line + 11;
+    cairo_move_to(m_cr, x, y + 5);
+    cairo_line_to(m_cr, x, y);
+    cairo_line_to(m_cr, x + 8, y);
+    cairo_line_to(m_cr, x + 8, y + 4);
+    cairo_line_to(m_cr, x + 4, y + 4);
+  }
+  cairo_stroke(m_cr);
+  for (int i = 0; i < stones; i += 2) {
+    const double x = (i + 0.5) * step;
+    softGlow(m_cr, x, line + 6, 8, l.topAccent, 0.5);
+    set(l.topAccent);
+    cairo_set_line_width(m_cr, 1.8);
+    cairo_move_to(m_cr, x - 3, line + 3);
+    cairo_line_to(m_cr, x, line + 8);
+    cairo_line_to(m_cr, x + 3, line + 3);
+    cairo_stroke(m_cr);
+  }
+}
+
+// frost along the top, small crystals rising over the line
+void CaveLookPainter::topCrystal(double w, double h, double line, double rimBottom, int stones, double step,
+                                 Scatter& random) {
+  const CaveLook& l = m_look;
+  set(mix(l.top, colour("white"), 0.55));
+  for (int i = 0; i < stones; ++i) {
+    ellipsePath(m_cr, (i + 0.5) * step, line + 1, step * 0.35, 2.5);
+  }
+  cairo_fill(m_cr);
+  for (const double cx : {w * 0.18, w * 0.52, w * 0.83}) {
+    crystal(cx - 5, line + 3, 12, -3, l.topAccent.shade(-0.1), 2);
+    crystal(cx + 4, line + 3, 18, 2, mix(l.topAccent, colour("purple"), 0.5), 2);
+  }
+}
+
+// small glowing caps in the joints
+void CaveLookPainter::topLights(double w, double h, double line, double rimBottom, int stones, double step,
+                                Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int i = 0; i < stones; i += 2) {
+    const double x = i * step + step * 0.1;
+    wrapped(w, [&](double dx) {
+      glowCap(x + dx, line + 2, 12, l.topAccent, 1.5);
+      glowCap(x + dx + 7, line + 3, 8, mix(l.topAccent, colour("accent"), 0.4), 1.5);
+    });
+  }
+}
+
+// moss in cushions over the earth, small mushrooms and roots poking out
+void CaveLookPainter::topMushroom(double w, double h, double line, double rimBottom, int stones, double step,
+                                  Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int i = 0; i < 8; ++i) {
+    const double x = i * w / 8;
+    const double rise2 = i % 3 == 0 ? 6 : 3;
+    outlined(
+        [&] {
+          cairo_move_to(m_cr, x - 2, line + 6);
+          cairo_curve_to(m_cr, x + w / 40, line - rise2, x + w / 10, line - rise2, x + w / 8 + 2, line + 6);
+          cairo_close_path(m_cr);
+        },
+        l.top.shade(0.1), 2);
+  }
+  set(l.topDark);
+  for (int i = 0; i < 16; ++i) circlePath(m_cr, (i + 0.5) * w / 16, line + 10 + (i % 3) * 3, 2.2);
+  cairo_fill(m_cr);
+  for (const double mx : {w * 0.2, w * 0.62}) {
+    mushroom(mx, line + 3, 14, l.topAccent, colour("cream"), 1.5);
+    mushroom(mx + 8, line + 3, 9, l.topAccent, colour("cream"), 1.5);
+  }
+  set(mix(l.fill, colour("earth"), 0.4));
+  cairo_set_line_width(m_cr, 3);
+  cairo_move_to(m_cr, w * 0.4, rimBottom);
+  cairo_curve_to(m_cr, w * 0.42, line + 6, w * 0.48, line + 6, w * 0.5, rimBottom);
+  cairo_stroke(m_cr);
+}
+
+// grit and pebbles shaken down over the slabs
+void CaveLookPainter::topDepths(double w, double h, double line, double rimBottom, int stones, double step,
+                                Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int k = 0; k < 10; ++k) {
+    const double x = (k + 0.3 + 0.4 * random.next()) * w / 10;
+    outlined([&] { ellipsePath(m_cr, x, line - 1, 3 + 2 * (k % 2), 2.5); }, l.topAccent, 1.2);
+  }
+}
+
+// a band of old bronze along the top of the worked stone, riveted
+void CaveLookPainter::topLocks(double w, double h, double line, double rimBottom, int stones, double step,
+                               Scatter& random) {
+  const CaveLook& l = m_look;
+  outlined([&] { cairo_rectangle(m_cr, -4, line - 1, w + 8, 6); }, l.topAccent.shade(-0.15), 2);
+  set(l.topAccent.shade(0.3));
+  cairo_rectangle(m_cr, 0, line, w, 1.5);
+  cairo_fill(m_cr);
+  for (int i = 0; i < stones * 4; ++i) {
+    outlined([&] { circlePath(m_cr, (i + 0.5) * w / (stones * 4.0), line + 2, 1.6); },
+             mix(l.topAccent, colour("cream"), 0.4), 0.8);
+  }
+  // the joints' mortar
+  set(l.topDark);
+  for (int i = 0; i < stones; ++i)
+    cairo_rectangle(m_cr, (i + 0.5) * step - 1, line + 8, 2, rimBottom - line - 10);
+  cairo_fill(m_cr);
+}
+
+// shingle and sand, a plank washed up on it, a tangle of weed
+void CaveLookPainter::topWreck(double w, double h, double line, double rimBottom, int stones, double step,
+                               Scatter& random) {
+  const CaveLook& l = m_look;
+  outlined([&] { cairo_rectangle(m_cr, w * 0.3, line - 3, w * 0.28, 5); }, mix(colour("earth"), l.top, 0.3),
+           1.5);
+  set(l.topDark);
+  cairo_set_line_width(m_cr, 1.2);
+  cairo_move_to(m_cr, w * 0.32, line - 1);
+  cairo_line_to(m_cr, w * 0.56, line - 1);
+  cairo_stroke(m_cr);
+  set(l.topAccent);
+  cairo_set_line_width(m_cr, 2.5);
+  cairo_move_to(m_cr, w * 0.78, line + 1);
+  cairo_curve_to(m_cr, w * 0.8, line - 6, w * 0.84, line + 2, w * 0.86, line - 4);
+  cairo_stroke(m_cr);
+}
+
+// a wet sheen on the slick rock, weed hanging over its edge
+void CaveLookPainter::topMaw(double w, double h, double line, double rimBottom, int stones, double step,
+                             Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int i = 0; i < stones; ++i) {
+    const double x = i * step;
+    set(colour("white").withAlpha(0.22));
+    cairo_rectangle(m_cr, x + step * 0.2, line + 9, step * 0.4, 2);
+    cairo_fill(m_cr);
+    set(l.topAccent);
+    cairo_set_line_width(m_cr, 3);
+    cairo_move_to(m_cr, x + step * 0.7, line);
+    cairo_curve_to(m_cr, x + step * 0.75, line + 6, x + step * 0.65, line + 10, x + step * 0.72, line + 15);
+    cairo_stroke(m_cr);
   }
 }
 
@@ -332,167 +364,197 @@ void CaveLookPainter::fillDetails(double w, double h) {
   switch (l.place) {
     case CavePlace::Ember:
     case CavePlace::Depths:
-    case CavePlace::Maw: {
-      // veins of embers glowing in the rock, dark cracks through tumbled rock, or the deep's
-      // red seams: a jagged line wandering down
-      const int count = l.place == CavePlace::Depths ? 6 : 4;
-      for (int k = 0; k < count; ++k) {
-        double x = random.next() * w;
-        double y = random.next() * h;
-        std::vector<std::pair<double, double>> points{{x, y}};
-        for (int s = 0; s < 6; ++s) {
-          x += (random.next() - 0.5) * w * 0.12;
-          y += h * (0.03 + 0.04 * random.next());
-          points.push_back({x, y});
-        }
-        everywhere([&](double dx, double dy) {
-          for (int pass = 0; pass < 2; ++pass) {
-            const bool glowing = l.place == CavePlace::Ember;
-            if (pass == 0 && !glowing) continue;
-            set(pass == 0                      ? l.fillAccent.withAlpha(0.2)
-                : l.place == CavePlace::Depths ? l.fillDark
-                                               : l.fillAccent);
-            cairo_set_line_width(m_cr, pass == 0 ? 7 : 2.5);
-            cairo_new_path(m_cr);
-            for (const auto& p : points) cairo_line_to(m_cr, p.first + dx, p.second + dy);
-            cairo_stroke(m_cr);
-          }
-        });
-      }
-      if (l.place == CavePlace::Maw) {
-        // the bones of what the deep has taken, half buried
-        for (int k = 0; k < 3; ++k) {
-          const double x = random.next() * w;
-          const double y = random.next() * h;
-          everywhere([&](double dx, double dy) {
-            for (int r = 0; r < 4; ++r) {
-              set(outline);
-              cairo_set_line_width(m_cr, 5);
-              cairo_new_path(m_cr);
-              cairo_arc(m_cr, x + dx + r * 9, y + dy, 12, kPi * 1.1, kPi * 1.9);
-              cairo_stroke(m_cr);
-              set(mix(colour("cream_dark"), l.fill, 0.35));
-              cairo_set_line_width(m_cr, 2.5);
-              cairo_new_path(m_cr);
-              cairo_arc(m_cr, x + dx + r * 9, y + dy, 12, kPi * 1.1, kPi * 1.9);
-              cairo_stroke(m_cr);
-            }
-          });
-        }
-      }
+    case CavePlace::Maw:
+      fillEmberDepthsMaw(w, h, outline, everywhere, random);
       break;
-    }
     case CavePlace::Falls:
-    case CavePlace::Wreck: {
-      // seeps of water (or silt lines) and rounded pebbles, shells in the lake's silt
-      for (int k = 0; k < 10; ++k) {
-        const double x = random.next() * w;
-        const double y = random.next() * h;
-        everywhere([&](double dx, double dy) {
-          if (l.place == CavePlace::Falls) {
-            set(l.fillAccent.withAlpha(0.4));
-            cairo_set_line_width(m_cr, 2);
-            cairo_move_to(m_cr, x + dx, y + dy);
-            cairo_curve_to(m_cr, x + dx + 4, y + dy + 10, x + dx - 4, y + dy + 20, x + dx + 2, y + dy + 30);
-            cairo_stroke(m_cr);
-          } else if (k % 2 == 0) {
-            // a shell: a fan with its ribs
-            outlined(
-                [&] {
-                  cairo_move_to(m_cr, x + dx, y + dy + 5);
-                  cairo_arc(m_cr, x + dx, y + dy + 5, 8, kPi * 1.15, kPi * 1.85);
-                  cairo_close_path(m_cr);
-                },
-                l.fillAccent, 1.2, outline);
-            set(l.fillAccent.shade(-0.25));
-            cairo_set_line_width(m_cr, 1);
-            for (int r = -1; r <= 1; ++r) {
-              cairo_move_to(m_cr, x + dx, y + dy + 5);
-              cairo_line_to(m_cr, x + dx + r * 4, y + dy - 1);
-            }
-            cairo_stroke(m_cr);
-          } else {
-            // a splinter of plank
-            outlined([&] { cairo_rectangle(m_cr, x + dx - 10, y + dy - 2, 20, 5); },
-                     mix(colour("earth"), l.fill, 0.3), 1.2, outline);
-          }
-        });
-      }
+    case CavePlace::Wreck:
+      fillFallsWreck(w, h, outline, everywhere, random);
       break;
-    }
     case CavePlace::Ruins:
-    case CavePlace::Locks: {
-      // courses of masonry sunk in the rock; in the locks a bronze pipe runs through it
-      const double row = h / 8;
-      for (int r = 0; r < 2; ++r) {
-        const double y = h * (0.22 + 0.5 * r);
-        for (int k = 0; k < 4; ++k) {
-          const double x = k * w / 4 + (r % 2) * w / 8;
-          everywhere([&](double dx, double dy) {
-            outlined([&] { cairo_rectangle(m_cr, x + dx + 2, y + dy, w / 4 - 4, row - 3); },
-                     mix(l.stone, l.fill, 0.45), 1.5, outline);
-          });
-        }
-      }
-      if (l.place == CavePlace::Locks) {
-        // old wheels of the machinery, sunk in the masonry
-        for (int k = 0; k < 2; ++k) {
-          const double x = (k + 0.25 + 0.5 * random.next()) * w / 2;
-          const double y = h * (0.5 + 0.45 * k);
-          everywhere([&](double dx, double dy) { gear(x + dx, y + dy, w * 0.09, 9, l.fillAccent, 1.5); });
-        }
-      }
+    case CavePlace::Locks:
+      fillRuinsLocks(w, h, outline, everywhere, random);
       break;
-    }
-    case CavePlace::Crystal: {
-      // geodes: clusters of crystals in hollows of the rock
-      for (int k = 0; k < 5; ++k) {
-        const double x = random.next() * w;
-        const double y = random.next() * h;
-        everywhere([&](double dx, double dy) {
-          set(l.fillDark);
-          ellipsePath(m_cr, x + dx, y + dy - 6, 16, 10);
-          cairo_fill(m_cr);
-          crystal(x + dx - 6, y + dy + 2, 14, -3, l.fillAccent, 1.5);
-          crystal(x + dx + 5, y + dy + 2, 19, 2, mix(l.fillAccent, colour("sky"), 0.4), 1.5);
-        });
-      }
+    case CavePlace::Crystal:
+      fillCrystal(w, h, outline, everywhere, random);
       break;
-    }
-    case CavePlace::Lights: {
-      // specks that glow faintly in the dark rock
-      for (int k = 0; k < 18; ++k) {
-        const double x = random.next() * w;
-        const double y = random.next() * h;
-        everywhere([&](double dx, double dy) {
-          softGlow(m_cr, x + dx, y + dy, 6, l.fillAccent, 0.5);
-          set(mix(l.fillAccent, colour("white"), 0.3));
-          circlePath(m_cr, x + dx, y + dy, 1.3);
-          cairo_fill(m_cr);
-        });
-      }
+    case CavePlace::Lights:
+      fillLights(w, h, outline, everywhere, random);
       break;
+    case CavePlace::Mushroom:
+      fillMushroom(w, h, outline, everywhere, random);
+      break;
+  }
+}
+
+// veins of embers glowing in the rock, dark cracks through tumbled rock, or the deep's
+// red seams: a jagged line wandering down
+void CaveLookPainter::fillEmberDepthsMaw(double w, double h, const Colour& outline,
+                                         const Everywhere& everywhere, Scatter& random) {
+  const CaveLook& l = m_look;
+  const int count = l.place == CavePlace::Depths ? 6 : 4;
+  for (int k = 0; k < count; ++k) {
+    double x = random.next() * w;
+    double y = random.next() * h;
+    std::vector<std::pair<double, double>> points{{x, y}};
+    for (int s = 0; s < 6; ++s) {
+      x += (random.next() - 0.5) * w * 0.12;
+      y += h * (0.03 + 0.04 * random.next());
+      points.push_back({x, y});
     }
-    case CavePlace::Mushroom: {
-      // roots wandering down through the earth, a fork on each, pale threads between them
-      const Colour root = mix(l.fillDark, colour("earth"), 0.4);
-      for (int k = 0; k < 5; ++k) {
-        const double x = (k + 0.5 * random.next()) * w / 5;
-        const double y = random.next() * h;
-        const double len = h * (0.25 + 0.2 * random.next());
-        const double sway = w * 0.06 * (random.next() - 0.5);
-        everywhere([&](double dx, double dy) {
-          forkedRoot(m_cr, x + dx, y + dy, len, sway, root);
-          set(l.fillAccent.withAlpha(0.35));
-          cairo_set_line_width(m_cr, 1);
-          cairo_move_to(m_cr, x + dx, y + dy + len * 0.2);
-          cairo_curve_to(m_cr, x + dx + 20, y + dy + len * 0.1, x + dx + 30, y + dy + len * 0.4, x + dx + 46,
-                         y + dy + len * 0.3);
+    everywhere([&](double dx, double dy) {
+      for (int pass = 0; pass < 2; ++pass) {
+        const bool glowing = l.place == CavePlace::Ember;
+        if (pass == 0 && !glowing) continue;
+        set(pass == 0                      ? l.fillAccent.withAlpha(0.2)
+            : l.place == CavePlace::Depths ? l.fillDark
+                                           : l.fillAccent);
+        cairo_set_line_width(m_cr, pass == 0 ? 7 : 2.5);
+        cairo_new_path(m_cr);
+        for (const auto& p : points) cairo_line_to(m_cr, p.first + dx, p.second + dy);
+        cairo_stroke(m_cr);
+      }
+    });
+  }
+  if (l.place == CavePlace::Maw) {
+    // the bones of what the deep has taken, half buried
+    for (int k = 0; k < 3; ++k) {
+      const double x = random.next() * w;
+      const double y = random.next() * h;
+      everywhere([&](double dx, double dy) {
+        for (int r = 0; r < 4; ++r) {
+          set(outline);
+          cairo_set_line_width(m_cr, 5);
+          cairo_new_path(m_cr);
+          cairo_arc(m_cr, x + dx + r * 9, y + dy, 12, kPi * 1.1, kPi * 1.9);
           cairo_stroke(m_cr);
-        });
-      }
-      break;
+          set(mix(colour("cream_dark"), l.fill, 0.35));
+          cairo_set_line_width(m_cr, 2.5);
+          cairo_new_path(m_cr);
+          cairo_arc(m_cr, x + dx + r * 9, y + dy, 12, kPi * 1.1, kPi * 1.9);
+          cairo_stroke(m_cr);
+        }
+      });
     }
+  }
+}
+
+// seeps of water (or silt lines) and rounded pebbles, shells in the lake's silt
+void CaveLookPainter::fillFallsWreck(double w, double h, const Colour& outline, const Everywhere& everywhere,
+                                     Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int k = 0; k < 10; ++k) {
+    const double x = random.next() * w;
+    const double y = random.next() * h;
+    everywhere([&](double dx, double dy) {
+      if (l.place == CavePlace::Falls) {
+        set(l.fillAccent.withAlpha(0.4));
+        cairo_set_line_width(m_cr, 2);
+        cairo_move_to(m_cr, x + dx, y + dy);
+        cairo_curve_to(m_cr, x + dx + 4, y + dy + 10, x + dx - 4, y + dy + 20, x + dx + 2, y + dy + 30);
+        cairo_stroke(m_cr);
+      } else if (k % 2 == 0) {
+        // a shell: a fan with its ribs
+        outlined(
+            [&] {
+              cairo_move_to(m_cr, x + dx, y + dy + 5);
+              cairo_arc(m_cr, x + dx, y + dy + 5, 8, kPi * 1.15, kPi * 1.85);
+              cairo_close_path(m_cr);
+            },
+            l.fillAccent, 1.2, outline);
+        set(l.fillAccent.shade(-0.25));
+        cairo_set_line_width(m_cr, 1);
+        for (int r = -1; r <= 1; ++r) {
+          cairo_move_to(m_cr, x + dx, y + dy + 5);
+          cairo_line_to(m_cr, x + dx + r * 4, y + dy - 1);
+        }
+        cairo_stroke(m_cr);
+      } else {
+        // a splinter of plank
+        outlined([&] { cairo_rectangle(m_cr, x + dx - 10, y + dy - 2, 20, 5); },
+                 mix(colour("earth"), l.fill, 0.3), 1.2, outline);
+      }
+    });
+  }
+}
+
+// courses of masonry sunk in the rock; in the locks a bronze pipe runs through it
+void CaveLookPainter::fillRuinsLocks(double w, double h, const Colour& outline, const Everywhere& everywhere,
+                                     Scatter& random) {
+  const CaveLook& l = m_look;
+  const double row = h / 8;
+  for (int r = 0; r < 2; ++r) {
+    const double y = h * (0.22 + 0.5 * r);
+    for (int k = 0; k < 4; ++k) {
+      const double x = k * w / 4 + (r % 2) * w / 8;
+      everywhere([&](double dx, double dy) {
+        outlined([&] { cairo_rectangle(m_cr, x + dx + 2, y + dy, w / 4 - 4, row - 3); },
+                 mix(l.stone, l.fill, 0.45), 1.5, outline);
+      });
+    }
+  }
+  if (l.place == CavePlace::Locks) {
+    // old wheels of the machinery, sunk in the masonry
+    for (int k = 0; k < 2; ++k) {
+      const double x = (k + 0.25 + 0.5 * random.next()) * w / 2;
+      const double y = h * (0.5 + 0.45 * k);
+      everywhere([&](double dx, double dy) { gear(x + dx, y + dy, w * 0.09, 9, l.fillAccent, 1.5); });
+    }
+  }
+}
+
+// geodes: clusters of crystals in hollows of the rock
+void CaveLookPainter::fillCrystal(double w, double h, const Colour& outline, const Everywhere& everywhere,
+                                  Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int k = 0; k < 5; ++k) {
+    const double x = random.next() * w;
+    const double y = random.next() * h;
+    everywhere([&](double dx, double dy) {
+      set(l.fillDark);
+      ellipsePath(m_cr, x + dx, y + dy - 6, 16, 10);
+      cairo_fill(m_cr);
+      crystal(x + dx - 6, y + dy + 2, 14, -3, l.fillAccent, 1.5);
+      crystal(x + dx + 5, y + dy + 2, 19, 2, mix(l.fillAccent, colour("sky"), 0.4), 1.5);
+    });
+  }
+}
+
+// specks that glow faintly in the dark rock
+void CaveLookPainter::fillLights(double w, double h, const Colour& outline, const Everywhere& everywhere,
+                                 Scatter& random) {
+  const CaveLook& l = m_look;
+  for (int k = 0; k < 18; ++k) {
+    const double x = random.next() * w;
+    const double y = random.next() * h;
+    everywhere([&](double dx, double dy) {
+      softGlow(m_cr, x + dx, y + dy, 6, l.fillAccent, 0.5);
+      set(mix(l.fillAccent, colour("white"), 0.3));
+      circlePath(m_cr, x + dx, y + dy, 1.3);
+      cairo_fill(m_cr);
+    });
+  }
+}
+
+// roots wandering down through the earth, a fork on each, pale threads between them
+void CaveLookPainter::fillMushroom(double w, double h, const Colour& outline, const Everywhere& everywhere,
+                                   Scatter& random) {
+  const CaveLook& l = m_look;
+  const Colour root = mix(l.fillDark, colour("earth"), 0.4);
+  for (int k = 0; k < 5; ++k) {
+    const double x = (k + 0.5 * random.next()) * w / 5;
+    const double y = random.next() * h;
+    const double len = h * (0.25 + 0.2 * random.next());
+    const double sway = w * 0.06 * (random.next() - 0.5);
+    everywhere([&](double dx, double dy) {
+      forkedRoot(m_cr, x + dx, y + dy, len, sway, root);
+      set(l.fillAccent.withAlpha(0.35));
+      cairo_set_line_width(m_cr, 1);
+      cairo_move_to(m_cr, x + dx, y + dy + len * 0.2);
+      cairo_curve_to(m_cr, x + dx + 20, y + dy + len * 0.1, x + dx + 30, y + dy + len * 0.4, x + dx + 46,
+                     y + dy + len * 0.3);
+      cairo_stroke(m_cr);
+    });
   }
 }
 

@@ -5,15 +5,20 @@
 // ground, and the shapes its layers take. The art generator draws the level's textures from
 // it; the level grid's thumbnails take their colours from it, so both always agree.
 //
-// Every colour is a mix of the shared palette's, so the levels stay within world 1's mood.
+// Every colour is a mix of the shared palette's, so the levels stay within world 1's mood. The
+// looks are data: each is a file <name>.level.json of data/art/looks, read by LookBook. The
+// levels whose backdrop is drawn on its own (the night, the storm, the deep wood) on the first
+// ground take only their props from a look ("moonlit", "crags", "deepwood"), in colours that
+// sit on that ground under their sky; "plain" is that first ground's own earth.
 // A look's textures are named after it: backdrop_<look>_sky.png, backdrop_<look>_hills.png,
 // backdrop_<look>_bushes.png, terrain_<look>_grass.png, terrain_<look>_earth.png,
 // terrain_<look>_platform.png and terrain_<look>_props.png (a look of props alone has only
 // the last).
 //
-// Depends on: the palette.
+// Depends on: the palette's colours.
 
 #include <string>
+#include <vector>
 
 #include "Palette.h"
 
@@ -25,6 +30,22 @@ enum class FarShape { Hills, Mounds, Roots, Peaks, Mesas, Spires };
 enum class NearShape { RoundTrees, Ferns, RootTangle, WindPines, Silhouettes, AutumnTrees };
 /// How the grass along the ground's top grows.
 enum class GrassStyle { Blades, Moss, Dry, Windswept, Autumn };
+
+/// What can stand in the strip of props along a level's ground.
+enum class LevelProp {
+  Fence,
+  Flowers,
+  Rocks,
+  Signpost,
+  Mushrooms,
+  Tuft,
+  Log,
+  RootLoop,
+  Cairn,
+  Leaves,
+  Bramble,
+  Stump
+};
 
 struct LevelLook {
   std::string name;
@@ -75,18 +96,9 @@ struct LevelLook {
   bool hasRoots = false;
   /// The caps of the mushrooms among the props.
   Colour mushroomCap;
+  /// What stands in the strip of props, slot by slot: a LevelProp, or -1 for an empty slot
+  /// (none: the strip is empty).
+  std::vector<int> props;
 };
-
-/// The look of the given name ("meadow", "hollow", "burrow", "heights", "sunset", "autumn",
-/// "den"), its colours taken from the palette; false when there is no such look. The levels
-/// whose backdrop is drawn on its own (the night, the storm, the deep wood) on the first
-/// ground take only their props from a look ("moonlit", "crags", "deepwood"), in colours that
-/// sit on that ground under their sky; "plain" is that first ground's own earth.
-bool findLevelLook(const Palette& palette, const std::string& name, LevelLook& out);
-
-/// The look a texture's file name belongs to ("backdrop_meadow_sky.png" -> "meadow") and the
-/// layer it is ("sky"); false when the name is not one of a look's textures.
-bool levelLookOfTexture(const Palette& palette, const std::string& texture, LevelLook& look,
-                        std::string& layer);
 
 }  // namespace TavrinContent

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "CairoPicture.h"
-#include "CaveLook.h"
-#include "LevelLook.h"
+#include "LookBook.h"
 
 namespace TavrinContent {
 
@@ -92,26 +91,24 @@ Colour mixed(const Colour& a, const Colour& b, double amount) {
 
 /// The colour a terrain texture shows most, by its file name: a palette colour shaded, or
 /// taken part of the way to another (the night's layers, in its haze).
-Colour textureColour(const Palette& palette, const std::string& texture) {
+Colour textureColour(const Palette& palette, const LookBook& book, const std::string& texture) {
   // a level look's textures: the colours the look draws them in
-  LevelLook look;
   std::string layer;
-  if (levelLookOfTexture(palette, texture, look, layer)) {
-    if (layer == "sky") return look.skyHorizon;
-    if (layer == "hills") return look.far;
-    if (layer == "bushes") return look.leafDark;
-    if (layer == "earth") return look.earth;
-    return look.grass;
+  if (const LevelLook* look = book.levelOfTexture(texture, layer)) {
+    if (layer == "sky") return look->skyHorizon;
+    if (layer == "hills") return look->far;
+    if (layer == "bushes") return look->leafDark;
+    if (layer == "earth") return look->earth;
+    return look->grass;
   }
   // a cave look's (world 2's) textures: the colours the look draws them in
-  CaveLook cave;
-  if (caveLookOfTexture(palette, texture, cave, layer)) {
-    if (layer == "sky") return cave.wallLow;
-    if (layer == "vault") return cave.vault;
-    if (layer == "far") return cave.far;
-    if (layer == "near") return cave.nearRock;
-    if (layer == "fill") return cave.fill;
-    return cave.top;
+  if (const CaveLook* cave = book.caveOfTexture(texture, layer)) {
+    if (layer == "sky") return cave->wallLow;
+    if (layer == "vault") return cave->vault;
+    if (layer == "far") return cave->far;
+    if (layer == "near") return cave->nearRock;
+    if (layer == "fill") return cave->fill;
+    return cave->top;
   }
   struct Rule {
     const char* word;
@@ -161,12 +158,10 @@ Colour textureColour(const Palette& palette, const std::string& texture) {
 
 /// The colour at the top of a sky layer, by its texture's name: near the colour the level
 /// table clears that sky with (the storm's grey-teal, the wood's dark green, the night's).
-Colour skyTopOf(const Palette& palette, const std::string& texture) {
-  LevelLook look;
+Colour skyTopOf(const Palette& palette, const LookBook& book, const std::string& texture) {
   std::string layer;
-  if (levelLookOfTexture(palette, texture, look, layer)) return look.skyTop;
-  CaveLook cave;
-  if (caveLookOfTexture(palette, texture, cave, layer)) return cave.wallTop;
+  if (const LevelLook* look = book.levelOfTexture(texture, layer)) return look->skyTop;
+  if (const CaveLook* cave = book.caveOfTexture(texture, layer)) return cave->wallTop;
   if (texture.find("storm") != std::string::npos)
     return mixed(mixed(palette["night"], palette["leaf_dark"], 0.45), palette["sky_dark"], 0.2);
   if (texture.find("wood") != std::string::npos) return mixed(palette["night"], palette["leaf_dark"], 0.3);
@@ -174,7 +169,7 @@ Colour skyTopOf(const Palette& palette, const std::string& texture) {
 }
 
 /// The look of a configuration file; a missing or unreadable one is drawn in stone.
-PieceLook lookOf(const Palette& palette, const std::string& path) {
+PieceLook lookOf(const Palette& palette, const LookBook& book, const std::string& path) {
   PieceLook look;
   look.edge = look.fill = palette["stone"];
   json config;
@@ -192,18 +187,20 @@ PieceLook lookOf(const Palette& palette, const std::string& path) {
     if (!texture.is_string() || texture.get<std::string>().empty()) continue;
     const std::string name = texture.get<std::string>();
     if (int(i) == fill) {
-      look.fill = textureColour(palette, name);
+      look.fill = textureColour(palette, book, name);
       hasFill = true;
     } else if (!hasEdge) {
-      look.edge = textureColour(palette, name);
+      look.edge = textureColour(palette, book, name);
       look.isCloud = name.find("cloud") != std::string::npos;
       look.isSky = name.find("_sky") != std::string::npos;
       look.hasStars = look.isSky && name.find("night") != std::string::npos;
       std::string layer;
-      look.isCave = look.isSky && caveLookOfTexture(palette, name, look.cave, layer);
+      const CaveLook* cave = look.isSky ? book.caveOfTexture(name, layer) : nullptr;
+      look.isCave = cave != nullptr;
+      if (cave != nullptr) look.cave = *cave;
       look.isMoon = name.find("_moon") != std::string::npos;
       look.isAbove = name.find("_vault") != std::string::npos;
-      look.skyTop = skyTopOf(palette, name);
+      look.skyTop = skyTopOf(palette, book, name);
       hasEdge = true;
     }
   }
@@ -220,8 +217,8 @@ bool readPoint(const json& value, Point& out) {
 
 /// The scene's terrain pieces, each with its configuration's look; false naming what is wrong.
 bool readPieces(const json& scene, const std::string& scenePath, const std::string& dataDir,
-                const Palette& palette, std::map<std::string, PieceLook>& looks, std::vector<Piece>& pieces,
-                std::string& error) {
+                const Palette& palette, const LookBook& book, std::map<std::string, PieceLook>& looks,
+                std::vector<Piece>& pieces, std::string& error) {
   const json zoduds = scene.value("ZODUDS", json::array());
   if (!zoduds.is_array()) {
     error = scenePath + ": ZODUDS: not a list";
@@ -260,7 +257,8 @@ bool readPieces(const json& scene, const std::string& scenePath, const std::stri
     const json config = zodud.value("config", json(""));
     const std::string name = config.is_string() ? config.get<std::string>() : std::string();
     auto found = looks.find(name);
-    if (found == looks.end()) found = looks.emplace(name, lookOf(palette, dataPath(dataDir, name))).first;
+    if (found == looks.end())
+      found = looks.emplace(name, lookOf(palette, book, dataPath(dataDir, name))).first;
     piece.look = found->second;
     if (piece.points.size() >= 2) pieces.push_back(std::move(piece));
   }
@@ -278,26 +276,17 @@ void roundedClip(cairo_t* cr, double width, double height) {
   cairo_clip(cr);
 }
 
-}  // namespace
-
-bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir, const Palette& palette,
-                        int width, int height, RgbaPicture& out, std::string& error) {
-  json scene;
-  if (!readJson(scenePath, scene, error)) return false;
-  std::map<std::string, PieceLook> looks;
-  std::vector<Piece> pieces;
-  std::vector<Piece> backdrop;
-  std::vector<Mark> marks;
-  if (!readPieces(scene, scenePath, dataDir, palette, looks, pieces, error)) return false;
-
-  // the actors: the backdrop's sub-scene, the Vells, the flag, and where the hero starts
+/// The scene's actors: the backdrop's sub-scene (its pieces into backdrop), the Vells and the
+/// flag (into marks), and the lowest and highest of them and the hero; false naming what is wrong.
+bool readActors(const json& scene, const std::string& scenePath, const std::string& dataDir,
+                const Palette& palette, const LookBook& book, std::map<std::string, PieceLook>& looks,
+                std::vector<Piece>& backdrop, std::vector<Mark>& marks, double& actorLow, double& actorHigh,
+                std::string& error) {
   const json actors = scene.value("ACTORS", json::array());
   if (!actors.is_array()) {
     error = scenePath + ": ACTORS: not a list";
     return false;
   }
-  double actorLow = 1e30;
-  double actorHigh = -1e30;
   for (const json& actor : actors) {
     if (!actor.is_object()) continue;
     const json sub = actor.value("subScenePath", json());
@@ -306,7 +295,7 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
       json subScene;
       std::string ignored;
       if (!path.empty() && readJson(path, subScene, ignored) &&
-          !readPieces(subScene, path, dataDir, palette, looks, backdrop, error)) {
+          !readPieces(subScene, path, dataDir, palette, book, looks, backdrop, error)) {
         return false;
       }
       continue;
@@ -324,6 +313,98 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
       actorHigh = std::max(actorHigh, at.y);
     }
   }
+  return true;
+}
+
+/// Draws the cave's light in its far view, above where the backdrop's bands begin, and the vault
+/// along the top with its stalactites (or roots, crystals, fangs) hanging from it
+void drawCaveSky(cairo_t* cr, const CaveLook& cave, int width, int height) {
+  const double view = height * 0.45;
+  const double r = std::max(4.0, cave.lightRadius * view);
+  cairo_pattern_t* glow = cairo_pattern_create_radial(cave.lightX * width, cave.lightY * view, 0,
+                                                      cave.lightX * width, cave.lightY * view, r);
+  cairo_pattern_add_color_stop_rgba(glow, 0, cave.light.r, cave.light.g, cave.light.b, 0.55);
+  cairo_pattern_add_color_stop_rgba(glow, 1, cave.light.r, cave.light.g, cave.light.b, 0.0);
+  cairo_set_source(cr, glow);
+  cairo_paint(cr);
+  cairo_pattern_destroy(glow);
+  const double band = std::max(2.0, height * 0.05);
+  cairo_set_source_rgb(cr, cave.vault.r, cave.vault.g, cave.vault.b);
+  cairo_rectangle(cr, 0, 0, width, band);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, cave.hanging.r, cave.hanging.g, cave.hanging.b);
+  const double step = std::max(4.0, height * 0.08);
+  for (int k = 0; k * step < width; ++k) {
+    const double x = k * step + step * 0.5;
+    cairo_move_to(cr, x - step * 0.35, band - 0.5);
+    cairo_line_to(cr, x, band + height * (0.05 + 0.04 * ((k * 5) % 3)));
+    cairo_line_to(cr, x + step * 0.35, band - 0.5);
+    cairo_close_path(cr);
+  }
+  cairo_fill(cr);
+}
+
+/// Draws the backdrop, as it shows behind the level whatever its depth: clouds as a row of
+/// puffs high in the sky, the other layers (hills, bushes) as bands, the nearer lower
+void drawBackdrop(cairo_t* cr, std::vector<Piece>& backdrop, double left, double sx, int width, int height) {
+  auto setColour = [&](const Colour& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); };
+  std::stable_sort(backdrop.begin(), backdrop.end(),
+                   [](const Piece& a, const Piece& b) { return a.z < b.z; });
+  double bandTop = height * 0.45;
+  for (const Piece& piece : backdrop) {
+    if (piece.look.isSky || piece.look.isAbove) continue;
+    setColour(piece.look.edge);
+    if (piece.look.isMoon) {
+      double middle = 0;
+      for (const Point& p : piece.points) middle += p.x / double(piece.points.size());
+      const double r = std::max(2.0, height * 0.05);
+      const double x = std::clamp((middle - left) * sx, r * 2, width - r * 2);
+      cairo_new_path(cr);
+      cairo_arc(cr, x, height * 0.2, r, 0, 2 * kPi);
+      cairo_fill(cr);
+      continue;
+    }
+    if (!piece.look.isCloud) {
+      cairo_rectangle(cr, 0, bandTop, width, height - bandTop);
+      cairo_fill(cr);
+      bandTop += height * 0.1;
+      continue;
+    }
+    const double puff = std::max(3.0, height * 0.05);
+    const double y = height * 0.22;
+    for (double x = puff; x < width; x += puff * 6.0) {
+      const double lift = std::fmod(x, puff * 12.0) < puff * 6.0 ? 0.0 : puff * 1.5;
+      cairo_new_path(cr);
+      cairo_arc(cr, x, y - lift, puff, 0, 2 * kPi);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x + puff, y - lift - puff * 0.4, puff * 1.2, 0, 2 * kPi);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x + puff * 2, y - lift, puff, 0, 2 * kPi);
+      cairo_fill(cr);
+    }
+  }
+}
+
+}  // namespace
+
+bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir, const Palette& palette,
+                        int width, int height, RgbaPicture& out, std::string& error) {
+  json scene;
+  if (!readJson(scenePath, scene, error)) return false;
+  LookBook book;
+  if (!book.load(dataDir + "/art/looks", palette, error)) return false;
+  std::map<std::string, PieceLook> looks;
+  std::vector<Piece> pieces;
+  std::vector<Piece> backdrop;
+  std::vector<Mark> marks;
+  if (!readPieces(scene, scenePath, dataDir, palette, book, looks, pieces, error)) return false;
+
+  // the actors: the backdrop's sub-scene, the Vells, the flag, and where the hero starts
+  double actorLow = 1e30;
+  double actorHigh = -1e30;
+  if (!readActors(scene, scenePath, dataDir, palette, book, looks, backdrop, marks, actorLow, actorHigh,
+                  error))
+    return false;
 
   // the view: the whole level across, upwards from a little under its lowest actor
   double left = 1e30;
@@ -367,34 +448,8 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
   cairo_set_source(cr, sky);
   cairo_paint(cr);
   cairo_pattern_destroy(sky);
-  if (skyLayer != backdrop.end() && skyLayer->look.isCave) {
-    // the cave's light in its far view, above where the backdrop's bands begin, and the vault
-    // along the top with its stalactites (or roots, crystals, fangs) hanging from it
-    const CaveLook& cave = skyLayer->look.cave;
-    const double view = height * 0.45;
-    const double r = std::max(4.0, cave.lightRadius * view);
-    cairo_pattern_t* glow = cairo_pattern_create_radial(cave.lightX * width, cave.lightY * view, 0,
-                                                        cave.lightX * width, cave.lightY * view, r);
-    cairo_pattern_add_color_stop_rgba(glow, 0, cave.light.r, cave.light.g, cave.light.b, 0.55);
-    cairo_pattern_add_color_stop_rgba(glow, 1, cave.light.r, cave.light.g, cave.light.b, 0.0);
-    cairo_set_source(cr, glow);
-    cairo_paint(cr);
-    cairo_pattern_destroy(glow);
-    const double band = std::max(2.0, height * 0.05);
-    cairo_set_source_rgb(cr, cave.vault.r, cave.vault.g, cave.vault.b);
-    cairo_rectangle(cr, 0, 0, width, band);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, cave.hanging.r, cave.hanging.g, cave.hanging.b);
-    const double step = std::max(4.0, height * 0.08);
-    for (int k = 0; k * step < width; ++k) {
-      const double x = k * step + step * 0.5;
-      cairo_move_to(cr, x - step * 0.35, band - 0.5);
-      cairo_line_to(cr, x, band + height * (0.05 + 0.04 * ((k * 5) % 3)));
-      cairo_line_to(cr, x + step * 0.35, band - 0.5);
-      cairo_close_path(cr);
-    }
-    cairo_fill(cr);
-  }
+  if (skyLayer != backdrop.end() && skyLayer->look.isCave)
+    drawCaveSky(cr, skyLayer->look.cave, width, height);
   if (skyLayer != backdrop.end() && skyLayer->look.hasStars) {
     const Colour star = palette["cream"];
     cairo_set_source_rgba(cr, star.r, star.g, star.b, 0.85);
@@ -407,43 +462,7 @@ bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir
   }
   auto setColour = [&](const Colour& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); };
 
-  // the backdrop, as it shows behind the level whatever its depth: clouds as a row of
-  // puffs high in the sky, the other layers (hills, bushes) as bands, the nearer lower
-  std::stable_sort(backdrop.begin(), backdrop.end(),
-                   [](const Piece& a, const Piece& b) { return a.z < b.z; });
-  double bandTop = height * 0.45;
-  for (const Piece& piece : backdrop) {
-    if (piece.look.isSky || piece.look.isAbove) continue;
-    setColour(piece.look.edge);
-    if (piece.look.isMoon) {
-      double middle = 0;
-      for (const Point& p : piece.points) middle += p.x / double(piece.points.size());
-      const double r = std::max(2.0, height * 0.05);
-      const double x = std::clamp((middle - left) * sx, r * 2, width - r * 2);
-      cairo_new_path(cr);
-      cairo_arc(cr, x, height * 0.2, r, 0, 2 * kPi);
-      cairo_fill(cr);
-      continue;
-    }
-    if (!piece.look.isCloud) {
-      cairo_rectangle(cr, 0, bandTop, width, height - bandTop);
-      cairo_fill(cr);
-      bandTop += height * 0.1;
-      continue;
-    }
-    const double puff = std::max(3.0, height * 0.05);
-    const double y = height * 0.22;
-    for (double x = puff; x < width; x += puff * 6.0) {
-      const double lift = std::fmod(x, puff * 12.0) < puff * 6.0 ? 0.0 : puff * 1.5;
-      cairo_new_path(cr);
-      cairo_arc(cr, x, y - lift, puff, 0, 2 * kPi);
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, x + puff, y - lift - puff * 0.4, puff * 1.2, 0, 2 * kPi);
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, x + puff * 2, y - lift, puff, 0, 2 * kPi);
-      cairo_fill(cr);
-    }
-  }
+  drawBackdrop(cr, backdrop, left, sx, width, height);
 
   // the terrain, back to front: a closed piece filled, its edge along its outline
   std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.z < b.z; });

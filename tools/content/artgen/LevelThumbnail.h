@@ -19,7 +19,8 @@
 namespace TavrinContent {
 
 /// Draws the thumbnail of the scene description at scenePath into a width x height
-/// picture; dataDir is the data sources' folder the scene's own paths are read from
+/// picture; dataDir is the data sources' folder the scene's own paths and the looks
+/// (dataDir/art/looks) are read from
 /// (a path that leaves it is not read: its piece is drawn in stone, its sub-scene left
 /// out). False with a message naming the file and what is wrong with it.
 bool drawLevelThumbnail(const std::string& scenePath, const std::string& dataDir, const Palette& palette,

@@ -267,155 +267,199 @@ void LookPainter::hills(double w, double h) {
       return base - height * size * std::pow(tooth, 1.4);
     };
   };
+  const FarLayer layer{band, steps, ridge, wave, saw};
   Scatter random(20261221u);
   switch (l.farShape) {
-    case FarShape::Hills: {
-      const auto back = wave(band * 0.5, band * 0.12, band * 0.05, 0.8);
-      ridge(back, l.farBack, 0);
-      // hedgerows and lone trees on the far slope
-      for (int k = 0; k < 7; ++k) {
-        const double x = (k + 0.4) * w / 7;
-        set(l.farBack.shade(-0.08));
-        circle(x, back(x) - band * 0.03, band * 0.035);
-        circle(x + band * 0.04, back(x) - band * 0.02, band * 0.03);
-        cairo_fill(m_cr);
-      }
-      const auto front = wave(band * 0.66, band * 0.1, band * 0.04, 2.1);
-      ridge(front, l.far, 2);
-      // patches of flowers in the meadow
-      for (int k = 0; k < 10; ++k) {
-        const double x = random.next() * w;
-        const double y = front(x) + band * (0.06 + 0.2 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          set((k % 2 ? mix(m_palette["white"], l.far, 0.35) : mix(m_palette["pink"], l.far, 0.4)));
-          ellipse(x + dx, y, w * 0.03, band * 0.012);
-          cairo_fill(m_cr);
-        }
-      }
+    case FarShape::Hills:
+      farHills(w, h, layer, random);
       break;
-    }
-    case FarShape::Mounds: {
-      ridge(wave(band * 0.5, band * 0.08, band * 0.04, 0.5), l.farBack, 0);
-      const auto front = wave(band * 0.72, band * 0.05, band * 0.02, 1.7);
-      ridge(front, l.far, 0);
-      // mossy boulders, each with a lighter cap of moss
-      for (int k = 0; k < 6; ++k) {
-        const double x = (k + 0.3 + 0.4 * random.next()) * w / 6;
-        const double r = band * (0.1 + 0.08 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          set(mix(l.far, m_palette["stone"], 0.3).shade(-0.1));
-          ellipse(x + dx, front(x) - r * 0.3, r * 1.3, r);
-          cairo_fill(m_cr);
-          set(mix(l.far, m_palette["leaf"], 0.25));
-          ellipse(x + dx - r * 0.1, front(x) - r * 0.85, r * 1.0, r * 0.45);
-          cairo_fill(m_cr);
-        }
-      }
+    case FarShape::Mounds:
+      farMounds(w, h, layer, random);
       break;
-    }
-    case FarShape::Roots: {
-      ridge(wave(band * 0.55, band * 0.06, band * 0.03, 0.3), l.farBack, 0);
-      // great roots arching over the ground, from one trunk's foot to the next
-      const double base = band * 0.82;
-      for (int k = 0; k < 4; ++k) {
-        const double x0 = (k + 0.1) * w / 4;
-        const double x1 = x0 + w / 4 * (0.7 + 0.25 * random.next());
-        const double top = band * (0.15 + 0.25 * random.next());
-        const double thick = band * (0.05 + 0.03 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          set(l.far.shade(-0.06));
-          cairo_set_line_width(m_cr, thick);
-          cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-          cairo_move_to(m_cr, x0 + dx, base);
-          cairo_curve_to(m_cr, x0 + dx, top, x1 + dx, top, x1 + dx, base);
-          cairo_stroke(m_cr);
-          set(l.far.shade(0.12));
-          cairo_set_line_width(m_cr, thick * 0.3);
-          cairo_move_to(m_cr, x0 + dx - thick * 0.2, base - thick);
-          cairo_curve_to(m_cr, x0 + dx - thick * 0.2, top - thick * 0.2, x1 + dx, top - thick * 0.2,
-                         x1 + dx - thick * 0.2, base - thick);
-          cairo_stroke(m_cr);
-        }
-      }
-      ridge(wave(base, band * 0.02, band * 0.01, 1.0), l.far, 0);
+    case FarShape::Roots:
+      farRoots(w, h, layer, random);
       break;
-    }
-    case FarShape::Peaks: {
-      // far snowy mountains, then a nearer row of grey ones
-      const auto far = saw(band * 0.62, 5, band * 0.5, 0.2);
-      ridge(far, l.farBack, 0);
-      // the snow on the far peaks: the part of each above a line, a little ragged
-      cairo_save(m_cr);
-      cairo_new_path(m_cr);
-      cairo_move_to(m_cr, -2, h);
-      for (int x = -2; x <= steps; x += 2) cairo_line_to(m_cr, x, far(x));
-      cairo_line_to(m_cr, w + 2, h);
-      cairo_close_path(m_cr);
-      cairo_clip(m_cr);
-      cairo_new_path(m_cr);
-      cairo_move_to(m_cr, -2, 0);
-      for (int x = -2; x <= steps; x += 8) {
-        cairo_line_to(m_cr, x, band * (0.3 + 0.03 * std::sin(x * 0.21) + 0.02 * std::sin(x * 0.07)));
-      }
-      cairo_line_to(m_cr, w + 2, 0);
-      cairo_close_path(m_cr);
-      set(mix(m_palette["white"], l.farBack, 0.2));
-      cairo_fill(m_cr);
-      cairo_restore(m_cr);
-      const auto near = saw(band * 0.8, 7, band * 0.32, 0.55);
-      ridge(near, l.far, 2);
+    case FarShape::Peaks:
+      farPeaks(w, h, layer, random);
       break;
-    }
-    case FarShape::Mesas: {
-      // flat-topped cliffs standing out of a plain, banded, a shaded side to each
-      ridge(wave(band * 0.55, band * 0.04, band * 0.02, 0.9), l.farBack, 0);
-      const double plain = band * 0.8;
-      for (int k = 0; k < 3; ++k) {
-        const double x = (k + 0.15 + 0.3 * random.next()) * w / 3;
-        const double width = w * (0.12 + 0.1 * random.next());
-        const double top = band * (0.2 + 0.2 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          const double x0 = x + dx;
-          cairo_new_path(m_cr);
-          cairo_move_to(m_cr, x0 - width * 0.15, plain);
-          cairo_line_to(m_cr, x0, top + band * 0.02);
-          cairo_line_to(m_cr, x0 + width * 0.06, top);
-          cairo_line_to(m_cr, x0 + width * 0.94, top);
-          cairo_line_to(m_cr, x0 + width, top + band * 0.03);
-          cairo_line_to(m_cr, x0 + width * 1.2, plain);
-          cairo_close_path(m_cr);
-          set(l.far);
-          cairo_fill_preserve(m_cr);
-          cairo_save(m_cr);
-          cairo_clip(m_cr);
-          set(l.far.shade(-0.12));
-          cairo_rectangle(m_cr, x0 + width * 0.7, top, width * 0.6, plain - top);
-          cairo_fill(m_cr);
-          set(l.far.shade(0.12));
-          for (int b = 1; b <= 3; ++b) {
-            cairo_rectangle(m_cr, x0 - width * 0.2, top + (plain - top) * b / 4.0, width * 1.5, band * 0.012);
-          }
-          cairo_fill(m_cr);
-          cairo_restore(m_cr);
-        }
-      }
-      ridge(wave(plain, band * 0.015, band * 0.01, 0.4), mix(l.far, l.farBack, 0.4), 0);
+    case FarShape::Mesas:
+      farMesas(w, h, layer, random);
       break;
-    }
-    case FarShape::Spires: {
-      // the thorn peak: a tall crooked spire in the middle of a row of smaller ones
-      ridge(saw(band * 0.7, 6, band * 0.28, 0.1), l.farBack, 0);
-      auto spires = [&](double x) {
-        const double t = x / w;
-        const double peak = std::exp(-std::pow((t - 0.45) / 0.09, 2)) * band * 0.62;
-        const double thorn = std::pow(std::abs(std::sin(2 * kPi * 9 * t)), 6.0) * band * 0.1;
-        return band * 0.85 - peak - thorn - band * 0.08 * std::sin(2 * kPi * 2 * t);
-      };
-      ridge(spires, l.far, 2);
+    case FarShape::Spires:
+      farSpires(w, h, layer, random);
       break;
-    }
   }
   Painter::clearStripEdges(m_cr, w, h);
+}
+
+void LookPainter::farHills(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& wave = layer.wave;
+  const auto back = wave(band * 0.5, band * 0.12, band * 0.05, 0.8);
+  ridge(back, l.farBack, 0);
+  // hedgerows and lone trees on the far slope
+  for (int k = 0; k < 7; ++k) {
+    const double x = (k + 0.4) * w / 7;
+    set(l.farBack.shade(-0.08));
+    circle(x, back(x) - band * 0.03, band * 0.035);
+    circle(x + band * 0.04, back(x) - band * 0.02, band * 0.03);
+    cairo_fill(m_cr);
+  }
+  const auto front = wave(band * 0.66, band * 0.1, band * 0.04, 2.1);
+  ridge(front, l.far, 2);
+  // patches of flowers in the meadow
+  for (int k = 0; k < 10; ++k) {
+    const double x = random.next() * w;
+    const double y = front(x) + band * (0.06 + 0.2 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      set((k % 2 ? mix(m_palette["white"], l.far, 0.35) : mix(m_palette["pink"], l.far, 0.4)));
+      ellipse(x + dx, y, w * 0.03, band * 0.012);
+      cairo_fill(m_cr);
+    }
+  }
+}
+
+void LookPainter::farMounds(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& wave = layer.wave;
+  ridge(wave(band * 0.5, band * 0.08, band * 0.04, 0.5), l.farBack, 0);
+  const auto front = wave(band * 0.72, band * 0.05, band * 0.02, 1.7);
+  ridge(front, l.far, 0);
+  // mossy boulders, each with a lighter cap of moss
+  for (int k = 0; k < 6; ++k) {
+    const double x = (k + 0.3 + 0.4 * random.next()) * w / 6;
+    const double r = band * (0.1 + 0.08 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      set(mix(l.far, m_palette["stone"], 0.3).shade(-0.1));
+      ellipse(x + dx, front(x) - r * 0.3, r * 1.3, r);
+      cairo_fill(m_cr);
+      set(mix(l.far, m_palette["leaf"], 0.25));
+      ellipse(x + dx - r * 0.1, front(x) - r * 0.85, r * 1.0, r * 0.45);
+      cairo_fill(m_cr);
+    }
+  }
+}
+
+void LookPainter::farRoots(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& wave = layer.wave;
+  ridge(wave(band * 0.55, band * 0.06, band * 0.03, 0.3), l.farBack, 0);
+  // great roots arching over the ground, from one trunk's foot to the next
+  const double base = band * 0.82;
+  for (int k = 0; k < 4; ++k) {
+    const double x0 = (k + 0.1) * w / 4;
+    const double x1 = x0 + w / 4 * (0.7 + 0.25 * random.next());
+    const double top = band * (0.15 + 0.25 * random.next());
+    const double thick = band * (0.05 + 0.03 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      set(l.far.shade(-0.06));
+      cairo_set_line_width(m_cr, thick);
+      cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+      cairo_move_to(m_cr, x0 + dx, base);
+      cairo_curve_to(m_cr, x0 + dx, top, x1 + dx, top, x1 + dx, base);
+      cairo_stroke(m_cr);
+      set(l.far.shade(0.12));
+      cairo_set_line_width(m_cr, thick * 0.3);
+      cairo_move_to(m_cr, x0 + dx - thick * 0.2, base - thick);
+      cairo_curve_to(m_cr, x0 + dx - thick * 0.2, top - thick * 0.2, x1 + dx, top - thick * 0.2,
+                     x1 + dx - thick * 0.2, base - thick);
+      cairo_stroke(m_cr);
+    }
+  }
+  ridge(wave(base, band * 0.02, band * 0.01, 1.0), l.far, 0);
+}
+
+// far snowy mountains, then a nearer row of grey ones
+void LookPainter::farPeaks(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& saw = layer.saw;
+  const auto& steps = layer.steps;
+  const auto far = saw(band * 0.62, 5, band * 0.5, 0.2);
+  ridge(far, l.farBack, 0);
+  // the snow on the far peaks: the part of each above a line, a little ragged
+  cairo_save(m_cr);
+  cairo_new_path(m_cr);
+  cairo_move_to(m_cr, -2, h);
+  for (int x = -2; x <= steps; x += 2) cairo_line_to(m_cr, x, far(x));
+  cairo_line_to(m_cr, w + 2, h);
+  cairo_close_path(m_cr);
+  cairo_clip(m_cr);
+  cairo_new_path(m_cr);
+  cairo_move_to(m_cr, -2, 0);
+  for (int x = -2; x <= steps; x += 8) {
+    cairo_line_to(m_cr, x, band * (0.3 + 0.03 * std::sin(x * 0.21) + 0.02 * std::sin(x * 0.07)));
+  }
+  cairo_line_to(m_cr, w + 2, 0);
+  cairo_close_path(m_cr);
+  set(mix(m_palette["white"], l.farBack, 0.2));
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
+  const auto near = saw(band * 0.8, 7, band * 0.32, 0.55);
+  ridge(near, l.far, 2);
+}
+
+// flat-topped cliffs standing out of a plain, banded, a shaded side to each
+void LookPainter::farMesas(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& wave = layer.wave;
+  ridge(wave(band * 0.55, band * 0.04, band * 0.02, 0.9), l.farBack, 0);
+  const double plain = band * 0.8;
+  for (int k = 0; k < 3; ++k) {
+    const double x = (k + 0.15 + 0.3 * random.next()) * w / 3;
+    const double width = w * (0.12 + 0.1 * random.next());
+    const double top = band * (0.2 + 0.2 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      const double x0 = x + dx;
+      cairo_new_path(m_cr);
+      cairo_move_to(m_cr, x0 - width * 0.15, plain);
+      cairo_line_to(m_cr, x0, top + band * 0.02);
+      cairo_line_to(m_cr, x0 + width * 0.06, top);
+      cairo_line_to(m_cr, x0 + width * 0.94, top);
+      cairo_line_to(m_cr, x0 + width, top + band * 0.03);
+      cairo_line_to(m_cr, x0 + width * 1.2, plain);
+      cairo_close_path(m_cr);
+      set(l.far);
+      cairo_fill_preserve(m_cr);
+      cairo_save(m_cr);
+      cairo_clip(m_cr);
+      set(l.far.shade(-0.12));
+      cairo_rectangle(m_cr, x0 + width * 0.7, top, width * 0.6, plain - top);
+      cairo_fill(m_cr);
+      set(l.far.shade(0.12));
+      for (int b = 1; b <= 3; ++b) {
+        cairo_rectangle(m_cr, x0 - width * 0.2, top + (plain - top) * b / 4.0, width * 1.5, band * 0.012);
+      }
+      cairo_fill(m_cr);
+      cairo_restore(m_cr);
+    }
+  }
+  ridge(wave(plain, band * 0.015, band * 0.01, 0.4), mix(l.far, l.farBack, 0.4), 0);
+}
+
+// the thorn peak: a tall crooked spire in the middle of a row of smaller ones
+void LookPainter::farSpires(double w, double h, const FarLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& ridge = layer.ridge;
+  const auto& saw = layer.saw;
+  ridge(saw(band * 0.7, 6, band * 0.28, 0.1), l.farBack, 0);
+  auto spires = [&](double x) {
+    const double t = x / w;
+    const double peak = std::exp(-std::pow((t - 0.45) / 0.09, 2)) * band * 0.62;
+    const double thorn = std::pow(std::abs(std::sin(2 * kPi * 9 * t)), 6.0) * band * 0.1;
+    return band * 0.85 - peak - thorn - band * 0.08 * std::sin(2 * kPi * 2 * t);
+  };
+  ridge(spires, l.far, 2);
 }
 
 // ---- the near layer
@@ -447,173 +491,24 @@ void LookPainter::bushes(double w, double h) {
       cairo_fill(m_cr);
     }
   };
+  const NearLayer layer{band, base, line, tree};
   switch (l.nearShape) {
     case NearShape::RoundTrees:
-    case NearShape::AutumnTrees: {
-      const bool autumn = l.nearShape == NearShape::AutumnTrees;
-      for (int k = 0; k < 4; ++k) {
-        const double x = (k + 0.3) * w / 4;
-        const Colour leaf = autumn && k % 2 ? mix(l.leaf, m_palette["accent"], 0.4) : l.leaf;
-        tree(x, band * (k % 2 ? 0.5 : 0.36), band * (k % 2 ? 0.16 : 0.13), leaf, l.leafDark);
-      }
-      for (int k = 0; k < 9; ++k) {
-        const double x = (k + 0.5) * w / 9;
-        const double r = band * (k % 3 == 0 ? 0.12 : 0.08);
-        for (double dx : {-w, 0.0, w}) {
-          outlined([&] { circle(x + dx, base - r * 0.4, r); }, autumn ? l.leafDark.shade(0.1) : l.leafDark,
-                   1.5, line);
-          set(l.leaf);
-          circle(x + dx - r * 0.25, base - r * 0.65, r * 0.5);
-          cairo_fill(m_cr);
-          if (!autumn && k % 2 == 0) {
-            set(mix(l.flowerB, l.haze, 0.3));
-            circle(x + dx + r * 0.3, base - r * 0.8, r * 0.12);
-            circle(x + dx - r * 0.5, base - r * 0.2, r * 0.12);
-            cairo_fill(m_cr);
-          }
-        }
-      }
+    case NearShape::AutumnTrees:
+      nearTrees(w, h, layer, random);
       break;
-    }
-    case NearShape::Ferns: {
-      // ferns: arched fronds of leaflets, and mushrooms between them
-      for (int k = 0; k < 8; ++k) {
-        const double x = (k + 0.5) * w / 8;
-        const double size = band * (0.32 + 0.16 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          for (int f = -2; f <= 2; ++f) {
-            const double angle = -kPi / 2 + f * 0.45;
-            const double ex = x + dx + std::cos(angle) * size * 1.1;
-            const double ey = base + std::sin(angle) * size;
-            set(f % 2 ? l.leafDark : l.leaf);
-            cairo_set_line_width(m_cr, 3);
-            cairo_move_to(m_cr, x + dx, base);
-            cairo_curve_to(m_cr, x + dx, base - size * 0.5, ex - f * size * 0.1, ey, ex + f * size * 0.25,
-                           ey + size * 0.25);
-            cairo_stroke(m_cr);
-            for (int m = 1; m <= 5; ++m) {
-              const double t = m / 6.0;
-              const double px = x + dx + (ex - x - dx) * t + f * size * 0.05 * t;
-              const double py = base + (ey - base) * t * (1.2 - 0.3 * t);
-              ellipse(px, py, size * 0.09 * (1 - t * 0.5), size * 0.04);
-            }
-            cairo_fill(m_cr);
-          }
-          if (k % 3 == 1) {
-            const double mx = x + dx + w / 16;
-            outlined([&] { cairo_rectangle(m_cr, mx - 4, base - band * 0.08, 8, band * 0.08); },
-                     m_palette["cream"].shade(-0.1), 1.2, line);
-            outlined(
-                [&] {
-                  cairo_new_sub_path(m_cr);
-                  cairo_arc(m_cr, mx, base - band * 0.08, band * 0.05, kPi, 2 * kPi);
-                  cairo_close_path(m_cr);
-                },
-                mix(m_palette["danger"], l.haze, 0.35), 1.2, line);
-          }
-        }
-      }
+    case NearShape::Ferns:
+      nearFerns(w, h, layer, random);
       break;
-    }
-    case NearShape::RootTangle: {
-      // roots looping out of the bank and back into it, and the round doors of burrows
-      for (int k = 0; k < 7; ++k) {
-        const double x = (k + 0.2) * w / 7;
-        const double span = w / 7 * (0.6 + 0.5 * random.next());
-        const double top = base - band * (0.1 + 0.25 * random.next());
-        const double thick = 6 + 8 * random.next();
-        for (double dx : {-w, 0.0, w}) {
-          cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-          set(line);
-          cairo_set_line_width(m_cr, thick + 3);
-          cairo_move_to(m_cr, x + dx, base + 4);
-          cairo_curve_to(m_cr, x + dx, top, x + dx + span, top, x + dx + span, base + 4);
-          cairo_stroke(m_cr);
-          set(l.trunk);
-          cairo_set_line_width(m_cr, thick);
-          cairo_move_to(m_cr, x + dx, base + 4);
-          cairo_curve_to(m_cr, x + dx, top, x + dx + span, top, x + dx + span, base + 4);
-          cairo_stroke(m_cr);
-        }
-      }
-      for (int k = 0; k < 9; ++k) {
-        const double x = (k + 0.5) * w / 9;
-        const double r = band * (k % 2 ? 0.06 : 0.09);
-        for (double dx : {-w, 0.0, w}) {
-          outlined([&] { circle(x + dx, base - r * 0.3, r); }, k % 3 ? l.leafDark : l.leaf, 1.5, line);
-        }
-      }
+    case NearShape::RootTangle:
+      nearRootTangle(w, h, layer, random);
       break;
-    }
-    case NearShape::WindPines: {
-      // pines bent by the wind, leaning the way it blows, and a few boulders
-      for (int k = 0; k < 6; ++k) {
-        const double x = (k + 0.3 + 0.3 * random.next()) * w / 6;
-        const double tall = band * (0.35 + 0.25 * random.next());
-        const double lean = tall * 0.25;
-        for (double dx : {-w, 0.0, w}) {
-          outlined([&] { cairo_rectangle(m_cr, x + dx - 3, base - tall * 0.3, 6, tall * 0.3 + 4); }, l.trunk,
-                   1.5, line);
-          for (int t = 0; t < 3; ++t) {
-            const double y0 = base - tall * (0.2 + 0.26 * t);
-            const double half = tall * (0.3 - 0.07 * t);
-            outlined(
-                [&] {
-                  cairo_move_to(m_cr, x + dx - half + lean * t * 0.2, y0);
-                  cairo_line_to(m_cr, x + dx + half * 1.2 + lean * t * 0.3, y0 + 2);
-                  cairo_line_to(m_cr, x + dx + lean * (t + 1) * 0.45, y0 - tall * 0.36);
-                  cairo_close_path(m_cr);
-                },
-                t % 2 ? l.leaf : l.leafDark, 1.5, line);
-          }
-        }
-      }
-      for (int k = 0; k < 5; ++k) {
-        const double x = (k + 0.7) * w / 5;
-        const double r = band * (0.05 + 0.05 * random.next());
-        for (double dx : {-w, 0.0, w}) {
-          outlined([&] { ellipse(x + dx, base - r * 0.4, r * 1.4, r); }, mix(m_palette["stone"], l.haze, 0.3),
-                   1.5, line);
-        }
-      }
+    case NearShape::WindPines:
+      nearWindPines(w, h, layer, random);
       break;
-    }
-    case NearShape::Silhouettes: {
-      // flat-crowned trees and tall grass dark against the low sun, a warm rim on top
-      const Colour rim = mix(l.haze, m_palette["accent"], 0.4);
-      for (int k = 0; k < 3; ++k) {
-        const double x = (k + 0.4) * w / 3;
-        const double tall = band * (0.45 + 0.15 * (k % 2));
-        for (double dx : {-w, 0.0, w}) {
-          set(l.trunk);
-          cairo_set_line_width(m_cr, 7);
-          cairo_move_to(m_cr, x + dx, base + 4);
-          cairo_curve_to(m_cr, x + dx + 6, base - tall * 0.5, x + dx - 10, base - tall * 0.7, x + dx + 4,
-                         base - tall);
-          cairo_stroke(m_cr);
-          set(rim);
-          ellipse(x + dx + 4, base - tall - 4, band * 0.24, band * 0.06);
-          cairo_fill(m_cr);
-          set(l.leafDark);
-          ellipse(x + dx + 4, base - tall + 2, band * 0.24, band * 0.065);
-          ellipse(x + dx - band * 0.1, base - tall + band * 0.03, band * 0.12, band * 0.045);
-          cairo_fill(m_cr);
-        }
-      }
-      for (int k = 0; k < 10; ++k) {
-        const double x = (k + 0.5) * w / 10;
-        const double r = band * (k % 3 == 0 ? 0.09 : 0.06);
-        for (double dx : {-w, 0.0, w}) {
-          set(rim);
-          circle(x + dx, base - r * 0.5, r);
-          cairo_fill(m_cr);
-          set(l.leaf);
-          circle(x + dx + 2, base - r * 0.4 + 2, r);
-          cairo_fill(m_cr);
-        }
-      }
+    case NearShape::Silhouettes:
+      nearSilhouettes(w, h, layer, random);
       break;
-    }
   }
   // the bank: its own colour at the top, down into a deep shadow a band lower
   cairo_pattern_t* bank = cairo_pattern_create_linear(0, base, 0, base + band * 1.2);
@@ -629,6 +524,191 @@ void LookPainter::bushes(double w, double h) {
   cairo_rectangle(m_cr, 0, base, w, 2);
   cairo_fill(m_cr);
   Painter::clearStripEdges(m_cr, w, h);
+}
+
+void LookPainter::nearTrees(double w, double h, const NearLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& base = layer.base;
+  const auto& line = layer.line;
+  const auto& tree = layer.tree;
+  const bool autumn = l.nearShape == NearShape::AutumnTrees;
+  for (int k = 0; k < 4; ++k) {
+    const double x = (k + 0.3) * w / 4;
+    const Colour leaf = autumn && k % 2 ? mix(l.leaf, m_palette["accent"], 0.4) : l.leaf;
+    tree(x, band * (k % 2 ? 0.5 : 0.36), band * (k % 2 ? 0.16 : 0.13), leaf, l.leafDark);
+  }
+  for (int k = 0; k < 9; ++k) {
+    const double x = (k + 0.5) * w / 9;
+    const double r = band * (k % 3 == 0 ? 0.12 : 0.08);
+    for (double dx : {-w, 0.0, w}) {
+      outlined([&] { circle(x + dx, base - r * 0.4, r); }, autumn ? l.leafDark.shade(0.1) : l.leafDark, 1.5,
+               line);
+      set(l.leaf);
+      circle(x + dx - r * 0.25, base - r * 0.65, r * 0.5);
+      cairo_fill(m_cr);
+      if (!autumn && k % 2 == 0) {
+        set(mix(l.flowerB, l.haze, 0.3));
+        circle(x + dx + r * 0.3, base - r * 0.8, r * 0.12);
+        circle(x + dx - r * 0.5, base - r * 0.2, r * 0.12);
+        cairo_fill(m_cr);
+      }
+    }
+  }
+}
+
+// ferns: arched fronds of leaflets, and mushrooms between them
+void LookPainter::nearFerns(double w, double h, const NearLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& base = layer.base;
+  const auto& line = layer.line;
+  for (int k = 0; k < 8; ++k) {
+    const double x = (k + 0.5) * w / 8;
+    const double size = band * (0.32 + 0.16 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      for (int f = -2; f <= 2; ++f) {
+        const double angle = -kPi / 2 + f * 0.45;
+        const double ex = x + dx + std::cos(angle) * size * 1.1;
+        const double ey = base + std::sin(angle) * size;
+        set(f % 2 ? l.leafDark : l.leaf);
+        cairo_set_line_width(m_cr, 3);
+        cairo_move_to(m_cr, x + dx, base);
+        cairo_curve_to(m_cr, x + dx, base - size * 0.5, ex - f * size * 0.1, ey, ex + f * size * 0.25,
+                       ey + size * 0.25);
+        cairo_stroke(m_cr);
+        for (int m = 1; m <= 5; ++m) {
+          const double t = m / 6.0;
+          const double px = x + dx + (ex - x - dx) * t + f * size * 0.05 * t;
+          const double py = base + (ey - base) * t * (1.2 - 0.3 * t);
+          ellipse(px, py, size * 0.09 * (1 - t * 0.5), size * 0.04);
+        }
+        cairo_fill(m_cr);
+      }
+      if (k % 3 == 1) {
+        const double mx = x + dx + w / 16;
+        outlined([&] { cairo_rectangle(m_cr, mx - 4, base - band * 0.08, 8, band * 0.08); },
+                 m_palette["cream"].shade(-0.1), 1.2, line);
+        outlined(
+            [&] {
+              cairo_new_sub_path(m_cr);
+              cairo_arc(m_cr, mx, base - band * 0.08, band * 0.05, kPi, 2 * kPi);
+              cairo_close_path(m_cr);
+            },
+            mix(m_palette["danger"], l.haze, 0.35), 1.2, line);
+      }
+    }
+  }
+}
+
+// roots looping out of the bank and back into it, and the round doors of burrows
+void LookPainter::nearRootTangle(double w, double h, const NearLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& base = layer.base;
+  const auto& line = layer.line;
+  for (int k = 0; k < 7; ++k) {
+    const double x = (k + 0.2) * w / 7;
+    const double span = w / 7 * (0.6 + 0.5 * random.next());
+    const double top = base - band * (0.1 + 0.25 * random.next());
+    const double thick = 6 + 8 * random.next();
+    for (double dx : {-w, 0.0, w}) {
+      cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+      set(line);
+      cairo_set_line_width(m_cr, thick + 3);
+      cairo_move_to(m_cr, x + dx, base + 4);
+      cairo_curve_to(m_cr, x + dx, top, x + dx + span, top, x + dx + span, base + 4);
+      cairo_stroke(m_cr);
+      set(l.trunk);
+      cairo_set_line_width(m_cr, thick);
+      cairo_move_to(m_cr, x + dx, base + 4);
+      cairo_curve_to(m_cr, x + dx, top, x + dx + span, top, x + dx + span, base + 4);
+      cairo_stroke(m_cr);
+    }
+  }
+  for (int k = 0; k < 9; ++k) {
+    const double x = (k + 0.5) * w / 9;
+    const double r = band * (k % 2 ? 0.06 : 0.09);
+    for (double dx : {-w, 0.0, w}) {
+      outlined([&] { circle(x + dx, base - r * 0.3, r); }, k % 3 ? l.leafDark : l.leaf, 1.5, line);
+    }
+  }
+}
+
+// pines bent by the wind, leaning the way it blows, and a few boulders
+void LookPainter::nearWindPines(double w, double h, const NearLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& base = layer.base;
+  const auto& line = layer.line;
+  for (int k = 0; k < 6; ++k) {
+    const double x = (k + 0.3 + 0.3 * random.next()) * w / 6;
+    const double tall = band * (0.35 + 0.25 * random.next());
+    const double lean = tall * 0.25;
+    for (double dx : {-w, 0.0, w}) {
+      outlined([&] { cairo_rectangle(m_cr, x + dx - 3, base - tall * 0.3, 6, tall * 0.3 + 4); }, l.trunk, 1.5,
+               line);
+      for (int t = 0; t < 3; ++t) {
+        const double y0 = base - tall * (0.2 + 0.26 * t);
+        const double half = tall * (0.3 - 0.07 * t);
+        outlined(
+            [&] {
+              cairo_move_to(m_cr, x + dx - half + lean * t * 0.2, y0);
+              cairo_line_to(m_cr, x + dx + half * 1.2 + lean * t * 0.3, y0 + 2);
+              cairo_line_to(m_cr, x + dx + lean * (t + 1) * 0.45, y0 - tall * 0.36);
+              cairo_close_path(m_cr);
+            },
+            t % 2 ? l.leaf : l.leafDark, 1.5, line);
+      }
+    }
+  }
+  for (int k = 0; k < 5; ++k) {
+    const double x = (k + 0.7) * w / 5;
+    const double r = band * (0.05 + 0.05 * random.next());
+    for (double dx : {-w, 0.0, w}) {
+      outlined([&] { ellipse(x + dx, base - r * 0.4, r * 1.4, r); }, mix(m_palette["stone"], l.haze, 0.3),
+               1.5, line);
+    }
+  }
+}
+
+// flat-crowned trees and tall grass dark against the low sun, a warm rim on top
+void LookPainter::nearSilhouettes(double w, double h, const NearLayer& layer, Scatter& random) {
+  const LevelLook& l = m_look;
+  const auto& band = layer.band;
+  const auto& base = layer.base;
+  const Colour rim = mix(l.haze, m_palette["accent"], 0.4);
+  for (int k = 0; k < 3; ++k) {
+    const double x = (k + 0.4) * w / 3;
+    const double tall = band * (0.45 + 0.15 * (k % 2));
+    for (double dx : {-w, 0.0, w}) {
+      set(l.trunk);
+      cairo_set_line_width(m_cr, 7);
+      cairo_move_to(m_cr, x + dx, base + 4);
+      cairo_curve_to(m_cr, x + dx + 6, base - tall * 0.5, x + dx - 10, base - tall * 0.7, x + dx + 4,
+                     base - tall);
+      cairo_stroke(m_cr);
+      set(rim);
+      ellipse(x + dx + 4, base - tall - 4, band * 0.24, band * 0.06);
+      cairo_fill(m_cr);
+      set(l.leafDark);
+      ellipse(x + dx + 4, base - tall + 2, band * 0.24, band * 0.065);
+      ellipse(x + dx - band * 0.1, base - tall + band * 0.03, band * 0.12, band * 0.045);
+      cairo_fill(m_cr);
+    }
+  }
+  for (int k = 0; k < 10; ++k) {
+    const double x = (k + 0.5) * w / 10;
+    const double r = band * (k % 3 == 0 ? 0.09 : 0.06);
+    for (double dx : {-w, 0.0, w}) {
+      set(rim);
+      circle(x + dx, base - r * 0.5, r);
+      cairo_fill(m_cr);
+      set(l.leaf);
+      circle(x + dx + 2, base - r * 0.4 + 2, r);
+      cairo_fill(m_cr);
+    }
+  }
 }
 
 // ---- the ground
@@ -815,200 +895,257 @@ void LookPainter::platform(double w, double h) {
 // ---- the props
 // ----------------------------------------------------------------------------------------------
 
-void LookPainter::prop(int kind, double x, double baseY, double size) {
+// a fence: three posts and two rails
+void LookPainter::propFence(double x, double baseY, double size) {
+  const Colour outline = m_palette["outline"];
+  const Colour wood = mix(m_palette["earth"], m_look.earth, 0.3);
+  for (int p = 0; p < 3; ++p) {
+    const double px = x + (p - 1) * size * 0.55;
+    outlined([&] { cairo_rectangle(m_cr, px - size * 0.06, baseY - size * 0.75, size * 0.12, size * 0.78); },
+             wood, 2, outline);
+  }
+  for (double y : {0.58, 0.32}) {
+    outlined([&] { cairo_rectangle(m_cr, x - size * 0.65, baseY - size * y, size * 1.3, size * 0.09); },
+             wood.shade(0.1), 2, outline);
+  }
+}
+
+// a clump of flowers on their stems
+void LookPainter::propFlowers(double x, double baseY, double size) {
   const LevelLook& l = m_look;
   const Colour outline = m_palette["outline"];
-  const Colour wood = mix(m_palette["earth"], l.earth, 0.3);
-  switch (kind) {
-    case 0: {  // a fence: three posts and two rails
-      for (int p = 0; p < 3; ++p) {
-        const double px = x + (p - 1) * size * 0.55;
-        outlined(
-            [&] { cairo_rectangle(m_cr, px - size * 0.06, baseY - size * 0.75, size * 0.12, size * 0.78); },
-            wood, 2, outline);
-      }
-      for (double y : {0.58, 0.32}) {
-        outlined([&] { cairo_rectangle(m_cr, x - size * 0.65, baseY - size * y, size * 1.3, size * 0.09); },
-                 wood.shade(0.1), 2, outline);
-      }
-      break;
-    }
-    case 1: {  // a clump of flowers on their stems
-      for (int f = 0; f < 4; ++f) {
-        const double fx = x + (f - 1.5) * size * 0.2;
-        const double fy = baseY - size * (0.35 + 0.12 * (f % 2));
-        set(l.grassDark);
-        cairo_set_line_width(m_cr, 2.5);
-        cairo_move_to(m_cr, fx, baseY);
-        cairo_line_to(m_cr, fx, fy);
-        cairo_stroke(m_cr);
-        flower(fx, fy, size * 0.07, f % 2 ? l.flowerA : l.flowerB);
-      }
-      outlined([&] { ellipse(x, baseY - size * 0.05, size * 0.38, size * 0.1); }, l.grass, 2, outline);
-      break;
-    }
-    case 2: {  // a rock, or two
-      outlined([&] { ellipse(x - size * 0.1, baseY - size * 0.22, size * 0.4, size * 0.28); }, l.stone, 2.5,
-               outline);
-      outlined([&] { ellipse(x + size * 0.28, baseY - size * 0.1, size * 0.2, size * 0.14); },
-               l.stone.shade(-0.1), 2.5, outline);
-      set(l.stone.shade(0.3));
-      ellipse(x - size * 0.22, baseY - size * 0.33, size * 0.14, size * 0.07);
+  for (int f = 0; f < 4; ++f) {
+    const double fx = x + (f - 1.5) * size * 0.2;
+    const double fy = baseY - size * (0.35 + 0.12 * (f % 2));
+    set(l.grassDark);
+    cairo_set_line_width(m_cr, 2.5);
+    cairo_move_to(m_cr, fx, baseY);
+    cairo_line_to(m_cr, fx, fy);
+    cairo_stroke(m_cr);
+    flower(fx, fy, size * 0.07, f % 2 ? l.flowerA : l.flowerB);
+  }
+  outlined([&] { ellipse(x, baseY - size * 0.05, size * 0.38, size * 0.1); }, l.grass, 2, outline);
+}
+
+// a rock, or two
+void LookPainter::propRocks(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  outlined([&] { ellipse(x - size * 0.1, baseY - size * 0.22, size * 0.4, size * 0.28); }, l.stone, 2.5,
+           outline);
+  outlined([&] { ellipse(x + size * 0.28, baseY - size * 0.1, size * 0.2, size * 0.14); },
+           l.stone.shade(-0.1), 2.5, outline);
+  set(l.stone.shade(0.3));
+  ellipse(x - size * 0.22, baseY - size * 0.33, size * 0.14, size * 0.07);
+  cairo_fill(m_cr);
+}
+
+// a signpost with an arrow pointing on
+void LookPainter::propSignpost(double x, double baseY, double size) {
+  const Colour outline = m_palette["outline"];
+  const Colour wood = mix(m_palette["earth"], m_look.earth, 0.3);
+  outlined([&] { cairo_rectangle(m_cr, x - size * 0.05, baseY - size * 0.8, size * 0.1, size * 0.82); }, wood,
+           2, outline);
+  outlined(
+      [&] {
+        cairo_move_to(m_cr, x - size * 0.3, baseY - size * 0.85);
+        cairo_line_to(m_cr, x + size * 0.3, baseY - size * 0.85);
+        cairo_line_to(m_cr, x + size * 0.45, baseY - size * 0.71);
+        cairo_line_to(m_cr, x + size * 0.3, baseY - size * 0.57);
+        cairo_line_to(m_cr, x - size * 0.3, baseY - size * 0.57);
+        cairo_close_path(m_cr);
+      },
+      wood.shade(0.15), 2, outline);
+  set(outline);
+  cairo_set_line_width(m_cr, 2.5);
+  cairo_move_to(m_cr, x - size * 0.18, baseY - size * 0.71);
+  cairo_line_to(m_cr, x + size * 0.22, baseY - size * 0.71);
+  cairo_move_to(m_cr, x + size * 0.12, baseY - size * 0.78);
+  cairo_line_to(m_cr, x + size * 0.22, baseY - size * 0.71);
+  cairo_line_to(m_cr, x + size * 0.12, baseY - size * 0.64);
+  cairo_stroke(m_cr);
+}
+
+// mushrooms
+void LookPainter::propMushrooms(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  for (int m = 0; m < 2; ++m) {
+    const double mx = x + (m - 0.5) * size * 0.3;
+    const double s = size * (m ? 0.6 : 1.0);
+    if (l.name == "moonlit") {
+      // by night their caps glow
+      cairo_pattern_t* glow =
+          cairo_pattern_create_radial(mx, baseY - s * 0.4, 0, mx, baseY - s * 0.4, s * 0.5);
+      cairo_pattern_add_color_stop_rgba(glow, 0, l.mushroomCap.r, l.mushroomCap.g, l.mushroomCap.b, 0.55);
+      cairo_pattern_add_color_stop_rgba(glow, 1, l.mushroomCap.r, l.mushroomCap.g, l.mushroomCap.b, 0.0);
+      cairo_set_source(m_cr, glow);
+      circle(mx, baseY - s * 0.4, s * 0.5);
       cairo_fill(m_cr);
-      break;
+      cairo_pattern_destroy(glow);
     }
-    case 3: {  // a signpost with an arrow pointing on
-      outlined([&] { cairo_rectangle(m_cr, x - size * 0.05, baseY - size * 0.8, size * 0.1, size * 0.82); },
-               wood, 2, outline);
-      outlined(
-          [&] {
-            cairo_move_to(m_cr, x - size * 0.3, baseY - size * 0.85);
-            cairo_line_to(m_cr, x + size * 0.3, baseY - size * 0.85);
-            cairo_line_to(m_cr, x + size * 0.45, baseY - size * 0.71);
-            cairo_line_to(m_cr, x + size * 0.3, baseY - size * 0.57);
-            cairo_line_to(m_cr, x - size * 0.3, baseY - size * 0.57);
-            cairo_close_path(m_cr);
-          },
-          wood.shade(0.15), 2, outline);
-      set(outline);
-      cairo_set_line_width(m_cr, 2.5);
-      cairo_move_to(m_cr, x - size * 0.18, baseY - size * 0.71);
-      cairo_line_to(m_cr, x + size * 0.22, baseY - size * 0.71);
-      cairo_move_to(m_cr, x + size * 0.12, baseY - size * 0.78);
-      cairo_line_to(m_cr, x + size * 0.22, baseY - size * 0.71);
-      cairo_line_to(m_cr, x + size * 0.12, baseY - size * 0.64);
-      cairo_stroke(m_cr);
-      break;
-    }
-    case 4: {  // mushrooms
-      for (int m = 0; m < 2; ++m) {
-        const double mx = x + (m - 0.5) * size * 0.3;
-        const double s = size * (m ? 0.6 : 1.0);
-        if (l.name == "moonlit") {
-          // by night their caps glow
-          cairo_pattern_t* glow =
-              cairo_pattern_create_radial(mx, baseY - s * 0.4, 0, mx, baseY - s * 0.4, s * 0.5);
-          cairo_pattern_add_color_stop_rgba(glow, 0, l.mushroomCap.r, l.mushroomCap.g, l.mushroomCap.b, 0.55);
-          cairo_pattern_add_color_stop_rgba(glow, 1, l.mushroomCap.r, l.mushroomCap.g, l.mushroomCap.b, 0.0);
-          cairo_set_source(m_cr, glow);
-          circle(mx, baseY - s * 0.4, s * 0.5);
-          cairo_fill(m_cr);
-          cairo_pattern_destroy(glow);
-        }
-        outlined([&] { cairo_rectangle(m_cr, mx - s * 0.07, baseY - s * 0.4, s * 0.14, s * 0.42); },
-                 m_palette["cream"], 2, outline);
-        outlined(
-            [&] {
-              cairo_new_sub_path(m_cr);
-              cairo_arc(m_cr, mx, baseY - s * 0.38, s * 0.25, kPi, 2 * kPi);
-              cairo_close_path(m_cr);
-            },
-            l.mushroomCap, 2, outline);
-        set(m_palette["white"]);
-        circle(mx - s * 0.1, baseY - s * 0.48, s * 0.04);
-        circle(mx + s * 0.08, baseY - s * 0.53, s * 0.035);
-        cairo_fill(m_cr);
-      }
-      break;
-    }
-    case 5: {  // a tuft of tall grass or fern
-      frondTuft(m_cr, x, baseY, size, 0.2, l.grass, l.grassDark.shade(0.15), outline);
-      break;
-    }
-    case 6: {  // a fallen log
-      outlined([&] { cairo_rectangle(m_cr, x - size * 0.5, baseY - size * 0.3, size, size * 0.3); }, wood,
-               2.5, outline);
-      outlined([&] { ellipse(x + size * 0.5, baseY - size * 0.15, size * 0.08, size * 0.15); },
-               m_palette["cream_dark"], 2, outline);
-      set(l.name == "hollow" ? l.grass : wood.shade(-0.2));
-      ellipse(x - size * 0.1, baseY - size * 0.3, size * 0.3, size * 0.05);
-      cairo_fill(m_cr);
-      break;
-    }
-    case 7: {  // a root looping out of the ground
-      cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-      for (int pass = 0; pass < 2; ++pass) {
-        set(pass == 0 ? outline : l.trunk);
-        cairo_set_line_width(m_cr, pass == 0 ? size * 0.14 + 4 : size * 0.14);
-        cairo_move_to(m_cr, x - size * 0.5, baseY + 2);
-        cairo_curve_to(m_cr, x - size * 0.4, baseY - size * 0.7, x + size * 0.3, baseY - size * 0.6,
-                       x + size * 0.5, baseY + 2);
-        cairo_stroke(m_cr);
-      }
-      break;
-    }
-    case 8: {  // a cairn of stacked stones
-      for (int s = 0; s < 4; ++s) {
-        const double r = size * (0.24 - 0.045 * s);
-        const double y = baseY - size * (0.1 + 0.19 * s);
-        outlined([&] { ellipse(x + (s % 2 ? 3 : -2), y, r * 1.3, r * 0.7); },
-                 s % 2 ? l.stone.shade(-0.1) : l.stone, 2, outline);
-      }
-      break;
-    }
-    case 9: {  // a pile of fallen leaves
-      for (int f = 0; f < 12; ++f) {
-        const int row = f < 5 ? 0 : f < 9 ? 1 : 2;
-        const int column = f < 5 ? f - 2 : f < 9 ? f - 7 : f - 10;
-        const double fx = x + column * size * 0.16 + (row == 1 ? size * 0.08 : 0.0);
-        const double fy = baseY - size * (0.06 + 0.1 * row);
-        outlined([&] { ellipse(fx, fy, size * 0.13, size * 0.065); }, f % 3 ? l.flowerA : l.flowerB, 1.5,
-                 outline);
-      }
-      break;
-    }
-    case 11: {  // a tree stump, its roots spread and its cut top ringed
-      outlined(
-          [&] {
-            cairo_move_to(m_cr, x - size * 0.42, baseY + 2);
-            cairo_curve_to(m_cr, x - size * 0.3, baseY - size * 0.06, x - size * 0.24, baseY - size * 0.12,
-                           x - size * 0.24, baseY - size * 0.42);
-            cairo_line_to(m_cr, x + size * 0.24, baseY - size * 0.42);
-            cairo_curve_to(m_cr, x + size * 0.24, baseY - size * 0.12, x + size * 0.3, baseY - size * 0.06,
-                           x + size * 0.44, baseY + 2);
-            cairo_close_path(m_cr);
-          },
-          wood, 2.5, outline);
-      set(wood.shade(-0.2));
-      cairo_set_line_width(m_cr, 2);
-      for (double bx : {-0.12, 0.05, 0.16}) {
-        cairo_move_to(m_cr, x + size * bx, baseY - size * 0.36);
-        cairo_line_to(m_cr, x + size * (bx + 0.02), baseY - size * 0.08);
-      }
-      cairo_stroke(m_cr);
-      outlined([&] { ellipse(x, baseY - size * 0.42, size * 0.24, size * 0.07); }, m_palette["cream_dark"], 2,
-               outline);
-      set(wood.shade(0.1));
-      cairo_set_line_width(m_cr, 1.5);
-      ellipse(x, baseY - size * 0.42, size * 0.12, size * 0.035);
-      cairo_stroke(m_cr);
-      break;
-    }
-    default: {  // a thorny bramble
-      cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-      const Colour stem = mix(l.grassDark, m_palette["purple_dark"], 0.4);
-      for (int s = -1; s <= 1; ++s) {
-        for (int pass = 0; pass < 2; ++pass) {
-          set(pass == 0 ? outline : stem);
-          cairo_set_line_width(m_cr, pass == 0 ? 7 : 3.5);
-          cairo_move_to(m_cr, x + s * size * 0.15, baseY);
-          cairo_curve_to(m_cr, x + s * size * 0.3, baseY - size * 0.4, x + s * size * 0.1, baseY - size * 0.5,
-                         x + s * size * 0.35, baseY - size * 0.6);
-          cairo_stroke(m_cr);
-        }
-        set(outline);
-        for (int t = 1; t <= 3; ++t) {
-          const double ty = baseY - size * 0.15 * t;
-          const double tx = x + s * size * (0.15 + 0.05 * t);
-          cairo_move_to(m_cr, tx, ty - 3);
-          cairo_line_to(m_cr, tx + 7, ty - 6);
-          cairo_line_to(m_cr, tx, ty + 1);
+    outlined([&] { cairo_rectangle(m_cr, mx - s * 0.07, baseY - s * 0.4, s * 0.14, s * 0.42); },
+             m_palette["cream"], 2, outline);
+    outlined(
+        [&] {
+          cairo_new_sub_path(m_cr);
+          cairo_arc(m_cr, mx, baseY - s * 0.38, s * 0.25, kPi, 2 * kPi);
           cairo_close_path(m_cr);
-        }
-        cairo_fill(m_cr);
-      }
-      break;
+        },
+        l.mushroomCap, 2, outline);
+    set(m_palette["white"]);
+    circle(mx - s * 0.1, baseY - s * 0.48, s * 0.04);
+    circle(mx + s * 0.08, baseY - s * 0.53, s * 0.035);
+    cairo_fill(m_cr);
+  }
+}
+
+// a tuft of tall grass or fern
+void LookPainter::propTuft(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  frondTuft(m_cr, x, baseY, size, 0.2, l.grass, l.grassDark.shade(0.15), outline);
+}
+
+// a fallen log
+void LookPainter::propLog(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  const Colour wood = mix(m_palette["earth"], m_look.earth, 0.3);
+  outlined([&] { cairo_rectangle(m_cr, x - size * 0.5, baseY - size * 0.3, size, size * 0.3); }, wood, 2.5,
+           outline);
+  outlined([&] { ellipse(x + size * 0.5, baseY - size * 0.15, size * 0.08, size * 0.15); },
+           m_palette["cream_dark"], 2, outline);
+  set(l.name == "hollow" ? l.grass : wood.shade(-0.2));
+  ellipse(x - size * 0.1, baseY - size * 0.3, size * 0.3, size * 0.05);
+  cairo_fill(m_cr);
+}
+
+// a root looping out of the ground
+void LookPainter::propRootLoop(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+  for (int pass = 0; pass < 2; ++pass) {
+    set(pass == 0 ? outline : l.trunk);
+    cairo_set_line_width(m_cr, pass == 0 ? size * 0.14 + 4 : size * 0.14);
+    cairo_move_to(m_cr, x - size * 0.5, baseY + 2);
+    cairo_curve_to(m_cr, x - size * 0.4, baseY - size * 0.7, x + size * 0.3, baseY - size * 0.6,
+                   x + size * 0.5, baseY + 2);
+    cairo_stroke(m_cr);
+  }
+}
+
+// a cairn of stacked stones
+void LookPainter::propCairn(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  for (int s = 0; s < 4; ++s) {
+    const double r = size * (0.24 - 0.045 * s);
+    const double y = baseY - size * (0.1 + 0.19 * s);
+    outlined([&] { ellipse(x + (s % 2 ? 3 : -2), y, r * 1.3, r * 0.7); },
+             s % 2 ? l.stone.shade(-0.1) : l.stone, 2, outline);
+  }
+}
+
+// a pile of fallen leaves
+void LookPainter::propLeaves(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  for (int f = 0; f < 12; ++f) {
+    const int row = f < 5 ? 0 : f < 9 ? 1 : 2;
+    const int column = f < 5 ? f - 2 : f < 9 ? f - 7 : f - 10;
+    const double fx = x + column * size * 0.16 + (row == 1 ? size * 0.08 : 0.0);
+    const double fy = baseY - size * (0.06 + 0.1 * row);
+    outlined([&] { ellipse(fx, fy, size * 0.13, size * 0.065); }, f % 3 ? l.flowerA : l.flowerB, 1.5,
+             outline);
+  }
+}
+
+// a tree stump, its roots spread and its cut top ringed
+void LookPainter::propStump(double x, double baseY, double size) {
+  const Colour outline = m_palette["outline"];
+  const Colour wood = mix(m_palette["earth"], m_look.earth, 0.3);
+  outlined(
+      [&] {
+        cairo_move_to(m_cr, x - size * 0.42, baseY + 2);
+        cairo_curve_to(m_cr, x - size * 0.3, baseY - size * 0.06, x - size * 0.24, baseY - size * 0.12,
+                       x - size * 0.24, baseY - size * 0.42);
+        cairo_line_to(m_cr, x + size * 0.24, baseY - size * 0.42);
+        cairo_curve_to(m_cr, x + size * 0.24, baseY - size * 0.12, x + size * 0.3, baseY - size * 0.06,
+                       x + size * 0.44, baseY + 2);
+        cairo_close_path(m_cr);
+      },
+      wood, 2.5, outline);
+  set(wood.shade(-0.2));
+  cairo_set_line_width(m_cr, 2);
+  for (double bx : {-0.12, 0.05, 0.16}) {
+    cairo_move_to(m_cr, x + size * bx, baseY - size * 0.36);
+    cairo_line_to(m_cr, x + size * (bx + 0.02), baseY - size * 0.08);
+  }
+  cairo_stroke(m_cr);
+  outlined([&] { ellipse(x, baseY - size * 0.42, size * 0.24, size * 0.07); }, m_palette["cream_dark"], 2,
+           outline);
+  set(wood.shade(0.1));
+  cairo_set_line_width(m_cr, 1.5);
+  ellipse(x, baseY - size * 0.42, size * 0.12, size * 0.035);
+  cairo_stroke(m_cr);
+}
+
+// a thorny bramble
+void LookPainter::propBramble(double x, double baseY, double size) {
+  const LevelLook& l = m_look;
+  const Colour outline = m_palette["outline"];
+  cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+  const Colour stem = mix(l.grassDark, m_palette["purple_dark"], 0.4);
+  for (int s = -1; s <= 1; ++s) {
+    for (int pass = 0; pass < 2; ++pass) {
+      set(pass == 0 ? outline : stem);
+      cairo_set_line_width(m_cr, pass == 0 ? 7 : 3.5);
+      cairo_move_to(m_cr, x + s * size * 0.15, baseY);
+      cairo_curve_to(m_cr, x + s * size * 0.3, baseY - size * 0.4, x + s * size * 0.1, baseY - size * 0.5,
+                     x + s * size * 0.35, baseY - size * 0.6);
+      cairo_stroke(m_cr);
     }
+    set(outline);
+    for (int t = 1; t <= 3; ++t) {
+      const double ty = baseY - size * 0.15 * t;
+      const double tx = x + s * size * (0.15 + 0.05 * t);
+      cairo_move_to(m_cr, tx, ty - 3);
+      cairo_line_to(m_cr, tx + 7, ty - 6);
+      cairo_line_to(m_cr, tx, ty + 1);
+      cairo_close_path(m_cr);
+    }
+    cairo_fill(m_cr);
+  }
+}
+
+void LookPainter::prop(int kind, double x, double baseY, double size) {
+  switch (static_cast<LevelProp>(kind)) {
+    case LevelProp::Fence:
+      return propFence(x, baseY, size);
+    case LevelProp::Flowers:
+      return propFlowers(x, baseY, size);
+    case LevelProp::Rocks:
+      return propRocks(x, baseY, size);
+    case LevelProp::Signpost:
+      return propSignpost(x, baseY, size);
+    case LevelProp::Mushrooms:
+      return propMushrooms(x, baseY, size);
+    case LevelProp::Tuft:
+      return propTuft(x, baseY, size);
+    case LevelProp::Log:
+      return propLog(x, baseY, size);
+    case LevelProp::RootLoop:
+      return propRootLoop(x, baseY, size);
+    case LevelProp::Cairn:
+      return propCairn(x, baseY, size);
+    case LevelProp::Leaves:
+      return propLeaves(x, baseY, size);
+    case LevelProp::Bramble:
+      return propBramble(x, baseY, size);
+    case LevelProp::Stump:
+      return propStump(x, baseY, size);
   }
 }
 
@@ -1020,32 +1157,8 @@ void LookPainter::props(double w, double h) {
   // mushrooms, roots and stumps in the deep wood, brambles and roots in the den), one in each slot of an
   // eighth of the strip, some slots left empty, transparent above them. Each prop keeps inside its slot, so a
   // strip cut at the end of a slot cuts no prop in two. Their feet stand at 85% of the strip's height, so
-  // they sink into the ground's grass.
-  const LevelLook& l = m_look;
-  // -1: an empty slot
-  std::vector<int> kinds;
-  if (l.name == "meadow") {
-    kinds = {0, 1, -1, 2, 5, -1, 3, 1};
-  } else if (l.name == "hollow") {
-    kinds = {4, 5, -1, 6, 1, -1, 2, 4};
-  } else if (l.name == "burrow") {
-    kinds = {7, 4, -1, 2, 5, -1, 3, 1};
-  } else if (l.name == "heights") {
-    kinds = {8, 5, -1, 2, 3, -1, 1, 5};
-  } else if (l.name == "sunset") {
-    kinds = {2, 5, -1, 0, 1, -1, 3, 8};
-  } else if (l.name == "moonlit") {
-    kinds = {4, 5, -1, 2, 1, -1, 6, 4};
-  } else if (l.name == "crags") {
-    kinds = {2, 8, -1, 11, 5, -1, 3, 2};
-  } else if (l.name == "deepwood") {
-    kinds = {4, 7, -1, 5, 6, -1, 11, 1};
-  } else if (l.name == "den") {
-    kinds = {10, 7, -1, 2, 10, -1, 9, 5};
-  } else {
-    kinds = {9, 10, -1, 2, 5, -1, 3, 1};
-  }
-  Painter::layStripProps(m_cr, kinds, w, h,
+  // they sink into the ground's grass. The look names the props, slot by slot.
+  Painter::layStripProps(m_cr, m_look.props, w, h,
                          [&](int kind, double x, double baseY, double size) { prop(kind, x, baseY, size); });
 }
 

@@ -20,6 +20,8 @@
 
 namespace TavrinContent {
 
+class Scatter;
+
 class LookPainter final {
  public:
   LookPainter(cairo_t* cr, const Palette& palette, const LevelLook& look)
@@ -31,6 +33,26 @@ class LookPainter final {
 
  private:
   using Path = std::function<void()>;
+  /// A line across the far layer: its height at x.
+  using Curve = std::function<double(double x)>;
+  /// What the far layer's shapes share: the band they stand in, the columns a ridge is
+  /// traced to, a ridge filled down from a curve (its edge drawn line wide when line > 0), a
+  /// wave of two sines about a base and a saw of peaks (its count dividing the width).
+  struct FarLayer {
+    double band;
+    int steps;
+    std::function<void(const Curve& y, const Colour& c, double line)> ridge;
+    std::function<Curve(double base, double a1, double a2, double phase)> wave;
+    std::function<Curve(double base, int count, double height, double phase)> saw;
+  };
+  /// What the near layer's shapes share: the band they stand in, the bank's line (base), their
+  /// outline colour, and a round tree standing on the bank at x, drawn again a width to each side.
+  struct NearLayer {
+    double band;
+    double base;
+    Colour line;
+    std::function<void(double x, double trunkHeight, double r, const Colour& leaf, const Colour& dark)> tree;
+  };
 
   void set(const Colour& c);
   void circle(double cx, double cy, double r);
@@ -41,12 +63,50 @@ class LookPainter final {
   void sky(double w, double h);
   void hills(double w, double h);
   void bushes(double w, double h);
+  // the far layer's shapes, one function a shape
+  void farHills(double w, double h, const FarLayer& layer, Scatter& random);
+  void farMounds(double w, double h, const FarLayer& layer, Scatter& random);
+  void farRoots(double w, double h, const FarLayer& layer, Scatter& random);
+  void farPeaks(double w, double h, const FarLayer& layer, Scatter& random);
+  void farMesas(double w, double h, const FarLayer& layer, Scatter& random);
+  void farSpires(double w, double h, const FarLayer& layer, Scatter& random);
+  // the near layer's shapes, one function a shape (or shapes alike)
+  void nearTrees(double w, double h, const NearLayer& layer, Scatter& random);
+  void nearFerns(double w, double h, const NearLayer& layer, Scatter& random);
+  void nearRootTangle(double w, double h, const NearLayer& layer, Scatter& random);
+  void nearWindPines(double w, double h, const NearLayer& layer, Scatter& random);
+  void nearSilhouettes(double w, double h, const NearLayer& layer, Scatter& random);
   void grass(double w, double h);
   void earth(double w, double h);
   void platform(double w, double h);
   void props(double w, double h);
-  // one prop standing on the line at baseY, about size high
+  // one prop (a LevelProp) standing on the line at baseY, about size high
   void prop(int kind, double x, double baseY, double size);
+  // the props (LevelProp), one function each
+  // a fence: three posts and two rails
+  void propFence(double x, double baseY, double size);
+  // a clump of flowers on their stems
+  void propFlowers(double x, double baseY, double size);
+  // a rock, or two
+  void propRocks(double x, double baseY, double size);
+  // a signpost with an arrow pointing on
+  void propSignpost(double x, double baseY, double size);
+  // mushrooms
+  void propMushrooms(double x, double baseY, double size);
+  // a tuft of tall grass or fern
+  void propTuft(double x, double baseY, double size);
+  // a fallen log
+  void propLog(double x, double baseY, double size);
+  // a root looping out of the ground
+  void propRootLoop(double x, double baseY, double size);
+  // a cairn of stacked stones
+  void propCairn(double x, double baseY, double size);
+  // a pile of fallen leaves
+  void propLeaves(double x, double baseY, double size);
+  // a tree stump, its roots spread and its cut top ringed
+  void propStump(double x, double baseY, double size);
+  // a thorny bramble
+  void propBramble(double x, double baseY, double size);
   void flower(double x, double y, double r, const Colour& petal);
 
   cairo_t* m_cr;

@@ -7,9 +7,8 @@
 #include <functional>
 
 #include "CairoPicture.h"
-#include "CaveLook.h"
 #include "CaveLookPainter.h"
-#include "LevelLook.h"
+#include "LookBook.h"
 #include "LookPainter.h"
 
 namespace TavrinContent {
@@ -42,10 +41,13 @@ struct WorldLook {
   const char* groundDark;
   bool night;
   bool snow;
+  /// Under the ground: a roof of hanging rocks and a glow of lava in place of the sun and clouds,
+  /// and rocks rising where a tree would stand.
+  bool cave = false;
 };
 constexpr WorldLook kWorlds[7] = {
     {"sky_dark", "sky", "leaf", "leaf_dark", false, false},
-    {"leaf_dark", "leaf", "earth", "earth_dark", false, false},
+    {"outline", "danger_dark", "stone_dark", "outline", false, false, true},
     {"stone_dark", "stone", "earth", "earth_dark", false, false},
     {"sky", "cream", "accent", "accent_dark", false, false},
     {"purple_dark", "pink", "stone", "stone_dark", false, false},
@@ -214,7 +216,19 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
     bird(toInt(words, 1), w, h);
   } else if (kind == "medal") {
     medal(word(words, 1), w, h);
-  } else if (kind == "glow") {
+  } else if (!paintEffect(kind, words, w, h) && !paintPlate(kind, words, w, h)) {
+    error = "unknown picture \"" + kind + "\"";
+    return false;
+  }
+  return true;
+}
+
+// glows, sparkles, confetti, puffs, gems, the trophy, the level's plates, ribbons and frames;
+// false for another kind
+bool Painter::paintEffect(const std::string& kind, const std::vector<std::string>& words, double w,
+                          double h) {
+  const double m = 4;  // room for the outline and the shadow
+  if (kind == "glow") {
     const std::string tint = word(words, 1);
     const Colour c = tint == "warm"   ? colour("cream")
                      : tint == "cool" ? colour("sky").shade(0.6)
@@ -314,7 +328,17 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
     cairo_fill(m_cr);
     // a picture still to earn: its frame with a lock in the middle
     if (word(words, 1) == "locked") icon("lock", w / 2, h / 2 - 2, std::min(w, h) * 0.45, false);
-  } else if (kind == "logo") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// the logo, signs, medallions, bubbles, the death screen's pictures, cards, dots and the
+// cursor; false for another kind
+bool Painter::paintPlate(const std::string& kind, const std::vector<std::string>& words, double w, double h) {
+  const double m = 4;  // room for the outline and the shadow
+  if (kind == "logo") {
     solid([&] { roundRect(m + 10, h * 0.18, w - 2 * m - 20, h * 0.64, 30); }, colour("leaf"), 3, true);
     text("TAVRIN", w / 2, h / 2, h * 0.42, colour("accent"), 4);
   } else if (kind == "sign") {
@@ -398,7 +422,6 @@ bool Painter::paintPicture(const std::vector<std::string>& words, double w, doub
         },
         colour("white"), 3, true);
   } else {
-    error = "unknown picture \"" + kind + "\"";
     return false;
   }
   return true;
@@ -493,6 +516,19 @@ void Painter::button(bool round, const std::string& colourName, const std::strin
 }
 
 void Painter::icon(const std::string& name, double cx, double cy, double size, bool onButton) {
+  const double s = size / 2;
+  const double o = size > 40 ? 3 : 2;
+  const Colour white = colour("white");
+  auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
+  if (iconMenus(name, cx, cy, size, onButton) || iconSounds(name, cx, cy, size, onButton) ||
+      iconMoves(name, cx, cy, size, onButton))
+    return;
+  solid([&] { circle(cx, cy, s * 0.5); }, fillOr("accent"), o);
+}
+
+// the menus' buttons (play, pause, restart, the arrows and back, options, gallery, heroes,
+// info, home, quit); false for another name
+bool Painter::iconMenus(const std::string& name, double cx, double cy, double size, bool onButton) {
   const double s = size / 2;
   const double o = size > 40 ? 3 : 2;
   const Colour white = colour("white");
@@ -610,7 +646,20 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
           cairo_close_path(m_cr);
         },
         colour("white"), o);
-  } else if (name == "skull") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// sounds and counts (skull, music, sound, stars, tooth, Vell, counter, the hands); false for
+// another name
+bool Painter::iconSounds(const std::string& name, double cx, double cy, double size, bool onButton) {
+  const double s = size / 2;
+  const double o = size > 40 ? 3 : 2;
+  const Colour white = colour("white");
+  auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
+  if (name == "skull") {
     solid(
         [&] {
           circle(cx, cy - s * 0.1, s * 0.55);
@@ -684,7 +733,20 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
   } else if (name == "tap") {
     // The tapping hand, ring included, centred in its box.
     tappingHand(cx, cy + s * 0.17, s, o);
-  } else if (name == "jump") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// the hero's moves and the rest (jump, fly, fist, clock, heart, lock, new, bar); false for
+// another name
+bool Painter::iconMoves(const std::string& name, double cx, double cy, double size, bool onButton) {
+  const double s = size / 2;
+  const double o = size > 40 ? 3 : 2;
+  const Colour white = colour("white");
+  auto fillOr = [&](const char* natural) { return onButton ? white : colour(natural); };
+  if (name == "jump") {
     // The hand taps below, an arrow above it leaps up and forward.
     tappingHand(cx - s * 0.32, cy + s * 0.3, s * 0.78, o);
     stroke([&] { cairo_arc(m_cr, cx + s * 0.1, cy + s * 0.1, s * 0.55, -kPi * 0.95, -kPi * 0.3); },
@@ -775,8 +837,9 @@ void Painter::icon(const std::string& name, double cx, double cy, double size, b
     solid([&] { star(cx, cy, s * 0.4, s * 0.18, 5, 0); }, colour("white"), 1.5);
   } else if (name == "bar" || name == "tag") {
   } else {
-    solid([&] { circle(cx, cy, s * 0.5); }, fillOr("accent"), o);
+    return false;
   }
+  return true;
 }
 
 void Painter::tappingHand(double cx, double cy, double s, double o) {
@@ -848,6 +911,7 @@ void Painter::face(int frame, double w, double h) {
 void Painter::landscape(int world, double x, double y, double w, double h, int seed) {
   const WorldLook& look = kWorlds[((world % 7) + 7) % 7];
   Random rnd{static_cast<uint32_t>(seed * 7919 + world * 104729 + 17)};
+  const Draw draw = [&rnd] { return rnd.next(); };
   cairo_save(m_cr);
   cairo_rectangle(m_cr, x, y, w, h);
   cairo_clip(m_cr);
@@ -859,31 +923,10 @@ void Painter::landscape(int world, double x, double y, double w, double h, int s
   cairo_set_source(m_cr, sky);
   cairo_paint(m_cr);
   cairo_pattern_destroy(sky);
-  // Sun or moon.
-  const double sx = x + w * (0.2 + 0.6 * rnd.next());
-  const double sy = y + h * (0.15 + 0.15 * rnd.next());
-  glow(sx, sy, h * 0.25, look.night ? colour("white") : colour("accent"), 0.5);
-  solid([&] { circle(sx, sy, h * 0.09); }, look.night ? colour("cream") : colour("accent"),
-        std::max(1.5, h * 0.012));
-  if (look.night) {
-    for (int k = 0; k < 12; ++k) {
-      set(colour("white").withAlpha(0.8));
-      circle(x + w * rnd.next(), y + h * 0.5 * rnd.next(), 1 + h * 0.006);
-      cairo_fill(m_cr);
-    }
-  }
-  // Clouds.
-  for (int k = 0; k < 2; ++k) {
-    const double cx = x + w * rnd.next();
-    const double cy = y + h * (0.2 + 0.2 * rnd.next());
-    const double cr = h * 0.06;
-    solid(
-        [&] {
-          circle(cx, cy, cr);
-          circle(cx + cr, cy - cr * 0.5, cr * 1.2);
-          circle(cx + cr * 2.2, cy, cr);
-        },
-        colour("white").withAlpha(0.9), std::max(1.5, h * 0.01));
+  if (look.cave) {
+    caveRoof(draw, x, y, w, h);
+  } else {
+    landscapeSky(look.night, draw, x, y, w, h);
   }
   // Two layers of rounded hills.
   const double lw = std::max(1.5, h * 0.015);
@@ -905,9 +948,15 @@ void Painter::landscape(int world, double x, double y, double w, double h, int s
         },
         c, lw);
   }
-  // A tree or a pine and a few flowers or snow caps on the front hill.
+  // A tree or a pine and a few flowers or snow caps on the front hill; in a cave, a rock
+  // rising from it and embers.
   const double tx = x + w * (0.15 + 0.7 * rnd.next());
   const double ty = y + h * 0.74;
+  if (look.cave) {
+    caveFloor(draw, tx, ty, x, y, w, h, lw);
+    cairo_restore(m_cr);
+    return;
+  }
   solid([&] { roundRect(tx - h * 0.02, ty - h * 0.12, h * 0.04, h * 0.14, 2); }, colour("earth_dark"), lw);
   if (look.snow) {
     solid(
@@ -929,6 +978,83 @@ void Painter::landscape(int world, double x, double y, double w, double h, int s
     cairo_fill(m_cr);
   }
   cairo_restore(m_cr);
+}
+
+void Painter::landscapeSky(bool night, const Draw& rnd, double x, double y, double w, double h) {
+  // Sun or moon.
+  const double sx = x + w * (0.2 + 0.6 * rnd());
+  const double sy = y + h * (0.15 + 0.15 * rnd());
+  glow(sx, sy, h * 0.25, night ? colour("white") : colour("accent"), 0.5);
+  solid([&] { circle(sx, sy, h * 0.09); }, night ? colour("cream") : colour("accent"),
+        std::max(1.5, h * 0.012));
+  if (night) {
+    for (int k = 0; k < 12; ++k) {
+      set(colour("white").withAlpha(0.8));
+      circle(x + w * rnd(), y + h * 0.5 * rnd(), 1 + h * 0.006);
+      cairo_fill(m_cr);
+    }
+  }
+  // Clouds.
+  for (int k = 0; k < 2; ++k) {
+    const double cx = x + w * rnd();
+    const double cy = y + h * (0.2 + 0.2 * rnd());
+    const double cr = h * 0.06;
+    solid(
+        [&] {
+          circle(cx, cy, cr);
+          circle(cx + cr, cy - cr * 0.5, cr * 1.2);
+          circle(cx + cr * 2.2, cy, cr);
+        },
+        colour("white").withAlpha(0.9), std::max(1.5, h * 0.01));
+  }
+}
+
+void Painter::caveRoof(const Draw& rnd, double x, double y, double w, double h) {
+  // the lava's glow low down, then the roof's rocks hanging from the top edge
+  glow(x + w * (0.3 + 0.4 * rnd()), y + h * 0.7, h * 0.5, colour("accent_dark"), 0.45);
+  const double lw = std::max(1.5, h * 0.012);
+  for (int k = 0; k < 7; ++k) {
+    const double cx = x + w * (k + 0.3 + 0.4 * rnd()) / 7.0;
+    const double half = w * (0.035 + 0.02 * rnd());
+    const double length = h * (0.18 + 0.2 * rnd());
+    solid(
+        [&] {
+          cairo_move_to(m_cr, cx - half, y - 2);
+          cairo_line_to(m_cr, cx + half, y - 2);
+          cairo_line_to(m_cr, cx, y + length);
+          cairo_close_path(m_cr);
+        },
+        colour("stone_dark"), lw);
+  }
+  for (int k = 0; k < 5; ++k) {
+    set(colour("accent").withAlpha(0.85));
+    circle(x + w * rnd(), y + h * (0.3 + 0.3 * rnd()), 1 + h * 0.008);
+    cairo_fill(m_cr);
+  }
+}
+
+void Painter::caveFloor(const Draw& rnd, double tx, double ty, double x, double y, double w, double h,
+                        double lw) {
+  solid(
+      [&] {
+        cairo_move_to(m_cr, tx - h * 0.07, ty + h * 0.02);
+        cairo_line_to(m_cr, tx, ty - h * 0.26);
+        cairo_line_to(m_cr, tx + h * 0.07, ty + h * 0.02);
+        cairo_close_path(m_cr);
+      },
+      colour("stone"), lw);
+  // cracks of lava across the front rock
+  set(colour("accent_dark"));
+  cairo_set_line_width(m_cr, std::max(1.0, h * 0.01));
+  for (int k = 0; k < 3; ++k) {
+    const double fx = x + w * (0.1 + 0.8 * rnd());
+    const double fy = y + h * (0.85 + 0.08 * rnd());
+    cairo_move_to(m_cr, fx - h * 0.1, fy);
+    cairo_line_to(m_cr, fx - h * 0.03, fy + h * 0.02);
+    cairo_line_to(m_cr, fx + h * 0.03, fy - h * 0.01);
+    cairo_line_to(m_cr, fx + h * 0.1, fy + h * 0.01);
+    cairo_stroke(m_cr);
+  }
 }
 
 void Painter::thumb(int index, double w, double h) {
@@ -973,6 +1099,17 @@ void Painter::disc(const std::string& kind, double w, double h) {
 }
 
 void Painter::deco(const std::string& kind, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double s = std::min(w, h) / 2 - 3;
+  const double o = s > 30 ? 3 : 2;
+  if (decoLand(kind, w, h) || decoWild(kind, w, h) || decoKeepsakes(kind, w, h)) return;
+  solid([&] { star(cx, cy, s * 0.8, s * 0.5, 5, 0); }, colour("accent"), o);
+}
+
+// the land and its sky (trees, bushes, flowers, mushrooms, rocks, clouds, the sun and moon,
+// houses, fences, signs); false for another kind
+bool Painter::decoLand(const std::string& kind, double w, double h) {
   const double cx = w / 2;
   const double cy = h / 2;
   const double s = std::min(w, h) / 2 - 3;
@@ -1083,7 +1220,20 @@ void Painter::deco(const std::string& kind, double w, double h) {
           cairo_close_path(m_cr);
         },
         kind == "flag" ? colour("danger") : colour("accent"), o);
-  } else if (kind == "bird") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// the wild (birds, fish, waves and boats, snow, pines and cacti, gems, stars, leaves); false for
+// another kind
+bool Painter::decoWild(const std::string& kind, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double s = std::min(w, h) / 2 - 3;
+  const double o = s > 30 ? 3 : 2;
+  if (kind == "bird") {
     bird(1, w, h);
   } else if (kind == "fish") {
     solid(
@@ -1185,7 +1335,20 @@ void Painter::deco(const std::string& kind, double w, double h) {
           cairo_close_path(m_cr);
         },
         colour("leaf"), o);
-  } else if (kind == "shell") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// keepsakes (shells, skulls, bones, keys, lanterns, crowns, hearts, tombs, grass, gifts); false
+// for another kind
+bool Painter::decoKeepsakes(const std::string& kind, double w, double h) {
+  const double cx = w / 2;
+  const double cy = h / 2;
+  const double s = std::min(w, h) / 2 - 3;
+  const double o = s > 30 ? 3 : 2;
+  if (kind == "shell") {
     solid([&] { star(cx, cy + s * 0.2, s * 0.85, s * 0.7, 7, 0); }, colour("pink"), o);
   } else if (kind == "skull") {
     icon("skull", cx, cy, 2 * s, false);
@@ -1275,8 +1438,9 @@ void Painter::deco(const std::string& kind, double w, double h) {
         },
         colour("accent"), 2);
   } else {
-    solid([&] { star(cx, cy, s * 0.8, s * 0.5, 5, 0); }, colour("accent"), o);
+    return false;
   }
+  return true;
 }
 
 void Painter::padButton(const std::string& label, double w, double h) {
@@ -1366,12 +1530,12 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
   if (kind.rfind("look-", 0) == 0) {
     // a level look's texture: "look-<look>-<layer>"
     const std::size_t dash = kind.find('-', 5);
-    LevelLook look;
-    if (dash == std::string::npos || !findLevelLook(m_palette, kind.substr(5, dash - 5), look)) {
+    const LevelLook* look = dash == std::string::npos ? nullptr : m_looks.findLevel(kind.substr(5, dash - 5));
+    if (look == nullptr) {
       error = "no level look in \"" + kind + "\"";
       return false;
     }
-    LookPainter painter(m_cr, m_palette, look);
+    LookPainter painter(m_cr, m_palette, *look);
     if (!painter.paint(kind.substr(dash + 1), w, h)) {
       error = "a level look has no layer \"" + kind.substr(dash + 1) + "\"";
       return false;
@@ -1381,160 +1545,143 @@ bool Painter::paintBackground(const std::string& kind, double w, double h, std::
   if (kind.rfind("cavelook-", 0) == 0) {
     // a cave look's texture (world 2): "cavelook-<look>-<layer>"
     const std::size_t dash = kind.find('-', 9);
-    CaveLook look;
-    if (dash == std::string::npos || !findCaveLook(m_palette, kind.substr(9, dash - 9), look)) {
+    const CaveLook* look = dash == std::string::npos ? nullptr : m_looks.findCave(kind.substr(9, dash - 9));
+    if (look == nullptr) {
       error = "no cave look in \"" + kind + "\"";
       return false;
     }
-    CaveLookPainter painter(m_cr, m_palette, look);
+    CaveLookPainter painter(m_cr, m_palette, *look);
     if (!painter.paint(kind.substr(dash + 1), w, h)) {
       error = "a cave look has no layer \"" + kind.substr(dash + 1) + "\"";
       return false;
     }
     return true;
   }
-  if (kind == "splash") {
-    splash(w, h);
-  } else if (kind == "launch") {
-    launch(w, h);
-  } else if (kind == "tiles") {
-    tiles(w, h);
-  } else if (kind == "terraingrass") {
-    terrainGrass(w, h);
-  } else if (kind == "terrainrock") {
-    terrainRock(w, h);
-  } else if (kind == "terraincliff") {
-    terrainCliff(w, h);
-  } else if (kind == "terrainthorns") {
-    terrainThorns(w, h);
-  } else if (kind == "terrainthornsend") {
-    terrainThornsEnd(w, h);
-  } else if (kind == "terraintiles") {
-    terrainTiles(w, h);
-  } else if (kind == "terrainwater") {
-    terrainWater(w, h);
-  } else if (kind == "terrainplatform") {
-    terrainPlatform(w, h);
-  } else if (kind == "backdropclouds") {
-    backdropClouds(w, h);
-  } else if (const std::string mood = backdropMood(kind, "hills"); !mood.empty()) {
+  // the backgrounds a function of their own draws, by name
+  static const std::pair<const char*, void (Painter::*)(double, double)> kNamed[] = {
+      {"splash", &Painter::splash},
+      {"launch", &Painter::launch},
+      {"tiles", &Painter::tiles},
+      {"terraingrass", &Painter::terrainGrass},
+      {"terrainrock", &Painter::terrainRock},
+      {"terraincliff", &Painter::terrainCliff},
+      {"terrainthorns", &Painter::terrainThorns},
+      {"terrainthornsend", &Painter::terrainThornsEnd},
+      {"terraintiles", &Painter::terrainTiles},
+      {"terrainwater", &Painter::terrainWater},
+      {"terrainplatform", &Painter::terrainPlatform},
+      {"backdropclouds", &Painter::backdropClouds},
+      {"backdropnightsky", &Painter::backdropNightSky},
+      {"backdropnightmoon", &Painter::backdropNightMoon},
+      {"backdropstormsky", &Painter::backdropStormSky},
+      {"backdropwoodsky", &Painter::backdropWoodSky},
+      {"particledot", &Painter::particleDot},
+      {"particlespark", &Painter::particleSpark},
+      {"particleleaf", &Painter::particleLeaf},
+      {"rope", &Painter::rope},
+      {"ropebranch", &Painter::ropeBranch},
+      {"tether", &Painter::tether},
+      {"vinestrip", &Painter::vineStrip},
+      // the vine's body alone, tiling along u: the platform tree's branches
+      {"vinebody", &Painter::vineBody},
+      {"firestrip", &Painter::fireStrip},
+      {"geysercolumn", &Painter::geyserColumn},
+      {"windtunnel", &Painter::windTunnel},
+      {"geyservent", &Painter::geyserVent},
+      {"particledrop", &Painter::particleDrop},
+      {"crate", &Painter::crate},
+      {"goalflag", &Painter::goalFlag},
+      {"deathpattern", &Painter::deathPattern},
+      {"gradient", &Painter::darkGradient},
+      {"gamepad", &Painter::gamePad},
+  };
+  for (const auto& [name, draw] : kNamed) {
+    if (kind == name) {
+      (this->*draw)(w, h);
+      return true;
+    }
+  }
+  if (const std::string mood = backdropMood(kind, "hills"); !mood.empty()) {
     backdropHills(w, h, mood);
   } else if (const std::string mood = backdropMood(kind, "bushes"); !mood.empty()) {
     backdropBushes(w, h, mood);
-  } else if (kind == "backdropnightsky") {
-    backdropNightSky(w, h);
-  } else if (kind == "backdropnightmoon") {
-    backdropNightMoon(w, h);
-  } else if (kind == "backdropstormsky") {
-    backdropStormSky(w, h);
-  } else if (kind == "backdropwoodsky") {
-    backdropWoodSky(w, h);
   } else if (caveBackground(kind, w, h) || cragBackground(kind, w, h)) {
     // world 2's caves, and the crags over world 1's pools
-  } else if (kind == "particledot") {
-    particleDot(w, h);
-  } else if (kind == "particlespark") {
-    particleSpark(w, h);
-  } else if (kind == "particleleaf") {
-    particleLeaf(w, h);
-  } else if (kind == "rope") {
-    rope(w, h);
-  } else if (kind == "ropebranch") {
-    ropeBranch(w, h);
-  } else if (kind == "tether") {
-    tether(w, h);
-  } else if (kind == "vinestrip") {
-    vineStrip(w, h);
-  } else if (kind == "vinebody") {
-    // the vine's body alone, tiling along u: the platform tree's branches
-    vineBody(w, h);
-  } else if (kind == "firestrip") {
-    fireStrip(w, h);
   } else if (kind == "lavafall" || kind == "waterfall") {
     fluidFall(kind == "lavafall", w, h);
-  } else if (kind == "geysercolumn") {
-    geyserColumn(w, h);
-  } else if (kind == "windtunnel") {
-    windTunnel(w, h);
-  } else if (kind == "geyservent") {
-    geyserVent(w, h);
-  } else if (kind == "particledrop") {
-    particleDrop(w, h);
-  } else if (kind == "crate") {
-    crate(w, h);
-  } else if (kind == "goalflag") {
-    goalFlag(w, h);
   } else if (kind == "vell" || kind == "heart") {
     rewardSprite(kind, w, h);
   } else if (kind == "bubblevell" || kind == "bubbleheart") {
     bubbleSprite(kind.substr(6), w, h);
-  } else if (kind == "deathpattern") {
-    set(colour("night_dark"));
-    cairo_paint(m_cr);
-    // A tiling pattern: the drawing repeats every 128 px both ways. The tooth screen shows
-    // it 2.5 times wider and 3 times taller: the shapes are squashed to look round there.
-    // dim, so that the keeper and his row of teeth stay in front
-    const Colour ink = colour("purple_dark").shade(-0.4);
-    const Colour line = colour("night_dark");
-    for (double y = 0; y < h; y += 128) {
-      for (double x = 0; x < w; x += 128) {
-        cairo_save(m_cr);
-        cairo_scale(m_cr, 1.0, 2.5 / 3.0);
-        const double sy = 3.0 / 2.5;
-        // a little skull
-        solid(
-            [&] {
-              circle(x + 32, (y + 30) * sy, 13);
-              roundRect(x + 24, (y + 30) * sy + 6, 16, 11, 3);
-            },
-            ink, 2);
-        set(line);
-        circle(x + 27, (y + 30) * sy + 1, 3.8);
-        circle(x + 37, (y + 30) * sy + 1, 3.8);
-        cairo_fill(m_cr);
-        // two crossed bones
-        for (const double turn : {0.6, -0.6}) {
-          cairo_save(m_cr);
-          cairo_translate(m_cr, x + 96, (y + 96) * sy);
-          cairo_rotate(m_cr, turn);
-          solid(
-              [&] {
-                roundRect(-15, -3, 30, 6, 3);
-                circle(-15, -4, 4);
-                circle(-15, 4, 4);
-                circle(15, -4, 4);
-                circle(15, 4, 4);
-              },
-              ink, 2);
-          cairo_restore(m_cr);
-        }
-        // and two sparks of light between them
-        set(colour("purple").withAlpha(0.5));
-        star(x + 96, (y + 32) * sy, 6, 2.2, 4, 0);
-        star(x + 32, (y + 96) * sy, 6, 2.2, 4, 0);
-        cairo_fill(m_cr);
-        cairo_restore(m_cr);
-      }
-    }
-  } else if (kind == "gradient") {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    const Colour c = colour("night_dark");
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.95);
-    cairo_set_source(m_cr, g);
-    cairo_paint(m_cr);
-    cairo_pattern_destroy(g);
   } else if (kind == "title1" || kind == "title2") {
     titleCard(kind == "title1" ? 0 : 1, w, h);
   } else if (kind.rfind("tuto", 0) == 0) {
     if (!tutorial(std::atoi(kind.c_str() + 4), w, h, error)) return false;
-  } else if (kind == "gamepad") {
-    gamePad(w, h);
   } else {
     error = "unknown background \"" + kind + "\"";
     return false;
   }
   return true;
+}
+
+void Painter::deathPattern(double w, double h) {
+  set(colour("night_dark"));
+  cairo_paint(m_cr);
+  // A tiling pattern: the drawing repeats every 128 px both ways. The tooth screen shows
+  // it 2.5 times wider and 3 times taller: the shapes are squashed to look round there.
+  // dim, so that the keeper and his row of teeth stay in front
+  const Colour ink = colour("purple_dark").shade(-0.4);
+  const Colour line = colour("night_dark");
+  for (double y = 0; y < h; y += 128) {
+    for (double x = 0; x < w; x += 128) {
+      cairo_save(m_cr);
+      cairo_scale(m_cr, 1.0, 2.5 / 3.0);
+      const double sy = 3.0 / 2.5;
+      // a little skull
+      solid(
+          [&] {
+            circle(x + 32, (y + 30) * sy, 13);
+            roundRect(x + 24, (y + 30) * sy + 6, 16, 11, 3);
+          },
+          ink, 2);
+      set(line);
+      circle(x + 27, (y + 30) * sy + 1, 3.8);
+      circle(x + 37, (y + 30) * sy + 1, 3.8);
+      cairo_fill(m_cr);
+      // two crossed bones
+      for (const double turn : {0.6, -0.6}) {
+        cairo_save(m_cr);
+        cairo_translate(m_cr, x + 96, (y + 96) * sy);
+        cairo_rotate(m_cr, turn);
+        solid(
+            [&] {
+              roundRect(-15, -3, 30, 6, 3);
+              circle(-15, -4, 4);
+              circle(-15, 4, 4);
+              circle(15, -4, 4);
+              circle(15, 4, 4);
+            },
+            ink, 2);
+        cairo_restore(m_cr);
+      }
+      // and two sparks of light between them
+      set(colour("purple").withAlpha(0.5));
+      star(x + 96, (y + 32) * sy, 6, 2.2, 4, 0);
+      star(x + 32, (y + 96) * sy, 6, 2.2, 4, 0);
+      cairo_fill(m_cr);
+      cairo_restore(m_cr);
+    }
+  }
+}
+
+void Painter::darkGradient(double w, double h) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+  const Colour c = colour("night_dark");
+  cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+  cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0.95);
+  cairo_set_source(m_cr, g);
+  cairo_paint(m_cr);
+  cairo_pattern_destroy(g);
 }
 
 void Painter::splash(double w, double h) {
@@ -3038,7 +3185,7 @@ bool Painter::tutorial(int page, double w, double h, std::string& error) {
 
 void Painter::titleCard(int which, double w, double h) {
   solid([&] { roundRect(40, 60, w - 80, h - 120, 40); },
-        which == 0 ? colour("sky_dark") : colour("leaf_dark"), 4, true);
+        which == 0 ? colour("sky_dark") : colour("stone_dark"), 4, true);
   landscape(which == 0 ? 0 : 1, 60, 80, w - 120, h - 160, 11 + which);
   stroke([&] { roundRect(60, 80, w - 120, h - 160, 20); }, 4, colour("outline"));
   cairo_save(m_cr);

@@ -6,7 +6,8 @@
 //
 // A picture is named by words (data/art/pictures.txt: "round green play",
 // "thumb 4", ...) and drawn into a box of the given size at the current origin. The hero
-// ("hero <look>") is drawn by whoever knows him: the painter is handed his drawing.
+// ("hero <look>") is drawn by whoever knows him: the painter is handed his drawing. The
+// levels' looks (look-<look>-<layer>, cavelook-<look>-<layer>) come from the look book.
 
 #include <cairo.h>
 
@@ -17,6 +18,8 @@
 #include "Palette.h"
 
 namespace TavrinContent {
+
+class LookBook;
 
 class Painter {
  public:
@@ -37,8 +40,8 @@ class Painter {
   using HeroDrawing =
       std::function<bool(const std::string& look, bool cheer, double w, double h, std::string& error)>;
 
-  Painter(cairo_t* cr, const Palette& palette, HeroDrawing hero = {})
-      : m_cr(cr), m_palette(palette), m_drawHero(std::move(hero)) {}
+  Painter(cairo_t* cr, const Palette& palette, const LookBook& looks, HeroDrawing hero = {})
+      : m_cr(cr), m_palette(palette), m_looks(looks), m_drawHero(std::move(hero)) {}
 
   /// Draws the picture the words name into a w x h box; false (with a message) for an
   /// unknown picture.
@@ -47,6 +50,12 @@ class Painter {
   bool paintBackground(const std::string& kind, double w, double h, std::string& error);
 
  private:
+  // glows, sparkles, confetti, puffs, gems, the trophy, the level's plates, ribbons and frames;
+  // false for another kind
+  bool paintEffect(const std::string& kind, const std::vector<std::string>& words, double w, double h);
+  // the logo, signs, medallions, bubbles, the death screen's pictures, cards, dots and the cursor;
+  // false for another kind
+  bool paintPlate(const std::string& kind, const std::vector<std::string>& words, double w, double h);
   using Path = std::function<void()>;
 
   const Colour& colour(const std::string& name) const { return m_palette[name]; }
@@ -65,6 +74,15 @@ class Painter {
   void panel(const std::string& kind, double w, double h);
   void button(bool round, const std::string& colourName, const std::string& icon, double w, double h);
   void icon(const std::string& name, double cx, double cy, double size, bool onButton);
+  // the menus' buttons (play, pause, restart, the arrows and back, options, gallery, heroes,
+  // info, home, quit); false for another name
+  bool iconMenus(const std::string& name, double cx, double cy, double size, bool onButton);
+  // sounds and counts (skull, music, sound, stars, tooth, Vell, counter, the hands); false for
+  // another name
+  bool iconSounds(const std::string& name, double cx, double cy, double size, bool onButton);
+  // the hero's moves and the rest (jump, fly, fist, clock, heart, lock, new, bar); false for
+  // another name
+  bool iconMoves(const std::string& name, double cx, double cy, double size, bool onButton);
   // A hand tapping with its raised finger, a ring where the finger meets the screen.
   void tappingHand(double cx, double cy, double s, double o);
   /// The round pad a touch hint of the HUD stands on, filling its w x h box.
@@ -72,10 +90,26 @@ class Painter {
   bool hero(const std::string& look, bool cheer, double w, double h, std::string& error);
   void face(int frame, double w, double h);
   void landscape(int world, double x, double y, double w, double h, int seed);
+  /// The next of a picture's fixed draws, in [0, 1).
+  using Draw = std::function<double()>;
+  // The parts of a landscape: a sky with its sun or moon (and stars) and clouds; under the
+  // ground, a roof of hanging rocks over a lava glow, and a rock rising from the front hill.
+  void landscapeSky(bool night, const Draw& rnd, double x, double y, double w, double h);
+  void caveRoof(const Draw& rnd, double x, double y, double w, double h);
+  void caveFloor(const Draw& rnd, double tx, double ty, double x, double y, double w, double h, double lw);
   void thumb(int index, double w, double h);
   void worldBadge(int world, double w, double h);
   void disc(const std::string& kind, double w, double h);
   void deco(const std::string& kind, double w, double h);
+  // the land and its sky (trees, bushes, flowers, mushrooms, rocks, clouds, the sun and moon,
+  // houses, fences, signs); false for another kind
+  bool decoLand(const std::string& kind, double w, double h);
+  // the wild (birds, fish, waves and boats, snow, pines and cacti, gems, stars, leaves); false for
+  // another kind
+  bool decoWild(const std::string& kind, double w, double h);
+  // keepsakes (shells, skulls, bones, keys, lanterns, crowns, hearts, tombs, grass, gifts); false
+  // for another kind
+  bool decoKeepsakes(const std::string& kind, double w, double h);
   void padButton(const std::string& label, double w, double h);
   void bird(int frame, double w, double h);
   void medal(const std::string& kind, double w, double h);
@@ -166,6 +200,9 @@ class Painter {
   void particleDrop(double w, double h);
   // A wooden crate filling the texture (a sprite: one square actor).
   void crate(double w, double h);
+  // the death screen's tiling pattern of skulls and bones, and the dark gradient over it
+  void deathPattern(double w, double h);
+  void darkGradient(double w, double h);
   // The level's goal: a flag on a pole standing on a stone foot, upright in the texture.
   void goalFlag(double w, double h);
   // A reward actor's sprite ("vell" or "heart"): its HUD icon filling the texture over a soft glow.
@@ -174,6 +211,7 @@ class Painter {
 
   cairo_t* m_cr;
   const Palette& m_palette;
+  const LookBook& m_looks;
   HeroDrawing m_drawHero;
 };
 

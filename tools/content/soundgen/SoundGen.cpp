@@ -94,8 +94,8 @@ void normalise(std::vector<float>& samples) {
   for (float& s : samples) s *= k;
 }
 
-std::vector<float> effect(const std::string& kind, Random& rnd) {
-  std::vector<float> s;
+/// The menus' and the hero's sounds (blip to death) into s; false for another kind.
+bool interfaceEffect(const std::string& kind, Random& rnd, std::vector<float>& s) {
   auto sized = [&](double seconds) { s.assign(static_cast<size_t>(seconds * kRate), 0.0f); };
   if (kind == "blip") {
     sized(0.18);
@@ -180,7 +180,16 @@ std::vector<float> effect(const std::string& kind, Random& rnd) {
       const double f = noteHz(steps[k]);
       addTone(s, k * 0.16, k == 2 ? 0.6 : 0.16, f, k == 2 ? f * 0.6 : f, 0.5, 2, 0.005, k == 2 ? 0.45 : 0.06);
     }
-  } else if (kind == "hover") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+/// The sounds of the world (hover to ring) into s; false for another kind.
+bool worldEffect(const std::string& kind, Random& rnd, std::vector<float>& s) {
+  auto sized = [&](double seconds) { s.assign(static_cast<size_t>(seconds * kRate), 0.0f); };
+  if (kind == "hover") {
     // The scarf whirling overhead: airy noise beating like blades, over a soft hum.
     sized(0.5);
     const size_t n = s.size();
@@ -276,8 +285,14 @@ std::vector<float> effect(const std::string& kind, Random& rnd) {
     const double ratios[][2] = {{1.0, 0.4}, {1.003, 0.3}, {2.32, 0.18}, {4.25, 0.09}, {6.63, 0.05}};
     for (const auto& r : ratios) addTone(s, 0, 1.55, base * r[0], base * r[0], r[1], 0, 0.004, 1.4);
   } else {
-    fail("unknown kind " + kind);
+    return false;
   }
+  return true;
+}
+
+std::vector<float> effect(const std::string& kind, Random& rnd) {
+  std::vector<float> s;
+  if (!interfaceEffect(kind, rnd, s) && !worldEffect(kind, rnd, s)) fail("unknown kind " + kind);
   normalise(s);
   return s;
 }

@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "framework/Assert.h"
-#include "framework/app/Application.h"
 #include "framework/files/FileMgr.h"
 #include "framework/files/persistence/PersistentMgr.h"
 #include "platform/Log.h"
@@ -340,11 +339,7 @@ void AsynchronousDownloadProxy::setPinnedHashes(std::map<std::string, std::strin
 uint32_t AsynchronousDownloadProxy::downloadFileAsynchronously(const std::string& relativePath) {
   const uint32_t id = m_fileMgr->nextDownloadId();
   std::string server;
-  if (m_serverUrl) {
-    server = m_serverUrl();
-  } else if (Application* app = Application::getInstance()) {
-    server = app->getDlcServerName(-1);
-  }
+  if (m_serverUrl) server = m_serverUrl();
   Platform::logLine("PACKS", "Read : %s", server.c_str());
   const std::string url = server + relativePath;
   Platform::logLine("PACKS", "Loading from URL : %s", url.c_str());

@@ -19,8 +19,9 @@
 // Failures are reported on the main thread by update(), which
 // getDownLoadCompletion also runs. The destructor cancels and joins the workers.
 //
-// Depends on: FileMgr (download ids), PersistentMgr (markers), Application (the
-// content-server address), platform/net (HTTPS and zip), platform/system/Paths.
+// Depends on: FileMgr (download ids), PersistentMgr (markers), platform/net (HTTPS
+// and zip), platform/system/Paths. The content-server address comes from the
+// owner's provider: the files stand under the application and never ask it.
 
 #include <atomic>
 #include <cstdint>
@@ -86,7 +87,8 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
 
   // ---- settings and main-thread work ---------------------------------------
   void setAlertHandler(AlertHandler handler) { m_alert = std::move(handler); }
-  /// Default: the application's content server (Application::getDlcServerName(-1)).
+  /// Where downloads come from (the owner hands in the application's content server). Without a
+  /// provider the server is empty: every download fails as a connection that could not be made.
   void setServerUrlProvider(ServerUrlProvider provider) { m_serverUrl = std::move(provider); }
   void setDownloadOptions(const Platform::Net::DownloadOptions& options) { m_options = options; }
   /// The pinned SHA-256 (lower-case hexadecimal) of each downloadable pack, by its path on the server.

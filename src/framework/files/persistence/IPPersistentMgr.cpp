@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/app/MemoryMgr.h"
+#include "framework/MemoryMgr.h"
 #include "platform/Log.h"
 #include "platform/system/Paths.h"
 

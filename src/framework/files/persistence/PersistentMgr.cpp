@@ -1,6 +1,6 @@
 #include "framework/files/persistence/PersistentMgr.h"
 
-#include "framework/app/MemoryMgr.h"
+#include "framework/MemoryMgr.h"
 
 namespace Vesk {
 

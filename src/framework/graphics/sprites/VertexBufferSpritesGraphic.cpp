@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "framework/Assert.h"
-#include "framework/app/Profiler.h"
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/Texture.h"
 #include "framework/graphics/VertexBuffer.h"
+#include "framework/time/Profiler.h"
 #include "platform/Log.h"
 
 namespace Vesk {

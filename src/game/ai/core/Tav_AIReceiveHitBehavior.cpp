@@ -10,6 +10,7 @@
 #include "engine/ai/AIReceiveHitAction.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/PhysContact.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/AnimMarkerEvent.h"
@@ -286,7 +287,7 @@ void Tav_AIReceiveHitBehavior::chooseReceiveHitAction(const HitStim& stim) {
 
   // feedback, once for a sender hitting in consecutive frames
   const std::uint32_t previousFrame = m_lastHitFrame;
-  m_lastHitFrame = g_engineFrameCounter;
+  m_lastHitFrame = engineFrame();
   if (auto* fx = dynamic_cast<FXControllerComponent*>(m_fxController)) {
     if (m_lastHitFrame - previousFrame > 1 || punch->getSender() != previousSender) {
       const ObjectHandle sender = punch->getSender();

@@ -8,6 +8,7 @@
 #include "engine/ai/AIComponent.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/EventFactory.h"
 #include "engine/events/EventStim.h"
@@ -52,7 +53,7 @@ PlayerDetectorComponent* findPlayerDetector(const Actor* actor) {
 void updateDetectorScale(const Actor* actor, PlayerDetectorComponent* detector, std::int32_t stagger,
                          float scale) {
   if (actor == nullptr || detector == nullptr) return;
-  if ((g_engineFrameCounter + static_cast<std::uint32_t>(stagger)) % 32u != 0) return;
+  if ((engineFrame() + static_cast<std::uint32_t>(stagger)) % 32u != 0) return;
   const Vector3 p = actor->getPos();
   const float depth = std::floor(p.z + 0.5f);
   const bool inWater = findRegionOfType(depth, kWaterRegion, Vector2(p.x, p.y)) != nullptr;

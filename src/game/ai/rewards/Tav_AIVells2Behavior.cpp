@@ -9,6 +9,7 @@
 #include "engine/ai/AIComponent.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/EventManager.h"
@@ -477,7 +478,7 @@ void Tav_AIVells2Behavior::update(float dt) {
     else
       light->pause();
   }
-  if ((g_engineFrameCounter + static_cast<std::uint32_t>(m_staggerIndex)) % 32u == 0) updateDetectorScale();
+  if ((engineFrame() + static_cast<std::uint32_t>(m_staggerIndex)) % 32u == 0) updateDetectorScale();
   switch (m_state) {
     case kIdle:
       m_actor->unpause();
