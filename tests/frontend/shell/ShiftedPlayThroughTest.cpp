@@ -108,6 +108,20 @@ TEST(ShiftedScriptTest, pressesAfterTheShiftLineMoveWholeWithinItsFramesAndInOrd
   EXPECT_NE(error.find("no end"), std::string::npos) << error;
 }
 
+// Every level forgives a press 6 frames (100 ms) early or late, and the first five of world 1,
+// where a new player learns the game, 9 frames (150 ms).
+TEST(ShiftedScriptTest, everyLevelForgivesAPressSixFramesOffAndTheFirstFiveNine) {
+  std::vector<std::string> errors;
+  const std::vector<LevelScript> scripts = TestSupport::findLevelScripts(kScenes, errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_FALSE(scripts.empty());
+  static const std::regex kFirstFive("w1_l[1-5]");
+  for (const LevelScript& script : scripts) {
+    const int least = std::regex_match(script.scene, kFirstFive) ? 9 : 6;
+    EXPECT_GE(TestSupport::shiftFramesOf(script.file), least) << script.scene << " (" << script.file << ")";
+  }
+}
+
 // The seed is the level's own (or TAVRIN_SHIFT_SEED's), so a failure replays exactly.
 TEST_P(ShiftedPlayThroughTest, reachesTheResultsWithItsPressesMovedAsFarAsItsShiftAllows) {
   const LevelScript& original = GetParam();
