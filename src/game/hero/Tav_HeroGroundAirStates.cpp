@@ -517,7 +517,7 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
 
 void Tav_PlayerControllerComponent::StateJump::update(float dt) {
   if (input().isJumpBuffered() && !m_justStarted && air().tryWallJump(false)) return;
-  air().applyAirControl(false);
+  air().applyAirControl();
   const Tav_HeroInputRoad::InputBlock& block = input().getBlock();
   if (!m_released) m_released = block.jumpHeld == 0 && block.hoverHeld == 0;
   if (m_rising) {
@@ -531,7 +531,7 @@ void Tav_PlayerControllerComponent::StateJump::update(float dt) {
       air().dampJumpRise();
     }
   }
-  if (!m_justStarted) air().stompEnemiesBelow();
+  if (!m_justStarted) stompEnemiesBelow(air());
   if (!ground().isUTurning() || ground().isUTurnCompleted())
     m_landingKind = landingKindFor(input().getDirection());
   m_justStarted = false;
@@ -620,7 +620,7 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
     hang().startHang(spot);
     return true;
   }
-  return air().stompEnemiesBelow();
+  return stompEnemiesBelow(air());
 }
 
 void Tav_PlayerControllerComponent::StateHelicopter::update(float dt) {
@@ -702,12 +702,12 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
     changeState(states().wallSlide());
     return true;
   }
-  return air().stompEnemiesBelow();
+  return stompEnemiesBelow(air());
 }
 
 void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
   if (!ground().isFacingFresh()) ground().applyFacingRequest(air().isWallRunning());
-  air().applyAirControl(false);
+  air().applyAirControl();
   if (m_holdMove && !m_firstFrame) m_holdMove = false;
   m_timeInState += dt;
   if (m_timeInState >= tuning().m_fallPowerRunTime) ground().setPowerRun(false);

@@ -319,12 +319,12 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
       }
       break;
     case PunchHitType::Push:
-      if (!isOnEdge() && modes().get() != kModeSwim) air().applyAirControl(false);
+      if (!isOnEdge() && modes().get() != kModeSwim) air().applyAirControl();
       break;
     case PunchHitType::Blast:
       break;
     default:
-      if (!isOnEdge()) air().applyAirControl(true);
+      if (!isOnEdge()) air().applyAirControl(magnetPull());
       break;
   }
   // water: he swims in it, and comes out of it under a light gravity

@@ -24,7 +24,9 @@
 // Above them all stand his states (Tav_HeroState.h), then the controller
 // (Tav_PlayerControllerComponent), which owns the parts, runs their steps and
 // answers for what a lower part hands up: a change of movement mode
-// (Tav_HeroModes::Listener) and the state machine (Tav_HeroMachine).
+// (Tav_HeroModes::Listener), the impulses his air moves throw him with and the
+// hang's say in a jump (Tav_HeroAirMoves::Listener), and the state machine
+// (Tav_HeroMachine).
 
 #include <cstdint>
 

@@ -149,7 +149,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
       changeState(states().falling());
       return true;
     }
-    return air().stompEnemiesBelow();
+    return stompEnemiesBelow(air());
   }
   if (m_physics != nullptr) m_physics->unstickFromEdge(false);
   // running up past the wall's top he catches the ledge there

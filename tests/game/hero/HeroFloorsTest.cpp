@@ -157,9 +157,9 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroPresence", kAround},
       {"Tav_HeroAnimInputs", kAround},
       {"Tav_HeroGroundMoves", kGround},
+      {"Tav_HeroAirMoves", kAir},
       {"Tav_HeroSwimming", kAir},
       // these still hold the whole hero and reach the others through him
-      {"Tav_HeroAirMoves", kController},
       {"Tav_HeroHang", kController},
       {"Tav_HeroLedge", kController},
       {"Tav_HeroCombat", kController},
