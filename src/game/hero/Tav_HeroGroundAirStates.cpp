@@ -23,6 +23,7 @@
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLedge.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
@@ -364,7 +365,7 @@ bool Tav_PlayerControllerComponent::StateIdle::canHangFromStanding() const {
 
 bool Tav_PlayerControllerComponent::StateIdle::tryHangFromStanding() {
   Tav_HeroHang::HangRecord record;
-  if (!ledge().findHangFromStanding(record)) return false;
+  if (!ledge().findHangFromStanding(life().isOutsideCameraLimiter(), record)) return false;
   hang().setHangRecord(record);
   ground().endUTurn();
   ledge().setEdgeEndAhead(ledge().findEdgeEndAhead());
@@ -471,7 +472,7 @@ bool Tav_PlayerControllerComponent::StateJump::isPushedBack() const {
 bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
   if (checkHitAndBounce()) return true;
   if (combat().tryStartAttack()) return true;
-  if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+  if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
     hang().startHang(spot);
     return true;
   }
@@ -616,7 +617,7 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
     changeState(states().idle());
     return true;
   }
-  if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+  if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
     hang().startHang(spot);
     return true;
   }
@@ -693,7 +694,7 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
       changeState(states().helicopter());
       return true;
     }
-    if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+    if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
       hang().startHang(spot);
       return true;
     }

@@ -276,7 +276,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
 bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
   if (input().isJumpBuffered() && !m_firstPhase && air().tryWallJump(false)) return true;
   Tav_HeroHang::HangRecord spot;
-  if (hang().findHangSpot(spot)) {
+  if (hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
     hang().startHang(spot);
     return true;
   }

@@ -36,6 +36,7 @@
 namespace ORV {
 
 class Actor;
+class ActorComponent;
 class AnimatedComponent;
 class CharacterPhysics;
 class FXControllerComponent;
@@ -129,6 +130,8 @@ class Tav_HeroRig final {
   void setPhantomShape(const PhysShape* shape) const;
   void setPhantomEnabled(bool enabled) const;
   PhysPhantom* phantom() const;
+  /// The controller as the component that moves his actor (a move he makes names it as its initiator).
+  const ActorComponent* component() const;
   void registerPresence() const;
   void unregisterPresence() const;
 

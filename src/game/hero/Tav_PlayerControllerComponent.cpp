@@ -101,7 +101,7 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroEffects effects{rig, body, modes};
   Tav_HeroScriptedMoves scripted{hero};
   Tav_HeroCombat combat{hero};
-  Tav_HeroHang hang{hero};
+  Tav_HeroHang hang{rig, inputRoad, gravity, modes, body, effects, ground, air};
   Tav_HeroLife life{hero};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
   Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, regions, carrier, ground, airListener};
@@ -109,7 +109,7 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, regions, ground};
   Tav_HeroImpulses impulses{hero};
   Tav_HeroAnimInputs animInputs{rig, body, gravity, regions};
-  Tav_HeroLedge ledge{hero};
+  Tav_HeroLedge ledge{rig, inputRoad, gravity, body, ground, air, hang};
   Tav_HeroPresence presence{rig};
   Tav_HeroInputRoad inputRoad{rig, gravity, modes};
   Tav_HeroGravity gravity{rig, modes};
@@ -486,7 +486,7 @@ void Tav_PlayerControllerComponent::updateTimers(const Tav_HeroStep& step) {
   const float dt = step.dt;
   m_inputRoad.runDownBuffers(step);
   m_impulses.runDownImpulseLock(dt);
-  m_hang.updateHangTimers(dt);
+  m_hang.updateHangTimers(step);
   m_air.runDownAirControlLock(dt);
   m_air.runDownFallGrace(dt);
   m_combat.updateHitTimers(dt);

@@ -159,9 +159,9 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroGroundMoves", kGround},
       {"Tav_HeroAirMoves", kAir},
       {"Tav_HeroSwimming", kAir},
+      {"Tav_HeroHang", kHold},
+      {"Tav_HeroLedge", kHold},
       // these still hold the whole hero and reach the others through him
-      {"Tav_HeroHang", kController},
-      {"Tav_HeroLedge", kController},
       {"Tav_HeroCombat", kController},
       {"Tav_HeroImpulses", kController},
       {"Tav_HeroLife", kController},
