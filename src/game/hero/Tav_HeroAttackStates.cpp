@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/EngineFrameCounter.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimatedComponent.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/PhysicsEvents.h"
