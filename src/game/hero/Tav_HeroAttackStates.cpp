@@ -107,7 +107,7 @@ void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
   if (mode == kModeRope) {
     hang().updateRopeClimbing(dt);
   } else if (!isOnEdge()) {
-    air().applyAirControl(true);
+    air().applyAirControl(magnetPull());
   }
 }
 
