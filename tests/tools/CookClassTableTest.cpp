@@ -21,6 +21,9 @@
 #include "engine/core/CSerializerObjectBinary.h"
 #include "engine/core/IRTTIObject.h"
 #include "engine/core/MemoryArchive.h"
+#include "engine/events/ActorControlEvents.h"
+#include "engine/events/EventTrigger.h"
+#include "engine/gameplay/RelayEventComponent.h"
 #include "engine/physics/platforms/SoftPlatformComponent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/tween/TweenComponent.h"
@@ -262,6 +265,51 @@ TEST_F(CookClassTableTest, aTweenTemplateWithSetsOfInstructionsCooksAndReadsBack
   auto dumpGuide = std::make_unique<ORV::TweenComponent_Template>();
   ASSERT_TRUE(TavrinCook::dumpObject(*registry, *dumpGuide, bytes, dumped, error)) << error;
   auto again = std::make_unique<ORV::TweenComponent_Template>();
+  std::vector<std::uint8_t> recooked;
+  ASSERT_TRUE(TavrinCook::cookObject(*registry, *again, dumped, recooked, error)) << error;
+  EXPECT_EQ(recooked, bytes);
+}
+
+// A list whose elements are records holding polymorphic objects: each object is an object under
+// its field's name, the first of the record as well as the others.
+TEST_F(CookClassTableTest, aRelayListOfEventPairsCooksAndReadsBackWhole) {
+  const TavrinCook::CookRegistry* registry = m_registry.get();
+  const Json description = Json::parse(R"({
+    "relays": [
+      {"inputEvent": {"NAME": "EventTrigger"}, "outputEvent": {"NAME": "EventGeneric", "id": "open"},
+       "relayDelay": 0.5, "sendToSelf": 0},
+      {"inputEvent": {"NAME": "EventGeneric"}, "outputEvent": {"NAME": "EventTrigger"}, "broadcastToAll": 1}
+    ]
+  })");
+  auto guide = std::make_unique<ORV::RelayEventComponent_Template>();
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(TavrinCook::cookObject(*registry, *guide, description, bytes, error)) << error;
+  const ORV::ClassFactoryEntry* entry = registry->findEntry(ORV::RelayEventComponent_Template::kClassId);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(engineRoundTrip(*entry, bytes, error), bytes);
+  EXPECT_EQ(error, "");
+
+  ORV::RelayEventComponent_Template read;
+  ORV::CSerializerObjectBinary reader(new ORV::MemoryArchive(bytes.data(), bytes.size(), "cooked"), true);
+  read.serialize(reader, ORV::SerializeFlags::kData);
+  ASSERT_EQ(read.m_relays.size(), 2u);
+  ASSERT_NE(read.m_relays[0].inputEvent, nullptr);
+  ASSERT_NE(read.m_relays[0].outputEvent, nullptr);
+  EXPECT_EQ(read.m_relays[0].inputEvent->getClassId(), ORV::EventTrigger::kClassId);
+  EXPECT_EQ(read.m_relays[0].outputEvent->getClassId(), ORV::EventGeneric::kClassId);
+  EXPECT_EQ(read.m_relays[0].relayDelay, 0.5f);
+  EXPECT_EQ(read.m_relays[0].sendToSelf, 0);
+  ASSERT_NE(read.m_relays[1].inputEvent, nullptr);
+  EXPECT_EQ(read.m_relays[1].inputEvent->getClassId(), ORV::EventGeneric::kClassId);
+  EXPECT_EQ(read.m_relays[1].broadcastToAll, 1);
+
+  // the dump names each event under its field, and cooks back to the same bytes
+  Json dumped;
+  auto dumpGuide = std::make_unique<ORV::RelayEventComponent_Template>();
+  ASSERT_TRUE(TavrinCook::dumpObject(*registry, *dumpGuide, bytes, dumped, error)) << error;
+  EXPECT_EQ(dumped["relays"][0]["inputEvent"]["NAME"], "EventTrigger") << dumped.dump();
+  auto again = std::make_unique<ORV::RelayEventComponent_Template>();
   std::vector<std::uint8_t> recooked;
   ASSERT_TRUE(TavrinCook::cookObject(*registry, *again, dumped, recooked, error)) << error;
   EXPECT_EQ(recooked, bytes);

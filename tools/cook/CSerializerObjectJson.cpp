@@ -47,6 +47,10 @@ struct CSerializerObjectJson::Frame {
   bool hasClass = false;
   ORV::ClassId classId;
   bool classEntered = false;
+  // a class's own group (transparent) in which nothing was read or written yet, and what it
+  // changed on its owner: it may still turn out to hold a polymorphic object
+  bool untouched = false;
+  bool ownerClassEntered = false;
 };
 
 namespace {
@@ -248,6 +252,7 @@ bool CSerializerObjectJson::doOpenGroup(const char* name, std::uint32_t index) {
     fail(name, "groups nested deeper than " + std::to_string(kMaxDepth));
     return false;
   }
+  m_frames.back()->untouched = false;
   Frame& parent = owner();
   const std::size_t parentIndex = m_frames.back()->ownerIndex;
   auto frame = std::make_unique<Frame>();
@@ -265,30 +270,50 @@ bool CSerializerObjectJson::doOpenGroup(const char* name, std::uint32_t index) {
   } else if (parent.fresh) {
     // the class's own group: its fields stay in the enclosing object
     parent.fresh = false;
+    frame->ownerClassEntered = parent.classEntered;
     if (parent.hasClass) parent.classEntered = true;
     frame->isOwner = false;
     frame->ownerIndex = parentIndex;
+    frame->key = name;
+    frame->untouched = true;
     m_frames.push_back(std::move(frame));
     return true;
   } else {
     parent.fresh = false;
-    frame->key = name;
-    frame->path = fieldPath(name);
-    if (m_reading) {
-      const std::uint32_t k = parent.node != nullptr ? parent.visits[name] : 0;
-      const Json* value = take(name, Form::Object);
-      if (m_failed) return false;
-      if (value != nullptr && !value->is_object() && !value->is_null()) {
-        fail(name, "expected an object, found " + describeValue(*value));
-        return false;
-      }
-      if (parent.repeated.count(name) != 0) frame->path += "[" + std::to_string(k) + "]";
-      frame->node = (value != nullptr && value->is_object()) ? value : nullptr;
-    }
+    if (!enterNested(*frame, name)) return false;
   }
   frame->ownerIndex = m_frames.size();
   m_frames.push_back(std::move(frame));
   return true;
+}
+
+bool CSerializerObjectJson::enterNested(Frame& frame, const char* name) {
+  Frame& parent = owner();
+  frame.key = name;
+  frame.path = fieldPath(name);
+  if (!m_reading) return true;
+  const std::uint32_t k = parent.node != nullptr ? parent.visits[name] : 0;
+  const Json* value = take(name, Form::Object);
+  if (m_failed) return false;
+  if (value != nullptr && !value->is_object() && !value->is_null()) {
+    fail(name, "expected an object, found " + describeValue(*value));
+    return false;
+  }
+  if (parent.repeated.count(name) != 0) frame.path += "[" + std::to_string(k) + "]";
+  frame.node = (value != nullptr && value->is_object()) ? value : nullptr;
+  return true;
+}
+
+void CSerializerObjectJson::nestUntouchedGroup() {
+  Frame& frame = *m_frames.back();
+  if (frame.isOwner || !frame.untouched || m_failed) return;
+  // a group whose first field is a class is no class's own group: it holds a polymorphic object
+  frame.untouched = false;
+  owner().classEntered = frame.ownerClassEntered;
+  const std::string name = frame.key;
+  if (!enterNested(frame, name.c_str())) return;
+  frame.isOwner = true;
+  frame.ownerIndex = m_frames.size() - 1;
 }
 
 void CSerializerObjectJson::doCloseGroup() {
@@ -365,6 +390,7 @@ bool CSerializerObjectJson::readContainerCount(const char* name, std::uint32_t& 
     count = 0;
     return false;
   }
+  m_frames.back()->untouched = false;
   Frame& frame = owner();
   frame.fresh = false;
   if (frame.cursors.count(name) != 0 || frame.visits[name] != 0) {
@@ -400,6 +426,7 @@ bool CSerializerObjectJson::readContainerCount(const char* name, std::uint32_t& 
 
 bool CSerializerObjectJson::writeContainerCount(const char* name, std::uint32_t count) {
   if (m_reading || m_failed) return !m_failed;
+  m_frames.back()->untouched = false;
   Frame& frame = owner();
   frame.fresh = false;
   if (frame.built.contains(name)) {
@@ -418,6 +445,7 @@ bool CSerializerObjectJson::writeContainerCount(const char* name, std::uint32_t 
 
 const Json* CSerializerObjectJson::take(const char* name, Form form) {
   if (m_failed) return nullptr;
+  m_frames.back()->untouched = false;
   Frame& frame = owner();
   if (std::strcmp(name, "NAME") != 0) frame.fresh = false;
   const std::uint32_t k = frame.visits[name]++;
@@ -543,6 +571,7 @@ Json CSerializerObjectJson::floatValue(float value) {
 
 void CSerializerObjectJson::put(const char* name, Json value) {
   if (m_failed) return;
+  m_frames.back()->untouched = false;
   Frame& frame = owner();
   if (std::strcmp(name, "NAME") != 0) frame.fresh = false;
   std::uint32_t& visits = frame.visits[name];
@@ -732,6 +761,7 @@ void CSerializerObjectJson::serializeFilePath(const char* name, ORV::FilePath& v
 
 void CSerializerObjectJson::doSerializeNameId(const char* name, ORV::NameId& value) {
   const bool isClass = std::strcmp(name, "NAME") == 0;
+  if (isClass) nestUntouchedGroup();
   if (!m_reading) {
     if (!value.isValid()) return put(name, nullptr);
     const char* text = isClass ? m_names.className(value) : m_names.nameText(value);

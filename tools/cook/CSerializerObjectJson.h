@@ -10,7 +10,9 @@
 //     bare value when the element is one field named "VAL" ("POINTS": [[0, 0]]);
 //   - a group opened first in a fresh object (the class's own group, opened by
 //     its serialize) adds no level: its fields sit in the enclosing object; any
-//     other group is a nested object under its name;
+//     other group is a nested object under its name, and so is a first group
+//     whose first field is a class ("NAME"): it holds a polymorphic object
+//     ("relays": [{"inputEvent": {"NAME": ...}, ...}]);
 //   - a polymorphic element carries its class as "NAME": the class name, or a
 //     hex id such as "0x12345678"; null is no object;
 //   - a field a class visits several times in one group (fixed arrays) is an
@@ -134,6 +136,10 @@ class CSerializerObjectJson final : public ORV::CSerializerObject {
   void readFloat(const char* name, float& value, double scale);
   bool readFloats(const char* name, float* out, std::size_t count, const char* shape);
   void checkClosedObject(Frame& frame);
+  /// Reads (or starts writing) the nested object of group name under the owner of the top frame.
+  bool enterNested(Frame& frame, const char* name);
+  /// Turns the top frame, a class's own group so far, into the nested object it holds.
+  void nestUntouchedGroup();
   // writing
   void put(const char* name, Json value);
   static Json floatValue(float value);

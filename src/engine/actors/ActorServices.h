@@ -30,13 +30,6 @@ class ScenePath;
 class TemplateActorComponent;
 class TemplatePickable;
 
-/// Reads as the engine frame (engineFrame()) wherever a frame number is wanted: the
-/// name the hero's attack states still read the frame by. New code calls engineFrame().
-struct EngineFrameNow {
-  operator std::uint32_t() const { return engineFrame(); }
-};
-inline constexpr EngineFrameNow g_engineFrameCounter{};
-
 /// Scene and world services of a placed object (installed by the scene code).
 class IPickableHost {
  public:

@@ -6,6 +6,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimatedComponent.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/PhysicsEvents.h"
@@ -106,7 +107,7 @@ void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
   if (mode == kModeRope) {
     hang().updateRopeClimbing(dt);
   } else if (!isOnEdge()) {
-    air().applyAirControl(true);
+    air().applyAirControl(magnetPull());
   }
 }
 
@@ -236,7 +237,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
       air().startJumpGravityMode();
     input().clearAttackBuffer();
   }
-  combat().setPunchCounter(g_engineFrameCounter);
+  combat().setPunchCounter(engineFrame());
   animInputs().setPoseHoldState(kPoseHoldTimed);
 }
 

@@ -23,7 +23,10 @@
 #include "engine/actors/Pickable.h"
 #include "engine/core/EngineRandom.h"
 #include "engine/events/GameFlowEvents.h"
+#include "engine/gameplay/AlwaysActiveActorComponent.h"
 #include "engine/gameplay/CheckpointComponent.h"
+#include "engine/gameplay/RelayEventComponent.h"
+#include "engine/scene/Scene.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudFluid.h"
 #include "engine/tween/TweenComponent.h"
@@ -150,7 +153,10 @@ TEST_F(LevelSevenHazardsTest, itHoldsAHundredVellsAndACheckpointBeforeEachStretc
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   EXPECT_EQ(countOf("actors/basicvell.act"), 100);
   EXPECT_EQ(countOf("actors/checkpoint.act"), 10);
-  EXPECT_EQ(countOf("actors/crusher.act"), 6);
+  EXPECT_EQ(countOf("actors/crusher.act"), 5);
+  // the last, over the second water bridge, is kept acting once woken
+  EXPECT_EQ(countOf("actors/crusher_awake.act"), 1);
+  EXPECT_EQ(countOf("actors/trigger_relay.act"), 1);
   EXPECT_EQ(countOf("actors/fire_patch.act"), 4);
   EXPECT_EQ(countOf("actors/geyser.act"), 2);
   EXPECT_EQ(countOf("actors/wind_tunnel.act"), 2);
@@ -279,6 +285,40 @@ TEST_F(LevelSevenHazardsTest, theCrushersWakeAsTheHeroComesAndPoundOnABeatOfThre
     ASSERT_GE(landings[k].size(), 2u);
     EXPECT_NEAR(landings[k][1] - landings[k][0], 180, 1);
   }
+}
+
+// The trigger before the second water bridge wakes the crusher over it through its relay, and
+// from that blow on the scene keeps the crusher acting with the hero far out of view.
+TEST_F(LevelSevenHazardsTest, theBridgeTriggersRelayWakesItsCrusherWhichPoundsOnOutOfView) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* trigger = find("bridge_trigger");
+  ORV::Actor* crusher = find("crusherC");
+  ASSERT_NE(trigger, nullptr);
+  ASSERT_NE(crusher, nullptr);
+  ASSERT_NE(componentOf<ORV::RelayEventComponent>(*trigger), nullptr);
+  ASSERT_NE(componentOf<ORV::AlwaysActiveActorComponent>(*crusher), nullptr);
+  auto* scene = dynamic_cast<ORV::Scene*>(crusher->getSceneObject());
+  ASSERT_NE(scene, nullptr);
+  runFrames(30);
+  EXPECT_EQ(liftOf("crusherC"), kStroke) << "it waits up high until he comes";
+  EXPECT_FALSE(scene->isHeld(crusher));
+  heroActor->teleportTo({341.0f, 3.6f, heroActor->getPos().z});
+  runFrames(1);
+  sendHeroAway();
+  EXPECT_TRUE(scene->isHeld(crusher)) << "woken, it is kept acting";
+  // it slams at once and again on its beat, all of it out of the hero's view
+  std::vector<int> landings;
+  float before = liftOf("crusherC");
+  for (int frame = 0; frame < 300; ++frame) {
+    runFrames(1);
+    const float lift = liftOf("crusherC");
+    if (lift == 0.0f && before > 0.0f) landings.push_back(frame);
+    before = lift;
+  }
+  ASSERT_GE(landings.size(), 2u);
+  EXPECT_LT(landings[0], 60);
+  EXPECT_NEAR(landings[1] - landings[0], 180, 1);
+  EXPECT_TRUE(scene->isHeld(crusher));
 }
 
 // Standing still under a crusher, the hero is crushed as it slams down: his death
