@@ -107,6 +107,31 @@ void openFirstLevels(const TestSupport::TempDir& dir, int count) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+#ifdef TAVRIN_CONTENT_DIR
+// A data folder in dir holding the content folder's files (links to them), but for level
+// 1-6's scene, which is the test scene `scene` (data/scenes/<scene>.isc.json): the game plays
+// it in the level's place from the level grid, so a change to the level leaves the run as it is.
+std::filesystem::path dataWithSceneAsLevelOneSix(const TestSupport::TempDir& dir, const std::string& scene) {
+  const std::filesystem::path content = TAVRIN_CONTENT_DIR;
+  const std::filesystem::path data = dir.file("data");
+  std::filesystem::create_directories(data);
+  for (const auto& entry : std::filesystem::directory_iterator(content)) {
+    const std::string name = entry.path().filename().string();
+    const std::filesystem::path target =
+        name == "w1_l6.isc.ckd" ? content / (scene + ".isc.ckd") : entry.path();
+    std::filesystem::create_symlink(target, data / name);
+  }
+  return data;
+}
+
+// Play, the first world, then its sixth level; a press starts the run.
+const char* const kStartLevelOneSix =
+    "30 touch down 527 380\n31 touch up 527 380\n"
+    "90 touch down 512 300\n93 touch up 512 300\n"
+    "140 touch down 212 564\n143 touch up 212 564\n"
+    "270 touch down 500 500\n271 touch up 500 500\n";
+#endif
+
 }  // namespace
 
 TEST(ShellRunTest, startUpCreatesEverySingletonInOrderAndShutdownDeletesThemInReverse) {
@@ -414,33 +439,31 @@ TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
   }
 }
 
-// Level 1-6 from the menus, its first six levels open in the saved slot: the hero runs
-// into the first pit without a jump and dies there, below the screen; his death brings
-// him to the screen's bottom edge, where a puff of leaves and sparks bursts, his soul
-// rises from it glowing at the pit's wall, and a second after he died the level starts
-// again with him standing at its start.
-TEST(ShellRunTest, theHeroFallsIntoAPitOfLevelOneSixAndStartsTheLevelAgainAsASoulLeavesHim) {
+// A level from the menus (a test scene in level 1-6's place, its first six levels open in the
+// saved slot) whose hero takes three Vells and runs into a pit without a jump, dying there below
+// the screen: his death brings him to the screen's bottom edge, where a puff of leaves and sparks
+// bursts, his soul rises from it glowing at the pit's wall, and a second after he died the level
+// starts again with him standing at its start, the counter back at nought.
+TEST(ShellRunTest, theHeroFallsIntoAPitAndTheLevelStartsAgainAsASoulLeavesHim) {
+#ifdef TAVRIN_CONTENT_DIR
   TestSupport::TempDir dir;
   openFirstLevels(dir, 6);
-  const std::string script = dir.write("replay.txt",
-                                       // Play, the first world, then its sixth level; a press starts the run
-                                       "30 touch down 527 380\n31 touch up 527 380\n"
-                                       "90 touch down 512 300\n93 touch up 512 300\n"
-                                       "140 touch down 212 564\n143 touch up 212 564\n"
-                                       "270 touch down 500 500\n271 touch up 500 500\n")
-                                 .string();
+  const std::filesystem::path data = dataWithSceneAsLevelOneSix(dir, "test_pit");
+  const std::string script = dir.write("replay.txt", kStartLevelOneSix).string();
   const std::string soul = dir.file("soul.png").string();
   const std::string again = dir.file("again.png").string();
-  const RunResult run = runGame("--frames 900 --user " + dir.file("user").string() + " --script " + script +
-                                " --screenshot 548:" + soul + " --screenshot 900:" + again);
+  const RunResult run =
+      runGame("--frames 900 --data " + data.string() + " --user " + dir.file("user").string() + " --script " +
+              script + " --screenshot 548:" + soul + " --screenshot 900:" + again);
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(soul, frame));
   EXPECT_GT(heroPixels(frame), 200u) << "no soul in the pit";
-  expectStoredPicture(soul, "level_1_6_pit_soul.png");
+  expectStoredPicture(soul, "pit_soul.png");
   ASSERT_FALSE(Platform::decodePngFile(again, frame));
   EXPECT_GT(heroPixels(frame), 200u) << "no hero at the level's start";
-  expectStoredPicture(again, "level_1_6_started_again.png");
+  expectStoredPicture(again, "pit_started_again.png");
+#endif
 }
 
 // Pixels of the level-end flag's red cloth (the palette's danger red) in a frame.
@@ -586,20 +609,23 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
 #endif
 }
 
-// Level 1-6 played from the level grid by its own play-through script, in a game
-// whose first six levels are open: as the hero carries the skull coin into the
-// wood, the screen shows the coin on its tether behind him, the eyes beside the
-// path, and eyes deeper in the fog, darker the farther back they stand.
-TEST(ShellRunTest, levelOneSixsWoodShowsTheSkullCoinOnItsTetherAndEyesInTheFog) {
+// A level from the menus (a test scene in level 1-6's place) whose hero runs into a skull coin
+// and on past eyes at several depths: the screen shows the coin on its tether behind him, the
+// eyes beside the path, and eyes deeper in the fog, darker the farther back they stand.
+TEST(ShellRunTest, aSkullCoinTrailsTheHeroOnItsTetherPastEyesInTheFog) {
+#ifdef TAVRIN_CONTENT_DIR
   TestSupport::TempDir dir;
   openFirstLevels(dir, 6);
-  const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l6.play.txt";
+  const std::filesystem::path data = dataWithSceneAsLevelOneSix(dir, "test_wood");
+  const std::string script = dir.write("replay.txt", kStartLevelOneSix).string();
   const std::string shot = dir.file("wood.png").string();
-  const RunResult run = runGame("--frames 810 --user " + dir.file("user").string() + " --script " + script +
-                                " --screenshot 810:" + shot);
+  const RunResult run =
+      runGame("--frames 400 --data " + data.string() + " --user " + dir.file("user").string() + " --script " +
+              script + " --screenshot 400:" + shot);
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   EXPECT_EQ(run.output.find("could not be loaded"), std::string::npos) << run.output;
-  expectStoredPicture(shot, "level_1_6_wood.png");
+  expectStoredPicture(shot, "skullcoin_among_eyes.png");
+#endif
 }
 
 TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {
