@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelRunFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
 #include "engine/core/EngineRandom.h"
@@ -45,16 +45,8 @@ using LevelTwoTest::componentOf;
 using LevelTwoTest::reference;
 
 // The hero run through hazards, as the front end runs him, in a scene the test starts.
-class HazardRunFixture : public LevelTwoTest::LevelRunFixture {
+class HazardRunFixture : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  /// Starts the cooked scene at path, its hero at 1 hit point as every level starts him: one hit
-  /// and he dies.
-  void startScene(const char* path) {
-    // the fire's tiles draw from it: the same pictures whatever ran before
-    ORV::seedEngineRandom(7u);
-    startLevel(path, 1);
-  }
-
   /// One frame as the front end sends it, drawn around the hero: the hazards lay out what
   /// hurts and what carries as they draw.
   void step(bool press, bool held) {
@@ -62,8 +54,6 @@ class HazardRunFixture : public LevelTwoTest::LevelRunFixture {
     const ORV::Vector3 at = heroActor->getPos();
     drawFrame(at.x, at.y, at.z + 12.0f);
   }
-  bool dead() const { return in(hero->stateDeath()); }
-  bool in(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
   /// The crushers' trigger at the geyser's vent, passed by the hero, who then goes away.
   void wakeCrushers() {
     heroActor->teleportTo({68.4f, 0.6f, heroActor->getPos().z});
@@ -125,13 +115,14 @@ class LevelSevenHazardsTest : public HazardRunFixture {
  protected:
   void SetUp() override {
     LevelSceneFixture::SetUp();
-    if (window != nullptr) startScene("scenes/w1_l7.isc");
+    if (window == nullptr) return;
+    // the fire's tiles draw from it: the same pictures whatever ran before
+    ORV::seedEngineRandom(7u);
+    startLevel("scenes/w1_l7.isc", 1);
   }
 };
 
-// Each hazard alone in a test scene of its own (data/scenes/test_<hazard>.isc.json, laid out
-// as the hazard stands in level 1-7, with the ground it needs and nothing else), so that a
-// change to the level leaves its stored picture as it is. The test starts its scene.
+// Each hazard alone in a test scene of its own; the test starts its scene.
 class HazardSceneTest : public HazardRunFixture {};
 
 }  // namespace
