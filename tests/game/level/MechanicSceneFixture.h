@@ -5,8 +5,14 @@
 // stored close-up, so that a change to a level leaves their pictures as they are. Each test
 // starts its own scene.
 
+#include <cstdint>
+
 #include "LevelRunFixture.h"
+#include "engine/actors/Actor.h"
 #include "engine/core/EngineRandom.h"
+#include "engine/physics/PolyLine.h"
+#include "engine/physics/PolylineHandles.h"
+#include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
@@ -14,17 +20,22 @@ namespace LevelTwoTest {
 
 class MechanicSceneFixture : public LevelRunFixture {
  protected:
-  /// Starts the cooked scene at path, its hero at 1 hit point as every level starts him (one hit
+  /// Starts the cooked scene at path, its hero at hitPoints (1, as most levels start him: one hit
   /// and he dies), the engine's generators seeded: the same run and the same pictures whatever
   /// ran before.
-  void startScene(const char* path) {
+  void startScene(const char* path, std::int32_t hitPoints = 1) {
     ORV::seedEngineRandom(7u);
     ORV::engineRandomStream(ORV::EngineRandomStream::kMechanismDelays).seed(8u);
-    startLevel(path, 1);
+    startLevel(path, hitPoints);
   }
 
   bool in(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
   bool dead() const { return in(hero->stateDeath()); }
+  /// True while the hero climbs (hangs from) a rope of owner's.
+  bool onRopeOf(const ORV::Actor& owner) const {
+    const ORV::PolyLine* rope = ORV::resolvePolylineHandle(hero->hang().getRopePolyline());
+    return in(hero->stateClimbing()) && rope != nullptr && rope->getOwner() == &owner;
+  }
 };
 
 }  // namespace LevelTwoTest
