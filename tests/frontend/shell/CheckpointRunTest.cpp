@@ -1,8 +1,8 @@
 // Checkpoints in real runs, headless on their frame clock: in level 1-1 the lantern
 // post dark until the hero reaches it and lit after, and a death past it that
 // brings him back there (no loading screen) and plays on to the level's results; in
-// the boss level 1-10 a slip in the chase that brings him back to a post with the
-// plant where it was when he passed it.
+// the boss levels 1-10 and 2-10 a slip in the chase that brings him back to a post with
+// the boss where it was when he passed it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -155,5 +155,38 @@ TEST(CheckpointRunTest, aSlipInTheBossChaseBringsTheHeroBackToThePostWithThePlan
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(play.screenshot.string(), frame));
   EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, kReference + "boss_checkpoint_return.png"));
+#endif
+}
+
+// The boss level of the second world, 2-10, its chase under way: past the post at x 424 the
+// gap as he leaves the low rock is not jumped, and the eel takes him in the water. A moment
+// later he stands at that post with the eel where it was when he passed it, behind him and
+// waiting (the picture); a press sets him off, the eel swims after him from there, and the rest
+// of the chase, later by the time the slip took, plays on to the results.
+TEST(CheckpointRunTest, aSlipInTheEelsChaseBringsTheHeroBackToThePostWithTheEelAtTheStageItHadThere) {
+  TestSupport::LevelScript script;
+  script.file = kShell + "boss_eel_checkpoint_return.play.txt";
+  script.scene = "w2_l10";
+  script.level = 19;
+  script.frames = 5400;
+  script.screenshot = 2640;
+  TestSupport::TempDir dir;
+  const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
+  ASSERT_EQ(play.run.status, 0) << TestSupport::failureLog(play.run);
+  const std::string& log = play.run.output;
+
+  const auto reached = numbersOfLines(log, "GAME: checkpoint at x ");
+  const auto back = numbersOfLines(log, "GAME: back to the checkpoint at x ");
+  ASSERT_EQ(back.size(), 1u) << log;
+  EXPECT_EQ(back[0][0], 424) << "back at the post he passed last";
+  EXPECT_EQ(back[0][1], 1) << "the death counts";
+  std::vector<long long> posts;
+  for (const auto& row : reached) posts.push_back(row[0]);
+  EXPECT_EQ(posts, (std::vector<long long>{180, 300, 424})) << "each post once";
+  ASSERT_EQ(play.resultsLevel, 19) << log;
+#ifdef TAVRIN_CONTENT_DIR
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(play.screenshot.string(), frame));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, kReference + "boss_eel_checkpoint_return.png"));
 #endif
 }
