@@ -23,18 +23,6 @@ using LevelTwoTest::reference;
 
 class LevelTwoMechanicsTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  /// Starts the scene at path and lets the actor named name load; the actor, or null (a failure).
-  ORV::Actor* startWith(const char* path, const char* name) {
-    startScene(path);
-    if (HasFatalFailure()) return nullptr;
-    ORV::Actor* actor = find(name);
-    EXPECT_NE(actor, nullptr) << name;
-    if (actor == nullptr) return nullptr;
-    for (int i = 0; i < 120 && !actor->isResourcesReady(); ++i) runFrames(1);
-    EXPECT_TRUE(actor->isResourcesReady()) << name;
-    return actor->isResourcesReady() ? actor : nullptr;
-  }
-
   /// Frames with the hero running right by himself, as the game drives him.
   void runRight(int frames) {
     for (int i = 0; i < frames; ++i) {

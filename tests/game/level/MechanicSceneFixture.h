@@ -29,6 +29,18 @@ class MechanicSceneFixture : public LevelRunFixture {
     startLevel(path, hitPoints);
   }
 
+  /// Starts the scene at path and lets the actor named name load: the actor, or null after a failure.
+  ORV::Actor* startWith(const char* path, const char* name, std::int32_t hitPoints = 1) {
+    startScene(path, hitPoints);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    ORV::Actor* actor = find(name);
+    EXPECT_NE(actor, nullptr) << name;
+    if (actor == nullptr) return nullptr;
+    for (int i = 0; i < 120 && !actor->isResourcesReady(); ++i) runFrames(1);
+    EXPECT_TRUE(actor->isResourcesReady()) << name;
+    return actor->isResourcesReady() ? actor : nullptr;
+  }
+
   bool in(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
   bool dead() const { return in(hero->stateDeath()); }
   /// True while the hero climbs (hangs from) a rope of owner's.
