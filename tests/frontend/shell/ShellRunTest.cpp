@@ -108,17 +108,19 @@ void openFirstLevels(const TestSupport::TempDir& dir, int count) {
 }
 
 #ifdef TAVRIN_CONTENT_DIR
-// A data folder in dir holding the content folder's files (links to them), but for level
-// 1-6's scene, which is the test scene `scene` (data/scenes/<scene>.isc.json): the game plays
-// it in the level's place from the level grid, so a change to the level leaves the run as it is.
-std::filesystem::path dataWithSceneAsLevelOneSix(const TestSupport::TempDir& dir, const std::string& scene) {
+// A data folder in dir holding the content folder's files (links to them), but for the scene of
+// a level (its name, "w1_l6"), which is the test scene `scene` (data/scenes/<scene>.isc.json): the
+// game plays it in the level's place from the level grid, so a change to the level leaves the run
+// as it is.
+std::filesystem::path dataWithSceneAsLevel(const TestSupport::TempDir& dir, const std::string& level,
+                                           const std::string& scene) {
   const std::filesystem::path content = TAVRIN_CONTENT_DIR;
   const std::filesystem::path data = dir.file("data");
   std::filesystem::create_directories(data);
   for (const auto& entry : std::filesystem::directory_iterator(content)) {
     const std::string name = entry.path().filename().string();
     const std::filesystem::path target =
-        name == "w1_l6.isc.ckd" ? content / (scene + ".isc.ckd") : entry.path();
+        name == level + ".isc.ckd" ? content / (scene + ".isc.ckd") : entry.path();
     std::filesystem::create_symlink(target, data / name);
   }
   return data;
@@ -448,7 +450,7 @@ TEST(ShellRunTest, theHeroFallsIntoAPitAndTheLevelStartsAgainAsASoulLeavesHim) {
 #ifdef TAVRIN_CONTENT_DIR
   TestSupport::TempDir dir;
   openFirstLevels(dir, 6);
-  const std::filesystem::path data = dataWithSceneAsLevelOneSix(dir, "test_pit");
+  const std::filesystem::path data = dataWithSceneAsLevel(dir, "w1_l6", "test_pit");
   const std::string script = dir.write("replay.txt", kStartLevelOneSix).string();
   const std::string soul = dir.file("soul.png").string();
   const std::string again = dir.file("again.png").string();
@@ -488,11 +490,14 @@ size_t shellPixels(const Platform::RgbaImage& frame, uint32_t x0, uint32_t y0, u
   return count;
 }
 
-// Level 1-1 from the menus, left standing: a burrbug paces the ledge left of the hero,
-// turning at its ends, and another drops from the sky onto the thorns right of him
-// and dies there (its death shrinks it away) while the first goes on walking.
-TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheThorns) {
+// A level from the menus (a test scene in level 1-1's place: the level's start with its ledge and
+// its thorns), left standing: a burrbug paces the ledge left of the hero, turning at its ends, and
+// another drops from the sky onto the thorns right of him and dies there (its death shrinks it
+// away) while the first goes on walking.
+TEST(ShellRunTest, aBurrbugWalksItsLedgeAndOneDiesOnTheThorns) {
+#ifdef TAVRIN_CONTENT_DIR
   TestSupport::TempDir dir;
+  const std::filesystem::path data = dataWithSceneAsLevel(dir, "w1_l1", "test_burrbugs");
   const std::string script = dir.write("replay.txt",
                                        // Play, the first world, then its first level
                                        "30 touch down 527 380\n31 touch up 527 380\n"
@@ -501,31 +506,30 @@ TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheThorns) {
                                  .string();
   const std::string landed = dir.file("landed.png").string();
   const std::string dead = dir.file("dead.png").string();
-  const RunResult run = runGame("--frames 340 --user " + dir.file("user").string() + " --script " + script +
-                                " --screenshot 250:" + landed + " --screenshot 340:" + dead);
+  const RunResult run =
+      runGame("--frames 340 --data " + data.string() + " --user " + dir.file("user").string() + " --script " +
+              script + " --screenshot 250:" + landed + " --screenshot 340:" + dead);
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(landed, frame));
   EXPECT_GT(shellPixels(frame, 0, 300, 400, 500), 500u) << "no burrbug on the left ledge";
   EXPECT_GT(shellPixels(frame, 700, 300, 1024, 500), 500u) << "no burrbug on the thorns";
-#ifdef TAVRIN_CONTENT_DIR
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbugs.png"));
-#endif
+  expectStoredPicture(landed, "burrbugs_ledge_and_thorns.png");
   ASSERT_FALSE(Platform::decodePngFile(dead, frame));
   EXPECT_GT(shellPixels(frame, 0, 300, 500, 500), 500u) << "the ledge's burrbug is gone";
   EXPECT_LT(shellPixels(frame, 600, 300, 1024, 500), 50u) << "the burrbug on the thorns is still there";
-#ifdef TAVRIN_CONTENT_DIR
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_dead.png"));
+  expectStoredPicture(dead, "burrbug_dead_on_thorns.png");
 #endif
 }
 
-// Level 1-1 from the menus, the run started: a burrbug walks on the ground ahead of
-// the hero; a tap in the attack zone as he nears it punches it, and it is flung up
-// from the ground, dropping its Vells. Without the punch its attack knocks him back.
-TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
+// A level from the menus (a test scene in level 1-1's place: flat ground and a burrbug), the run
+// started: the burrbug walks on the ground ahead of the hero; a tap in the attack zone as he nears
+// it punches it, and it is flung up from the ground, dropping its Vells. Without the punch its
+// attack knocks him back.
+TEST(ShellRunTest, theHeroPunchesABurrbugAndItReacts) {
+#ifdef TAVRIN_CONTENT_DIR
   TestSupport::TempDir dir;
+  const std::filesystem::path data = dataWithSceneAsLevel(dir, "w1_l1", "test_burrbug_walk");
   const std::string start =
       // Play, the first world, then its first level; the first press starts the run
       "30 touch down 527 380\n31 touch up 527 380\n"
@@ -536,30 +540,27 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
   const std::string punch =
       dir.write("punch.txt", start + "466 touch down 950 650\n467 touch up 950 650\n").string();
   const std::string shot = dir.file("punched.png").string();
-  const RunResult run = runGame("--frames 476 --user " + dir.file("user").string() + " --script " + punch +
-                                " --screenshot 476:" + shot);
+  const RunResult run =
+      runGame("--frames 476 --data " + data.string() + " --user " + dir.file("user").string() + " --script " +
+              punch + " --screenshot 476:" + shot);
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(shot, frame));
   // the burrbug is in the air beside him, above the ground line (the Vells it drops fly
   // in front of part of it)
   EXPECT_GT(shellPixels(frame, 380, 400, 560, 480), 200u) << "no burrbug flung up beside the hero";
-#ifdef TAVRIN_CONTENT_DIR
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_punched.png"));
-#endif
+  expectStoredPicture(shot, "burrbug_punched.png");
 
   // left alone, the burrbug's attack knocks him back, and his one hit point goes
   const std::string alone = dir.write("alone.txt", start).string();
   const std::string knocked = dir.file("knocked.png").string();
-  const RunResult unpunched = runGame("--frames 485 --user " + dir.file("user2").string() + " --script " +
-                                      alone + " --screenshot 485:" + knocked);
+  const RunResult unpunched =
+      runGame("--frames 485 --data " + data.string() + " --user " + dir.file("user2").string() +
+              " --script " + alone + " --screenshot 485:" + knocked);
   ASSERT_EQ(unpunched.status, 0) << TestSupport::failureLog(unpunched);
   ASSERT_FALSE(Platform::decodePngFile(knocked, frame));
   EXPECT_LT(shellPixels(frame, 380, 400, 560, 480), 100u) << "the burrbug was flung without a punch";
-#ifdef TAVRIN_CONTENT_DIR
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_knockback.png"));
+  expectStoredPicture(knocked, "burrbug_knockback.png");
 #endif
 }
 
@@ -616,7 +617,7 @@ TEST(ShellRunTest, aSkullCoinTrailsTheHeroOnItsTetherPastEyesInTheFog) {
 #ifdef TAVRIN_CONTENT_DIR
   TestSupport::TempDir dir;
   openFirstLevels(dir, 6);
-  const std::filesystem::path data = dataWithSceneAsLevelOneSix(dir, "test_wood");
+  const std::filesystem::path data = dataWithSceneAsLevel(dir, "w1_l6", "test_wood");
   const std::string script = dir.write("replay.txt", kStartLevelOneSix).string();
   const std::string shot = dir.file("wood.png").string();
   const RunResult run =
