@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/EngineFrameCounter.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimatedComponent.h"
+#include "engine/core/EngineFrameCounter.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/AnimMarkerEvent.h"
 #include "engine/events/PhysicsEvents.h"
@@ -107,7 +107,7 @@ void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
   if (mode == kModeRope) {
     hang().updateRopeClimbing(dt);
   } else if (!isOnEdge()) {
-    air().applyAirControl(true);
+    air().applyAirControl(magnetPull());
   }
 }
 

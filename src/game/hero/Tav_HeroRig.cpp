@@ -71,6 +71,7 @@ float Tav_HeroRig::edgeAngle() const {
 void Tav_HeroRig::setPhantomShape(const PhysShape* shape) const { m_controller.setPhantomShape(shape); }
 void Tav_HeroRig::setPhantomEnabled(bool enabled) const { m_controller.setPhantomEnabled(enabled); }
 PhysPhantom* Tav_HeroRig::phantom() const { return m_controller.getPhantom(); }
+const ActorComponent* Tav_HeroRig::component() const { return &m_controller; }
 void Tav_HeroRig::registerPresence() const { m_controller.registerPresence(); }
 void Tav_HeroRig::unregisterPresence() const { m_controller.unregisterPresence(); }
 

@@ -24,7 +24,9 @@
 // Above them all stand his states (Tav_HeroState.h), then the controller
 // (Tav_PlayerControllerComponent), which owns the parts, runs their steps and
 // answers for what a lower part hands up: a change of movement mode
-// (Tav_HeroModes::Listener) and the state machine (Tav_HeroMachine).
+// (Tav_HeroModes::Listener), the impulses his air moves throw him with and the
+// hang's say in a jump (Tav_HeroAirMoves::Listener), and the state machine
+// (Tav_HeroMachine).
 
 #include <cstdint>
 
@@ -34,6 +36,7 @@
 namespace ORV {
 
 class Actor;
+class ActorComponent;
 class AnimatedComponent;
 class CharacterPhysics;
 class FXControllerComponent;
@@ -127,6 +130,8 @@ class Tav_HeroRig final {
   void setPhantomShape(const PhysShape* shape) const;
   void setPhantomEnabled(bool enabled) const;
   PhysPhantom* phantom() const;
+  /// The controller as the component that moves his actor (a move he makes names it as its initiator).
+  const ActorComponent* component() const;
   void registerPresence() const;
   void unregisterPresence() const;
 

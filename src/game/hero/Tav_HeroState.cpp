@@ -7,6 +7,7 @@
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
 
 namespace ORV {
@@ -27,6 +28,10 @@ void Tav_PlayerControllerComponent::Tav_State::takeParts(Tav_PlayerControllerCom
   m_life = &hero.life();
   m_animInputs = &hero.animInputs();
   m_body = &hero.body();
+  m_scriptedMoves = &hero.scripted();
+  m_magnetTarget = &hero.m_magnetTarget;
+  m_magnetStrength = &hero.m_magnetStrength;
+  m_lastPosition = &hero.m_previousPosition;
 }
 
 void Tav_PlayerControllerComponent::Tav_State::onEnter() { playAnimation(getAnimId()); }
@@ -53,6 +58,11 @@ void Tav_PlayerControllerComponent::Tav_State::addForce(Vector2 force) const {
 
 float Tav_PlayerControllerComponent::Tav_State::fallSpeed() const {
   return m_physics != nullptr ? m_physics->getSpeed().dot(gravity().getDir()) : 0.0f;
+}
+
+bool Tav_PlayerControllerComponent::Tav_State::stompEnemiesBelow(Tav_HeroAirMoves& air) const {
+  const bool held = life().isDisabled() || m_scriptedMoves->isWalkingToPoint();
+  return air.stompEnemiesBelow(held, *m_lastPosition) && impulses().getImpulseLockTime() == 0.0f;
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::isStill() const {

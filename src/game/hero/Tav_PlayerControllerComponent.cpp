@@ -92,23 +92,24 @@ Tav_PlayerControllerComponent::StateSet::~StateSet() {
 // being made.
 struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
-      : hero(owner), rig(heroRig), listener(owner) {}
+      : hero(owner), rig(heroRig), listener(owner), airListener(owner) {}
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
   Tav_HeroModes::Listener& listener;
+  Tav_HeroAirMoves::Listener& airListener;
   Tav_HeroEffects effects{rig, body, modes};
   Tav_HeroScriptedMoves scripted{hero};
   Tav_HeroCombat combat{hero};
-  Tav_HeroHang hang{hero};
+  Tav_HeroHang hang{rig, inputRoad, gravity, modes, body, effects, ground, air};
   Tav_HeroLife life{hero};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
-  Tav_HeroAirMoves air{hero};
+  Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, regions, carrier, ground, airListener};
   Tav_HeroCarrier carrier{rig, gravity};
   Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, regions, ground};
   Tav_HeroImpulses impulses{hero};
   Tav_HeroAnimInputs animInputs{rig, body, gravity, regions};
-  Tav_HeroLedge ledge{hero};
+  Tav_HeroLedge ledge{rig, inputRoad, gravity, body, ground, air, hang};
   Tav_HeroPresence presence{rig};
   Tav_HeroInputRoad inputRoad{rig, gravity, modes};
   Tav_HeroGravity gravity{rig, modes};
@@ -315,6 +316,23 @@ void Tav_PlayerControllerComponent::onModeChanged(std::int32_t previous, std::in
 
 void Tav_PlayerControllerComponent::onModeForced() { m_effects.stopHoverLoop(); }
 
+// ---- what his air moves hand up --------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::onJumpFromHang(Vector2& impulse, float& up) {
+  return m_ledge.applyHangJumpHorizontal(impulse, up);
+}
+
+bool Tav_PlayerControllerComponent::onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind,
+                                                     NameId material, Vector2 direction, Vector2 speed) {
+  m_impulses.setImpulse(hitLevel, kind, material, direction, speed);
+  return m_impulses.hasPendingImpulse() || m_impulses.impulse().hitLevel > 0;
+}
+
+void Tav_PlayerControllerComponent::onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) {
+  m_impulses.setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), direction, speed);
+  m_impulses.impulse().target = point;
+}
+
 // ---- the machine the parts see ------------------------------------------------------
 
 Tav_HeroStateId Tav_PlayerControllerComponent::currentState() const {
@@ -366,7 +384,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
       m_life.requestDeath(Tav_HeroLife::kDeathKilled);
     m_instantKill = false;
   }
-  if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce();
+  if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce(m_impulses.hasPendingImpulse());
   groundBookkeeping();
   m_carrier.update(step, m_hang.carrierHold(), m_air.getFallGraceTime() != 0.0f);
   m_regions.update(step);
@@ -458,7 +476,7 @@ void Tav_PlayerControllerComponent::updateStateMachine(const Tav_HeroStep& step)
   m_inputRoad.takePresses();
   m_swimming.update();
   m_ground.updateSprint(step, m_swimming.getSwimBoost());
-  m_air.updateWallRun(dt);
+  m_air.updateWallRun(step);
   m_scripted.updatePedestalRide(dt);
   updateCurrentState(dt);
   m_ground.updateCompactShape(step);
@@ -468,13 +486,13 @@ void Tav_PlayerControllerComponent::updateTimers(const Tav_HeroStep& step) {
   const float dt = step.dt;
   m_inputRoad.runDownBuffers(step);
   m_impulses.runDownImpulseLock(dt);
-  m_hang.updateHangTimers(dt);
+  m_hang.updateHangTimers(step);
   m_air.runDownAirControlLock(dt);
   m_air.runDownFallGrace(dt);
   m_combat.updateHitTimers(dt);
   m_swimming.runDownSwimBoost(dt);
   m_ground.updateTimers(step);
-  m_air.updateTimers(dt);
+  m_air.updateTimers(step);
   m_combat.updateAttackTimers(dt);
   m_modes.runClock(step);
   m_presence.updateSoftCollisionWeight(step);

@@ -50,6 +50,7 @@
 #include "engine/physics/PhysShape.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
+#include "game/hero/Tav_HeroAirMoves.h"
 #include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
@@ -64,7 +65,6 @@ class EventDetach;
 class EventQuerySnapData;
 class EventQueryCanStickOrCollide;
 class Tav_EventQueryHangInfo;
-class Tav_HeroAirMoves;
 class Tav_HeroAnimInputs;
 class Tav_HeroBody;
 class Tav_HeroCarrier;
@@ -87,7 +87,8 @@ struct Tav_HeroStep;
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
                                       private Tav_HeroMachine,
-                                      private Tav_HeroModes::Listener {
+                                      private Tav_HeroModes::Listener,
+                                      private Tav_HeroAirMoves::Listener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
 
@@ -395,6 +396,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   // ---- what a change of movement mode brings (Tav_HeroModes)
   void onModeChanged(std::int32_t previous, std::int32_t mode) override;
   void onModeForced() override;
+
+  // ---- what his air moves hand up (Tav_HeroAirMoves)
+  bool onJumpFromHang(Vector2& impulse, float& up) override;
+  bool onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
+                        Vector2 speed) override;
+  void onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) override;
 
   // ---- what every part stands on
   Tav_HeroRig m_rig{*this, *this};

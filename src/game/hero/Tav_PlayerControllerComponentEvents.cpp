@@ -137,7 +137,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
        hero.hang().latchSwing(as<Tav_EventSwingLatch>(event));
      }},
     {EventBlockedByPolyline::kClassId, false, [](Hero& hero, Event& event) {
-       hero.air().onBlockedByPolyline(as<EventBlockedByPolyline>(event));
+       hero.air().onBlockedByPolyline(as<EventBlockedByPolyline>(event), hero.impulses().hasPendingImpulse());
      }},
     {Tav_EventHangOnCharacter::kClassId, false, [](Hero& hero, Event& event) {
        hero.hang().onHangOnCharacter(as<Tav_EventHangOnCharacter>(event));

@@ -5,13 +5,16 @@
 // platform tree grows as he comes, swings over a pit, jumps up the stair of
 // leaves the second tree grows, swings again, goes on over more leaves,
 // thorny leaves and mushrooms, shoves the heavy crate into a slot and swings
-// on the ring over the last pit to the flag.
+// on the ring over the last pit to the flag. Past the pit the ground steps down: a hinged
+// plank that tips under him, a vine slung over a dip that sags as he crosses it, and a plank
+// on a post that dips while he stands on it and comes back up when he is off.
 // Four moments are held to stored pictures: the hero high over the mushroom
 // that threw him, riding the sunk middle leaf, hanging from the swing he
 // caught as he fell off the first swing pit's edge, and hanging from the ring.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -22,6 +25,12 @@
 #include "engine/actors/Pickable.h"
 #include "engine/core/EngineRandom.h"
 #include "engine/gameplay/GameplayHelpers.h"
+#include "engine/gameplay/PlayAnimOnWeightChangeComponent.h"
+#include "engine/physics/PhysCollidable.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
+#include "engine/physics/platforms/HingePlatformComponent.h"
+#include "engine/physics/platforms/SoftPlatform.h"
+#include "engine/physics/platforms/SoftPlatformComponent.h"
 #include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
@@ -189,6 +198,73 @@ TEST_F(LevelEightTest, itHoldsAHundredVellsNineCheckpointsAndItsMechanics) {
   EXPECT_EQ(countOf("actors/goal_flag.act"), 1);
   EXPECT_EQ(countOf("actors/pushcrate.act"), 1);
   EXPECT_EQ(countOf("actors/hangring_reach.act"), 1);
+  EXPECT_EQ(countOf("actors/hingeplank.act"), 1);
+  EXPECT_EQ(countOf("actors/softvine.act"), 1);
+  EXPECT_EQ(countOf("actors/weightplank.act"), 1);
+}
+
+// Off the ring he runs down the last steps to the flag: the hinged plank at the first step's edge
+// tips further down under his weight, the vine over the dip after it carries him and sags, and
+// the plank on the next step dips as he steps on and rises again once he is off it.
+TEST_F(LevelEightTest, theLastStepsTipSagAndDipUnderHim) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* hingeActor = find("hinge");
+  ORV::Actor* vineActor = find("softvine");
+  ORV::Actor* plankActor = find("weightplank");
+  ASSERT_NE(hingeActor, nullptr);
+  ASSERT_NE(vineActor, nullptr);
+  ASSERT_NE(plankActor, nullptr);
+  auto* hinge = componentOf<ORV::HingePlatformComponent>(*hingeActor);
+  auto* vine = componentOf<ORV::SoftPlatformComponent>(*vineActor);
+  auto* plank = componentOf<ORV::PlayAnimOnWeightChangeComponent>(*plankActor);
+  auto* physics = componentOf<ORV::StickToPolylinePhysComponent>(*heroActor);
+  ASSERT_NE(hinge, nullptr);
+  ASSERT_NE(vine, nullptr);
+  ASSERT_NE(plank, nullptr);
+  ASSERT_NE(physics, nullptr);
+  heroActor->teleportTo({446.0f, 0.6f, heroActor->getPos().z});
+  m_stage = std::size(kStairTakeOff);
+  int held = 0;
+  for (int i = 0; i < 30; ++i) play(held);
+  ASSERT_EQ(hinge->getHinges().size(), 2u);
+  ASSERT_TRUE(vine->isBuilt());
+  ASSERT_NE(vine->getSoftPlatform(), nullptr);
+  const ORV::PolyLine* vineLine = vine->getSoftPlatform()->getPolyline();
+  ASSERT_NE(vineLine, nullptr);
+  const auto lowest = [&] {
+    float y = 1e9f;
+    for (const ORV::SoftPlatformParticle& p : vine->getSoftPlatform()->getParticles())
+      y = std::min(y, p.m_body->getPos().y);
+    return y;
+  };
+  const float vineUnloaded = lowest();
+  // the plank's angle under its own weight, taken as he comes down off the ring
+  float ownAngle = 0.0f;
+  float lowestAngle = 0.0f;
+  bool near = false;
+  float vineLoaded = vineUnloaded;
+  int onVine = 0;
+  float mostOnPlank = 0.0f;
+  for (int frame = 0; frame < 1200 && !flow.m_ended; ++frame) {
+    ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+    play(held);
+    if (!near && heroActor->getPos().x > 480.0f) {
+      near = true;
+      ownAngle = lowestAngle = hinge->getHinges()[0].m_angle;
+    }
+    if (near) lowestAngle = std::min(lowestAngle, hinge->getHinges()[0].m_angle);
+    if (physics->getCurrentPolyline() == vineLine) {
+      ++onVine;
+      vineLoaded = std::min(vineLoaded, lowest());
+    }
+    mostOnPlank = std::max(mostOnPlank, plank->getTotalWeight());
+  }
+  EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x;
+  EXPECT_LT(lowestAngle, ownAngle - 0.02f) << "the hinged plank tipped under him";
+  EXPECT_GT(onVine, 5) << "he crossed the dip on the vine";
+  EXPECT_LT(vineLoaded, vineUnloaded - 0.02f) << "the vine sagged under him";
+  EXPECT_GT(mostOnPlank, 0.0f) << "his weight reached the dipping plank";
+  EXPECT_EQ(plank->getTotalWeight(), 0.0f) << "and left it when he ran off";
 }
 
 TEST_F(LevelEightTest, theMushroomThrowsTheHeroUpThroughItsArcOfVells) {
