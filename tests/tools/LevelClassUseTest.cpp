@@ -4,6 +4,8 @@
 // sub-scenes), all read from the build's cooked data as the game reads it. A
 // class that only tests or tools create stands on the short list below with the
 // reason; any other class no level uses is code no player meets, and fails here.
+// The engine's own components, behaviours and actions registered for data are held
+// to the same, but for the bases and aids on their list.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,22 @@ const std::set<std::string> kNotForLevels = {
     // the base of the enemies' hit reactions: levels place the forms built on it, the ground
     // enemies' reactions and the throw at the screen
     "Tav_AIReceiveHitAction",
+};
+
+// Engine classes registered for data that no level is meant to place: bases that data
+// only places through the forms built on them, and aids for looking at content.
+const std::set<std::string> kEngineNotForLevels = {
+    // a tool to look at a character's animations one by one, placed by the character sheets
+    "CharacterDebuggerComponent",
+    // the base of everything drawn with a material: levels place the texture, the animated
+    // light, the particles, the effects bank and the game's own drawn components
+    "GraphicComponent",
+    // the base of the enemies' hit reactions: levels place the game's form of it
+    "AIReceiveHitBehavior",
+    // the base of the follow camera: the camera every level spawns is the game's platformer camera
+    "InGameCameraComponent",
+    // the base of the trajectory riders: levels place the game's screen-side form of it
+    "TrajectoryFollowerComponent",
 };
 
 struct FactorySet {
@@ -72,6 +90,27 @@ std::set<std::string> placeableGameClasses() {
     for (const std::string& name : namesIn(*game)) {
       if (engineNames.count(name) == 0) names.insert(name);
     }
+  }
+  return names;
+}
+
+std::string withoutTemplate(std::string name) {
+  constexpr const char kSuffix[] = "_Template";
+  constexpr std::size_t kLength = sizeof kSuffix - 1;
+  if (name.size() >= kLength && name.compare(name.size() - kLength, kLength, kSuffix) == 0)
+    name.resize(name.size() - kLength);
+  return name;
+}
+
+// What data places of the engine's own classes: its component templates, behaviour and
+// action templates, by the name a description gives them ("_Template" dropped).
+std::set<std::string> placeableEngineClasses() {
+  FactorySet engineOnly;
+  ORV::registerEngineClasses(engineOnly.maps());
+  std::set<std::string> names;
+  for (const ORV::ClassFactoryMap* map :
+       {&engineOnly.componentTemplates, &engineOnly.behaviors, &engineOnly.actions}) {
+    for (const std::string& name : namesIn(*map)) names.insert(withoutTemplate(name));
   }
   return names;
 }
@@ -146,6 +185,45 @@ class LevelClassUseTest : public testing::Test {
     return scenes;
   }
 
+  /// The class of every object in every file a level reaches (the "_Template" dropped), each
+  /// with the first level that reaches it.
+  struct Placed {
+    std::set<std::string> used;
+    std::map<std::string, std::string> firstLevelOf;
+  };
+  Placed placedClasses() {
+    const std::vector<std::string> scenes = levelScenes();
+    EXPECT_GE(scenes.size(), 10u) << "the game configuration names no levels";
+    Placed placed;
+    std::map<std::string, std::string>& firstLevelOf = placed.firstLevelOf;
+    std::set<std::string>& used = placed.used;
+    std::set<std::string> seen;
+    std::deque<std::pair<std::string, std::string>> queue;
+    for (const std::string& scene : scenes) {
+      queue.emplace_back(cookedName(scene), scene);
+      // the level session spawns the camera into every level
+      queue.emplace_back(cookedName("camera.act"), scene);
+    }
+    while (!queue.empty()) {
+      const auto [cooked, level] = queue.front();
+      queue.pop_front();
+      if (!seen.insert(cooked).second) continue;
+      nlohmann::ordered_json description;
+      // the configuration names the worlds to come too; only the levels that are built count
+      if (!read(cooked, description)) continue;
+      std::set<std::string> classes;
+      std::vector<std::string> files;
+      collect(description, classes, files);
+      for (std::string name : classes) {
+        if (endsWith(name, "_Template")) name.resize(name.size() - 9);
+        used.insert(name);
+        firstLevelOf.emplace(name, level);
+      }
+      for (const std::string& file : files) queue.emplace_back(cookedName(file), level);
+    }
+    return placed;
+  }
+
   ORV::EngineRuntime m_engine;
   std::unique_ptr<TavrinCook::CookRegistry> m_registry;
 };
@@ -153,36 +231,9 @@ class LevelClassUseTest : public testing::Test {
 }  // namespace
 
 TEST_F(LevelClassUseTest, everyGameplayClassIsPlacedInSomeLevel) {
-  const std::vector<std::string> scenes = levelScenes();
-  ASSERT_GE(scenes.size(), 10u) << "the game configuration names no levels";
-
-  // every file a level reaches, and the class of every object in them
-  std::map<std::string, std::string> firstLevelOf;
-  std::set<std::string> used;
-  std::set<std::string> seen;
-  std::deque<std::pair<std::string, std::string>> queue;
-  for (const std::string& scene : scenes) {
-    queue.emplace_back(cookedName(scene), scene);
-    // the level session spawns the camera into every level
-    queue.emplace_back(cookedName("camera.act"), scene);
-  }
-  while (!queue.empty()) {
-    const auto [cooked, level] = queue.front();
-    queue.pop_front();
-    if (!seen.insert(cooked).second) continue;
-    nlohmann::ordered_json description;
-    // the configuration names the worlds to come too; only the levels that are built count
-    if (!read(cooked, description)) continue;
-    std::set<std::string> classes;
-    std::vector<std::string> files;
-    collect(description, classes, files);
-    for (std::string name : classes) {
-      if (endsWith(name, "_Template")) name.resize(name.size() - 9);
-      used.insert(name);
-      firstLevelOf.emplace(name, level);
-    }
-    for (const std::string& file : files) queue.emplace_back(cookedName(file), level);
-  }
+  const Placed placed = placedClasses();
+  const std::set<std::string>& used = placed.used;
+  std::map<std::string, std::string> firstLevelOf = placed.firstLevelOf;
 
   const std::set<std::string> classes = placeableGameClasses();
   ASSERT_FALSE(classes.empty());
@@ -197,5 +248,24 @@ TEST_F(LevelClassUseTest, everyGameplayClassIsPlacedInSomeLevel) {
   }
   for (const std::string& name : kNotForLevels) {
     EXPECT_EQ(classes.count(name + "_Template"), 1u) << name << " is on the list but is no gameplay class";
+  }
+}
+
+// The engine's components, behaviours and actions each do something in some level, but for
+// the bases and aids on their list.
+TEST_F(LevelClassUseTest, everyEngineClassForDataIsPlacedInSomeLevel) {
+  const Placed placed = placedClasses();
+  const std::set<std::string> classes = placeableEngineClasses();
+  ASSERT_FALSE(classes.empty());
+  for (const std::string& name : classes) {
+    if (kEngineNotForLevels.count(name) != 0) {
+      EXPECT_EQ(placed.used.count(name), 0u) << name << " is on the list of classes no level places, but "
+                                             << placed.firstLevelOf.at(name) << " places it";
+      continue;
+    }
+    EXPECT_EQ(placed.used.count(name), 1u) << name << " is placed in no level";
+  }
+  for (const std::string& name : kEngineNotForLevels) {
+    EXPECT_EQ(classes.count(name), 1u) << name << " is on the list but is no engine class for data";
   }
 }
