@@ -19,13 +19,14 @@
 //   ground   the ground moves
 //   air      the air moves, swimming
 //   hold     hang, the ledge
-//   top      combat, impulses, life, the scripted moves
+//   top      combat, impulses, life, the scripted moves, the screen bounds
 //
 // Above them all stand his states (Tav_HeroState.h), then the controller
 // (Tav_PlayerControllerComponent), which owns the parts, runs their steps and
 // answers for what a lower part hands up: a change of movement mode
 // (Tav_HeroModes::Listener), the impulses his air moves throw him with and the
-// hang's say in a jump (Tav_HeroAirMoves::Listener), and the state machine
+// hang's say in a jump (Tav_HeroAirMoves::Listener), the death the screen
+// bounds deal (Tav_HeroScreenBounds::Listener), and the state machine
 // (Tav_HeroMachine).
 
 #include <cstdint>

@@ -333,6 +333,10 @@ void Tav_PlayerControllerComponent::onStompBounce(Vector2 direction, Vector2 spe
   m_impulses.impulse().target = point;
 }
 
+// ---- the death the camera limiter's rules deal -----------------------------------------
+
+void Tav_PlayerControllerComponent::onKilledOffScreen() { m_life.requestDeath(Tav_HeroLife::kDeathKilled); }
+
 // ---- the machine the parts see ------------------------------------------------------
 
 Tav_HeroStateId Tav_PlayerControllerComponent::currentState() const {
@@ -412,7 +416,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_air.updateAcrobaticWindow(dt);
   m_animInputs.updateIdleTime(step, m_impulses.getImpulseLockTime() > 0.0f);
   m_gravity.updateBlend(step);
-  m_screenBounds.update(*this, dt);
+  m_screenBounds.update(step, m_life.isCameraSubject());
   m_ground.setOnGroundLastFrame(isOnEdge());
   m_air.clearBlockedSpeed();
   if (m_ground.wasOnGroundLastFrame()) {

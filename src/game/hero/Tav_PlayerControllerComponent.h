@@ -88,7 +88,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
                                       private Tav_HeroMachine,
                                       private Tav_HeroModes::Listener,
-                                      private Tav_HeroAirMoves::Listener {
+                                      private Tav_HeroAirMoves::Listener,
+                                      private Tav_HeroScreenBounds::Listener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
 
@@ -403,6 +404,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                         Vector2 speed) override;
   void onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) override;
 
+  // ---- the death the camera limiter's rules deal (Tav_HeroScreenBounds)
+  void onKilledOffScreen() override;
+
   // ---- what every part stands on
   Tav_HeroRig m_rig{*this, *this};
 
@@ -452,7 +456,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
 
   // ---- where he stood, the camera limiter's rules and his template
   Vector2 m_previousPosition;
-  Tav_HeroScreenBounds m_screenBounds;
+  Tav_HeroScreenBounds m_screenBounds{m_rig, m_modes, *this};
 };
 
 }  // namespace ORV
