@@ -25,7 +25,9 @@
 // (Tav_PlayerControllerComponent), which owns the parts, runs their steps and
 // answers for what a lower part hands up: a change of movement mode
 // (Tav_HeroModes::Listener), the impulses his air moves throw him with and the
-// hang's say in a jump (Tav_HeroAirMoves::Listener), the death the screen
+// hang's say in a jump (Tav_HeroAirMoves::Listener), what the impulses read
+// of his attacks and the hit a hurting bounce deals (Tav_HeroImpulses::
+// Listener), the death the screen
 // bounds deal (Tav_HeroScreenBounds::Listener), and the state machine
 // (Tav_HeroMachine).
 

@@ -92,12 +92,13 @@ Tav_PlayerControllerComponent::StateSet::~StateSet() {
 // being made.
 struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
-      : hero(owner), rig(heroRig), listener(owner), airListener(owner) {}
+      : hero(owner), rig(heroRig), listener(owner), airListener(owner), impulsesListener(owner) {}
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
   Tav_HeroModes::Listener& listener;
   Tav_HeroAirMoves::Listener& airListener;
+  Tav_HeroImpulses::Listener& impulsesListener;
   Tav_HeroEffects effects{rig, body, modes};
   Tav_HeroScriptedMoves scripted{hero};
   Tav_HeroCombat combat{hero};
@@ -107,7 +108,7 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, regions, carrier, ground, airListener};
   Tav_HeroCarrier carrier{rig, gravity};
   Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, regions, ground};
-  Tav_HeroImpulses impulses{hero};
+  Tav_HeroImpulses impulses{rig, inputRoad, gravity, modes, effects, ground, air, impulsesListener};
   Tav_HeroAnimInputs animInputs{rig, body, gravity, regions};
   Tav_HeroLedge ledge{rig, inputRoad, gravity, body, ground, air, hang};
   Tav_HeroPresence presence{rig};
@@ -331,6 +332,22 @@ bool Tav_PlayerControllerComponent::onPolylineBounce(std::uint32_t hitLevel, Tav
 void Tav_PlayerControllerComponent::onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) {
   m_impulses.setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), direction, speed);
   m_impulses.impulse().target = point;
+}
+
+// ---- what his impulses read of his attacks and hand to the hits he receives ------------
+
+bool Tav_PlayerControllerComponent::isDownPunch() const {
+  return m_combat.getAttackKind() == Tav_HeroAttackKind::DownPunch;
+}
+
+void Tav_PlayerControllerComponent::onHurtingBounce(Vector3 at, std::uint32_t hitLevel) {
+  Tav_HeroCombat::ReceivedHit& hit = m_combat.receivedHit();
+  hit.position = at;
+  hit.hitType = static_cast<std::int32_t>(PunchHitType::Push);
+  // a material's hit level h counts from 1 (0 does not hurt): the hit it deals is of level h - 1
+  hit.level = hitLevel - 1;
+  hit.damage = hitLevel;
+  hit.pending = true;
 }
 
 // ---- the death the camera limiter's rules deal -----------------------------------------

@@ -51,6 +51,7 @@
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
@@ -74,7 +75,6 @@ class Tav_HeroEffects;
 class Tav_HeroGravity;
 class Tav_HeroGroundMoves;
 class Tav_HeroHang;
-class Tav_HeroImpulses;
 class Tav_HeroInputRoad;
 class Tav_HeroLedge;
 class Tav_HeroLife;
@@ -89,6 +89,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       private Tav_HeroMachine,
                                       private Tav_HeroModes::Listener,
                                       private Tav_HeroAirMoves::Listener,
+                                      private Tav_HeroImpulses::Listener,
                                       private Tav_HeroScreenBounds::Listener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
@@ -403,6 +404,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   bool onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
                         Vector2 speed) override;
   void onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) override;
+
+  // ---- what his impulses read of his attacks and hand to the hits he receives (Tav_HeroImpulses)
+  bool isDownPunch() const override;
+  void onHurtingBounce(Vector3 at, std::uint32_t hitLevel) override;
 
   // ---- the death the camera limiter's rules deal (Tav_HeroScreenBounds)
   void onKilledOffScreen() override;
