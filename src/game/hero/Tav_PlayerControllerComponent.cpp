@@ -92,15 +92,18 @@ Tav_PlayerControllerComponent::StateSet::~StateSet() {
 // being made.
 struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
-      : hero(owner), rig(heroRig), listener(owner), airListener(owner), impulsesListener(owner) {}
+      : hero(owner), rig(heroRig), listener(owner), airListener(owner), impulsesListener(owner),
+        scriptedListener(owner) {}
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
   Tav_HeroModes::Listener& listener;
   Tav_HeroAirMoves::Listener& airListener;
   Tav_HeroImpulses::Listener& impulsesListener;
+  Tav_HeroScriptedMoves::Listener& scriptedListener;
   Tav_HeroEffects effects{rig, body, modes};
-  Tav_HeroScriptedMoves scripted{hero};
+  Tav_HeroScriptedMoves scripted{rig,      inputRoad, gravity, modes, body, effects, presence,
+                                 air,      swimming,  hang,    scriptedListener};
   Tav_HeroCombat combat{hero};
   Tav_HeroHang hang{rig, inputRoad, gravity, modes, body, effects, ground, air};
   Tav_HeroLife life{hero};
@@ -350,6 +353,14 @@ void Tav_PlayerControllerComponent::onHurtingBounce(Vector3 at, std::uint32_t hi
   hit.pending = true;
 }
 
+// ---- what the level's scripted moves hand up -------------------------------------------
+
+void Tav_PlayerControllerComponent::onPageHold(bool disabled) { m_life.setDisabled(disabled); }
+
+void Tav_PlayerControllerComponent::onFunnelStop(bool stop) { m_life.sendStopPlayer(stop); }
+
+void Tav_PlayerControllerComponent::onPlacedByPage(Vector2 position) { m_previousPosition = position; }
+
 // ---- the death the camera limiter's rules deal -----------------------------------------
 
 void Tav_PlayerControllerComponent::onKilledOffScreen() { m_life.requestDeath(Tav_HeroLife::kDeathKilled); }
@@ -490,7 +501,7 @@ void Tav_PlayerControllerComponent::applyDeferredRequests() {
 void Tav_PlayerControllerComponent::updateStateMachine(const Tav_HeroStep& step) {
   const float dt = step.dt;
   if (m_life.isDisabled() && m_currentState != &stateDeath()) return;
-  m_scripted.updateMoveToPoint();
+  m_scripted.updateMoveToPoint(m_previousPosition);
   m_inputRoad.updateRecords();
   m_ground.updateRunSpeedFactor(step, m_air.isWallRunJump());
   m_ground.updateFacingRequest(step, m_air.isWallRunning());
@@ -498,7 +509,7 @@ void Tav_PlayerControllerComponent::updateStateMachine(const Tav_HeroStep& step)
   m_swimming.update();
   m_ground.updateSprint(step, m_swimming.getSwimBoost());
   m_air.updateWallRun(step);
-  m_scripted.updatePedestalRide(dt);
+  m_scripted.updatePedestalRide(step);
   updateCurrentState(dt);
   m_ground.updateCompactShape(step);
 }

@@ -56,6 +56,7 @@
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/hero/Tav_SuperPunchGauge.h"
 
@@ -80,7 +81,6 @@ class Tav_HeroLedge;
 class Tav_HeroLife;
 class Tav_HeroPresence;
 class Tav_HeroRegions;
-class Tav_HeroScriptedMoves;
 class Tav_HeroSwimming;
 struct Tav_HeroStep;
 
@@ -90,6 +90,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       private Tav_HeroModes::Listener,
                                       private Tav_HeroAirMoves::Listener,
                                       private Tav_HeroImpulses::Listener,
+                                      private Tav_HeroScriptedMoves::Listener,
                                       private Tav_HeroScreenBounds::Listener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
@@ -408,6 +409,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   // ---- what his impulses read of his attacks and hand to the hits he receives (Tav_HeroImpulses)
   bool isDownPunch() const override;
   void onHurtingBounce(Vector3 at, std::uint32_t hitLevel) override;
+
+  // ---- what the level's scripted moves hand up (Tav_HeroScriptedMoves)
+  void onPageHold(bool disabled) override;
+  void onFunnelStop(bool stop) override;
+  void onPlacedByPage(Vector2 position) override;
 
   // ---- the death the camera limiter's rules deal (Tav_HeroScreenBounds)
   void onKilledOffScreen() override;
