@@ -27,7 +27,8 @@
 // (Tav_HeroModes::Listener), the impulses his air moves throw him with and the
 // hang's say in a jump (Tav_HeroAirMoves::Listener), what the impulses read
 // of his attacks and the hit a hurting bounce deals (Tav_HeroImpulses::
-// Listener), the pages' and funnels' say in his life and where a page puts
+// Listener), what his life reads of the parts beside it and hands to them
+// (Tav_HeroLife::Listener), the pages' and funnels' say in his life and where a page puts
 // him (Tav_HeroScriptedMoves::Listener), the death the screen
 // bounds deal (Tav_HeroScreenBounds::Listener), and the state machine
 // (Tav_HeroMachine).

@@ -93,7 +93,8 @@ Tav_PlayerControllerComponent::StateSet::~StateSet() {
 struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
       : hero(owner), rig(heroRig), listener(owner), airListener(owner), impulsesListener(owner),
-        scriptedListener(owner) {}
+        scriptedListener(owner),
+        lifeListener(owner) {}
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
@@ -101,12 +102,13 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroAirMoves::Listener& airListener;
   Tav_HeroImpulses::Listener& impulsesListener;
   Tav_HeroScriptedMoves::Listener& scriptedListener;
+  Tav_HeroLife::Listener& lifeListener;
   Tav_HeroEffects effects{rig, body, modes};
   Tav_HeroScriptedMoves scripted{rig,      inputRoad, gravity, modes, body, effects, presence,
                                  air,      swimming,  hang,    scriptedListener};
   Tav_HeroCombat combat{hero};
   Tav_HeroHang hang{rig, inputRoad, gravity, modes, body, effects, ground, air};
-  Tav_HeroLife life{hero};
+  Tav_HeroLife life{rig, inputRoad, gravity, modes, body, effects, regions, animInputs, ground, air, hang, lifeListener};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
   Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, regions, carrier, ground, airListener};
   Tav_HeroCarrier carrier{rig, gravity};
@@ -351,6 +353,24 @@ void Tav_PlayerControllerComponent::onHurtingBounce(Vector3 at, std::uint32_t hi
   hit.level = hitLevel - 1;
   hit.damage = hitLevel;
   hit.pending = true;
+}
+
+// ---- what his life reads of the parts beside it and hands to them ---------------------
+
+bool Tav_PlayerControllerComponent::isWalkedToPoint() const { return m_scripted.isWalkingToPoint(); }
+
+void Tav_PlayerControllerComponent::onWalkEnded() { m_scripted.cancelMoveToPoint(); }
+
+void Tav_PlayerControllerComponent::onPageLeft() { m_scripted.leavePage(); }
+
+void Tav_PlayerControllerComponent::onImpulseDropped() { m_impulses.clearImpulse(); }
+
+void Tav_PlayerControllerComponent::onDeferredRequestsDropped() { dropDeferredRequests(); }
+
+void Tav_PlayerControllerComponent::onSnapToGroundAsked() { requestSnapToGround(); }
+
+void Tav_PlayerControllerComponent::onShieldActorRunning(bool running) {
+  m_heartShield.setShieldActorRunning(running);
 }
 
 // ---- what the level's scripted moves hand up -------------------------------------------

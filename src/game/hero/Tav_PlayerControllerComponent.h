@@ -52,6 +52,7 @@
 #include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_HeroAirMoves.h"
 #include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
@@ -78,7 +79,6 @@ class Tav_HeroGroundMoves;
 class Tav_HeroHang;
 class Tav_HeroInputRoad;
 class Tav_HeroLedge;
-class Tav_HeroLife;
 class Tav_HeroPresence;
 class Tav_HeroRegions;
 class Tav_HeroSwimming;
@@ -90,6 +90,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       private Tav_HeroModes::Listener,
                                       private Tav_HeroAirMoves::Listener,
                                       private Tav_HeroImpulses::Listener,
+                                      private Tav_HeroLife::Listener,
                                       private Tav_HeroScriptedMoves::Listener,
                                       private Tav_HeroScreenBounds::Listener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
@@ -409,6 +410,15 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   // ---- what his impulses read of his attacks and hand to the hits he receives (Tav_HeroImpulses)
   bool isDownPunch() const override;
   void onHurtingBounce(Vector3 at, std::uint32_t hitLevel) override;
+
+  // ---- what his life reads of the parts beside it and hands to them (Tav_HeroLife)
+  bool isWalkedToPoint() const override;
+  void onWalkEnded() override;
+  void onPageLeft() override;
+  void onImpulseDropped() override;
+  void onDeferredRequestsDropped() override;
+  void onSnapToGroundAsked() override;
+  void onShieldActorRunning(bool running) override;
 
   // ---- what the level's scripted moves hand up (Tav_HeroScriptedMoves)
   void onPageHold(bool disabled) override;

@@ -162,11 +162,11 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroHang", kHold},
       {"Tav_HeroLedge", kHold},
       {"Tav_HeroImpulses", kTop},
+      {"Tav_HeroLife", kTop},
       {"Tav_HeroScriptedMoves", kTop},
       {"Tav_HeroScreenBounds", kTop},
       // these still hold the whole hero and reach the others through him
       {"Tav_HeroCombat", kController},
-      {"Tav_HeroLife", kController},
       // the states and the controller that runs them
       {"Tav_HeroState", kController},
       {"Tav_HeroStates", kController},
