@@ -94,7 +94,8 @@ struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
       : hero(owner), rig(heroRig), listener(owner), airListener(owner), impulsesListener(owner),
         scriptedListener(owner),
-        lifeListener(owner) {}
+        lifeListener(owner),
+        combatListener(owner) {}
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
@@ -103,10 +104,11 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroImpulses::Listener& impulsesListener;
   Tav_HeroScriptedMoves::Listener& scriptedListener;
   Tav_HeroLife::Listener& lifeListener;
+  Tav_HeroCombat::Listener& combatListener;
   Tav_HeroEffects effects{rig, body, modes};
   Tav_HeroScriptedMoves scripted{rig,      inputRoad, gravity, modes, body, effects, presence,
                                  air,      swimming,  hang,    scriptedListener};
-  Tav_HeroCombat combat{hero};
+  Tav_HeroCombat combat{rig, inputRoad, gravity, modes, body, ground, air, hang, combatListener};
   Tav_HeroHang hang{rig, inputRoad, gravity, modes, body, effects, ground, air};
   Tav_HeroLife life{rig, inputRoad, gravity, modes, body, effects, regions, animInputs, ground, air, hang, lifeListener};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
@@ -337,6 +339,27 @@ bool Tav_PlayerControllerComponent::onPolylineBounce(std::uint32_t hitLevel, Tav
 void Tav_PlayerControllerComponent::onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) {
   m_impulses.setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), direction, speed);
   m_impulses.impulse().target = point;
+}
+
+// ---- what his fighting reads of the parts beside it and hands to them -----------------
+
+bool Tav_PlayerControllerComponent::isHeldOutOfPlay() const {
+  return m_life.isDisabled() || m_life.isInSequence() || m_scripted.isWalkingToPoint();
+}
+
+void Tav_PlayerControllerComponent::onDeadlyHit() { requestInstantKill(); }
+
+void Tav_PlayerControllerComponent::onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed,
+                                                 Vector2 target, std::uint32_t hitLevel, float factor) {
+  m_impulses.clearImpulse();
+  Tav_HeroImpulses::Impulse& impulse = m_impulses.impulse();
+  impulse.sender = sender;
+  impulse.direction = direction;
+  impulse.kind = Tav_HeroImpulseKind::UpBounce;
+  impulse.speed = speed;
+  impulse.target = target;
+  impulse.hitLevel = hitLevel;
+  impulse.factor = factor;
 }
 
 // ---- what his impulses read of his attacks and hand to the hits he receives ------------

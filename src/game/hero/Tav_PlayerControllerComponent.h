@@ -19,8 +19,9 @@
 //
 // It owns parts by role, each with its own fields, made together in one order
 // (Tav_PlayerControllerComponent.cpp) and reading nothing of him while being
-// made; this header only names them, so a change to one part's header rebuilds
-// the files that use that part: effects, scripted moves (walks,
+// made; this header names them only (it includes the parts whose listeners he
+// answers), so a change to another part's header rebuilds the files that use
+// that part: effects, scripted moves (walks,
 // pages, pedestals, scale funnels), combat, ground moves (facing, U-turns,
 // run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy edges), the
 // carrier under him, swimming, impulses, the animation inputs and their
@@ -30,9 +31,9 @@
 // the force fields there, the currents that carry him, the movement modes, his
 // body (the flags word, his shapes and size), hang (ledges, ropes, swings) and
 // life (deaths, checkpoints, players, sequences).
-// He runs their per-frame steps and routes their events to them; the parts
-// reach one another through his accessors (ground(), air() ...) and his public
-// face, never his private fields. A state never holds him: it takes the parts
+// He runs their per-frame steps and routes their events to them; a part holds
+// the parts below it and reaches the others through the listeners he answers
+// (Tav_HeroRig.h), never through him. A state never holds him: it takes the parts
 // its family uses when he hands himself over, and sees the other states by
 // name (StateSet; Tav_HeroState.h). His template is
 // Tav_PlayerControllerComponent_Template.
@@ -51,6 +52,7 @@
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroModes.h"
@@ -71,7 +73,6 @@ class Tav_EventQueryHangInfo;
 class Tav_HeroAnimInputs;
 class Tav_HeroBody;
 class Tav_HeroCarrier;
-class Tav_HeroCombat;
 class Tav_HeroCurrents;
 class Tav_HeroEffects;
 class Tav_HeroGravity;
@@ -89,6 +90,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       private Tav_HeroMachine,
                                       private Tav_HeroModes::Listener,
                                       private Tav_HeroAirMoves::Listener,
+                                      private Tav_HeroCombat::Listener,
                                       private Tav_HeroImpulses::Listener,
                                       private Tav_HeroLife::Listener,
                                       private Tav_HeroScriptedMoves::Listener,
@@ -407,6 +409,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                         Vector2 speed) override;
   void onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) override;
 
+  // ---- what his fighting reads of the parts beside it and hands to them (Tav_HeroCombat)
+  bool isHeldOutOfPlay() const override;
+  void onDeadlyHit() override;
+  void onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target, std::uint32_t hitLevel,
+                    float factor) override;
+
   // ---- what his impulses read of his attacks and hand to the hits he receives (Tav_HeroImpulses)
   bool isDownPunch() const override;
   void onHurtingBounce(Vector3 at, std::uint32_t hitLevel) override;
@@ -432,7 +440,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   Tav_HeroRig m_rig{*this, *this};
 
   // ---- the parts he owns, made together in this order (each reads nothing of him while being made);
-  // kept apart so that his header names them only
+  // kept apart so that his header names them (or includes them for their listeners) only
   struct Parts;
   std::unique_ptr<Parts> m_parts;
   Tav_HeroEffects& m_effects;
