@@ -127,7 +127,8 @@ class Tav_HeroRig final {
   /// Whether a power-up flag (or slot) of that id is on for him; one the manager does not know counts
   /// as on.
   bool isPowerUpActive(NameId id) const;
-  /// His player record holds no hit points, or a death state runs.
+  /// His player record holds no hit points, or a death state runs (read from the game's record and
+  /// his state machine, so a death asked for earlier in the frame counts at once).
   bool isDeadOrDisabled() const;
 
   // ---- his physics, as the parts ask it most

@@ -227,12 +227,7 @@ void Tav_PlayerControllerComponent::changeState(PlayerControllerState* state) {
   m_animInputs.resetIdleTime();
 }
 
-bool Tav_PlayerControllerComponent::isDeadOrDisabled() const {
-  if (Tav_GameManager* manager = Tav_GameManager::instance(); manager != nullptr && m_playerIndex == 0) {
-    if (manager->getPlayer().isDead()) return true;
-  }
-  return m_currentState == &stateDeath() || m_currentState == &stateDeadSoul();
-}
+bool Tav_PlayerControllerComponent::isDeadOrDisabled() const { return m_rig.isDeadOrDisabled(); }
 
 // ---- input -------------------------------------------------------------------------
 

@@ -211,7 +211,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   bool processEvent(Event* event) override;
   /// The base's change, then the idle time starts again.
   void changeState(PlayerControllerState* state) override;
-  /// The player record holds no hit points, or the hero is in a death state.
+  /// The player record holds no hit points, or the hero is in a death state (his rig's answer).
   bool isDeadOrDisabled() const override;
   /// Writes the animation inputs (once they are resolved), then the current state's.
   void updateAnimInput() override;
