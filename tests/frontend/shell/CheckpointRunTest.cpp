@@ -1,11 +1,13 @@
 // Checkpoints in real runs, headless on their frame clock: in level 1-1 the lantern
 // post dark until the hero reaches it and lit after, and a death past it that
 // brings him back there (no loading screen) and plays on to the level's results; in
-// the boss level 1-10 a slip in the chase that brings him back to a post with the
-// plant where it was when he passed it.
+// the boss levels 1-10 and 2-10 a slip in the chase that brings him back to a post with
+// the boss where it was when he passed it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -123,19 +125,40 @@ TEST(CheckpointRunTest, aDeathPastACheckpointBringsTheHeroBackThereAndTheLevelGo
 #endif
 }
 
-// The boss level, 1-10, its chase under way: past the post at x 290 the jump over
-// the next pit is missed, and the plant catches the hero as he climbs out. A second
-// later he stands at that post with the plant where it was when he passed it, close
-// behind him and waiting (the picture); a press sets him off, the plant grows after
-// him again from there, not from the start of its chase, and the rest of the chase,
-// later by the time the slip took, plays on to the results.
-TEST(CheckpointRunTest, aSlipInTheBossChaseBringsTheHeroBackToThePostWithThePlantAtTheStageItHadThere) {
+// A slip in a boss level's chase. In 1-10, past the post at x 290, the jump over the next pit
+// is missed and the plant catches the hero as he climbs out; in 2-10, past the post at x 424, the
+// gap as he leaves the low rock is not jumped and the eel takes him in the water. A moment later
+// he stands at that post with the boss where it was when he passed it, behind him and waiting
+// (the picture); a press sets him off, the boss comes after him from there, not from the start of
+// its chase, and the rest of the chase, later by the time the slip took, plays on to the results.
+namespace {
+
+struct BossSlip {
+  const char* name;
+  const char* script;
+  const char* scene;
+  int level;
+  std::uint64_t frames;
+  std::uint64_t screenshot;
+  long long post;
+  std::vector<long long> posts;
+  const char* picture;
+};
+
+void PrintTo(const BossSlip& slip, std::ostream* out) { *out << slip.name; }
+
+class BossSlipTest : public testing::TestWithParam<BossSlip> {};
+
+}  // namespace
+
+TEST_P(BossSlipTest, bringsTheHeroBackToThePostWithTheBossAtTheStageItHadThere) {
+  const BossSlip& c = GetParam();
   TestSupport::LevelScript script;
-  script.file = kShell + "boss_checkpoint_return.play.txt";
-  script.scene = "w1_l10";
-  script.level = 9;
-  script.frames = 6300;
-  script.screenshot = 2790;
+  script.file = kShell + c.script;
+  script.scene = c.scene;
+  script.level = c.level;
+  script.frames = c.frames;
+  script.screenshot = c.screenshot;
   TestSupport::TempDir dir;
   const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
   ASSERT_EQ(play.run.status, 0) << TestSupport::failureLog(play.run);
@@ -144,16 +167,36 @@ TEST(CheckpointRunTest, aSlipInTheBossChaseBringsTheHeroBackToThePostWithThePlan
   const auto reached = numbersOfLines(log, "GAME: checkpoint at x ");
   const auto back = numbersOfLines(log, "GAME: back to the checkpoint at x ");
   ASSERT_EQ(back.size(), 1u) << log;
-  EXPECT_EQ(back[0][0], 290) << "back at the post he passed last";
+  EXPECT_EQ(back[0][0], c.post) << "back at the post he passed last";
   EXPECT_EQ(back[0][1], 1) << "the death counts";
   std::vector<long long> posts;
   for (const auto& row : reached) posts.push_back(row[0]);
-  EXPECT_EQ(posts, (std::vector<long long>{-58, 140, 290, 440, 600}))
-      << "each post once, the later ones after the return";
-  ASSERT_EQ(play.resultsLevel, 9) << log;
+  EXPECT_EQ(posts, c.posts) << "each post once, the later ones after the return";
+  ASSERT_EQ(play.resultsLevel, c.level) << log;
 #ifdef TAVRIN_CONTENT_DIR
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(play.screenshot.string(), frame));
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, kReference + "boss_checkpoint_return.png"));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, kReference + c.picture));
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(CheckpointRunTest, BossSlipTest,
+                         testing::Values(BossSlip{"thePlant",
+                                                  "boss_checkpoint_return.play.txt",
+                                                  "w1_l10",
+                                                  9,
+                                                  6300,
+                                                  2790,
+                                                  290,
+                                                  {-58, 140, 290, 440, 600},
+                                                  "boss_checkpoint_return.png"},
+                                         BossSlip{"theEel",
+                                                  "boss_eel_checkpoint_return.play.txt",
+                                                  "w2_l10",
+                                                  19,
+                                                  5400,
+                                                  2640,
+                                                  424,
+                                                  {180, 300, 424},
+                                                  "boss_eel_checkpoint_return.png"}),
+                         [](const testing::TestParamInfo<BossSlip>& info) { return info.param.name; });
