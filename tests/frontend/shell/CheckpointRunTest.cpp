@@ -135,8 +135,9 @@ TEST(CheckpointRunTest, aDeathPastACheckpointBringsTheHeroBackThereAndTheLevelGo
 // is missed and the plant catches the hero as he climbs out; in 2-10, past the post at x 424, the
 // gap as he leaves the low rock is not jumped and the eel takes him in the water. A moment later
 // he stands at that post with the boss where it was when he passed it, behind him and waiting
-// (the picture); a press sets him off, the boss comes after him from there, not from the start of
-// its chase, and the rest of the chase, later by the time the slip took, plays on to the results.
+// (what that looks like is drawn on test scenes below); a press sets him off, the boss
+// comes after him from there, not from the start of its chase, and the rest of the chase, later
+// by the time the slip took, plays on to the results.
 namespace {
 
 struct BossSlip {
@@ -145,10 +146,8 @@ struct BossSlip {
   const char* scene;
   int level;
   std::uint64_t frames;
-  std::uint64_t screenshot;
   long long post;
   std::vector<long long> posts;
-  const char* picture;
 };
 
 void PrintTo(const BossSlip& slip, std::ostream* out) { *out << slip.name; }
@@ -164,7 +163,6 @@ TEST_P(BossSlipTest, bringsTheHeroBackToThePostWithTheBossAtTheStageItHadThere) 
   script.scene = c.scene;
   script.level = c.level;
   script.frames = c.frames;
-  script.screenshot = c.screenshot;
   TestSupport::TempDir dir;
   const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
   ASSERT_EQ(play.run.status, 0) << TestSupport::failureLog(play.run);
@@ -179,30 +177,74 @@ TEST_P(BossSlipTest, bringsTheHeroBackToThePostWithTheBossAtTheStageItHadThere) 
   for (const auto& row : reached) posts.push_back(row[0]);
   EXPECT_EQ(posts, c.posts) << "each post once, the later ones after the return";
   ASSERT_EQ(play.resultsLevel, c.level) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckpointRunTest, BossSlipTest,
+    testing::Values(
+        BossSlip{
+            "thePlant", "boss_checkpoint_return.play.txt", "w1_l10", 9, 6300, 290, {-58, 140, 290, 440, 600}},
+        BossSlip{"theEel", "boss_eel_checkpoint_return.play.txt", "w2_l10", 19, 5400, 424, {180, 300, 424}}),
+    [](const testing::TestParamInfo<BossSlip>& info) { return info.param.name; });
+
+// A boss's chase in a test scene in its level's place: in test_plant_chase (1-10's place) the
+// plant wakes behind the hero as he sets off and he runs past a post into a pit; in test_eel_chase
+// (2-10's place) the eel rises behind him and he runs past a post into a flooded gap. A moment
+// later he stands at the lit post with the boss where it was when he passed it, behind him and
+// waiting (the picture).
+namespace {
+
+struct BossSceneSlip {
+  const char* name;
+  const char* script;
+  const char* level;
+  int index;
+  const char* scene;
+  std::uint64_t frames;  // the last, pictured, a moment after the return
+  long long post;
+  const char* picture;
+};
+
+void PrintTo(const BossSceneSlip& slip, std::ostream* out) { *out << slip.name; }
+
+class BossSceneSlipTest : public testing::TestWithParam<BossSceneSlip> {};
+
+}  // namespace
+
+TEST_P(BossSceneSlipTest, bringsTheHeroBackToThePostWithTheBossWhereItWas) {
 #ifdef TAVRIN_CONTENT_DIR
+  const BossSceneSlip& c = GetParam();
+  TestSupport::TempDir dir;
+  TestSupport::LevelScript script;
+  script.file = kShell + c.script;
+  script.scene = c.level;
+  script.level = c.index;
+  script.frames = c.frames;
+  script.screenshot = c.frames;
+  script.data = TestSupport::dataWithSceneAsLevel(dir, c.level, c.scene);
+  const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
+  ASSERT_EQ(play.run.status, 0) << TestSupport::failureLog(play.run);
+  const std::string& log = play.run.output;
+  const auto reached = numbersOfLines(log, "GAME: checkpoint at x ");
+  const auto back = numbersOfLines(log, "GAME: back to the checkpoint at x ");
+  ASSERT_EQ(reached.size(), 1u) << log;
+  ASSERT_EQ(back.size(), 1u) << log;
+  EXPECT_EQ(reached[0][0], c.post);
+  EXPECT_EQ(back[0][0], c.post) << "back at the post he passed";
+  EXPECT_EQ(back[0][1], 1) << "the death counts";
+  EXPECT_LT(log.find("GAME: back to the checkpoint at x "),
+            log.find("SHELL: frame " + std::to_string(c.frames) + " saved"))
+      << log;
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(play.screenshot.string(), frame));
   EXPECT_TRUE(TestSupport::matchesReferencePicture(frame, kReference + c.picture));
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckpointRunTest, BossSlipTest,
-                         testing::Values(BossSlip{"thePlant",
-                                                  "boss_checkpoint_return.play.txt",
-                                                  "w1_l10",
-                                                  9,
-                                                  6300,
-                                                  2790,
-                                                  290,
-                                                  {-58, 140, 290, 440, 600},
-                                                  "boss_checkpoint_return.png"},
-                                         BossSlip{"theEel",
-                                                  "boss_eel_checkpoint_return.play.txt",
-                                                  "w2_l10",
-                                                  19,
-                                                  5400,
-                                                  2640,
-                                                  424,
-                                                  {180, 300, 424},
-                                                  "boss_eel_checkpoint_return.png"}),
-                         [](const testing::TestParamInfo<BossSlip>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(CheckpointRunTest, BossSceneSlipTest,
+                         testing::Values(BossSceneSlip{"thePlant", "boss_scene_slip.play.txt", "w1_l10", 9,
+                                                       "test_plant_chase", 750, 36, "boss_chase_return.png"},
+                                         BossSceneSlip{"theEel", "boss_eel_scene_slip.play.txt", "w2_l10", 19,
+                                                       "test_eel_chase", 630, 190,
+                                                       "boss_eel_chase_return.png"}),
+                         [](const testing::TestParamInfo<BossSceneSlip>& info) { return info.param.name; });
