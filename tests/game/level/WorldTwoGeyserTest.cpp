@@ -30,10 +30,7 @@ using LevelTwoTest::componentOf;
 class WorldTwoGeyserTest : public LevelTwoTest::LevelRunFixture {
  protected:
   void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l2.isc", 2);
-    if (HasFatalFailure()) return;
+    if (!setUpLevel("scenes/w2_l2.isc", 2)) return;
     vent = find("ventmaw1");
     ASSERT_NE(vent, nullptr);
     geyser = componentOf<ORV::Tav_GeyserPlatformAIComponent>(*vent);

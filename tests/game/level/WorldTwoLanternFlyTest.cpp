@@ -37,10 +37,7 @@ using Drift = ORV::Tav_AIZibberTweenedBehavior;
 class WorldTwoLanternFlyTest : public LevelTwoTest::LevelRunFixture {
  protected:
   void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l5.isc", 2);
-    if (HasFatalFailure()) return;
+    if (!setUpLevel("scenes/w2_l5.isc", 2)) return;
     fly = find("lanternfly1");
     ASSERT_NE(fly, nullptr);
     ai = componentOf<ORV::Tav_ZibberAIComponent>(*fly);
