@@ -19,8 +19,9 @@
 //
 // It owns parts by role, each with its own fields, made together in one order
 // (Tav_PlayerControllerComponent.cpp) and reading nothing of him while being
-// made; this header only names them, so a change to one part's header rebuilds
-// the files that use that part: effects, scripted moves (walks,
+// made; this header names them only (it includes the parts whose listeners he
+// answers), so a change to another part's header rebuilds the files that use
+// that part: effects, scripted moves (walks,
 // pages, pedestals, scale funnels), combat, ground moves (facing, U-turns,
 // run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy edges), the
 // carrier under him, swimming, impulses, the animation inputs and their
@@ -30,9 +31,9 @@
 // the force fields there, the currents that carry him, the movement modes, his
 // body (the flags word, his shapes and size), hang (ledges, ropes, swings) and
 // life (deaths, checkpoints, players, sequences).
-// He runs their per-frame steps and routes their events to them; the parts
-// reach one another through his accessors (ground(), air() ...) and his public
-// face, never his private fields. A state never holds him: it takes the parts
+// He runs their per-frame steps and routes their events to them; a part holds
+// the parts below it and reaches the others through the listeners he answers
+// (Tav_HeroRig.h), never through him. A state never holds him: it takes the parts
 // its family uses when he hands himself over, and sees the other states by
 // name (StateSet; Tav_HeroState.h). His template is
 // Tav_PlayerControllerComponent_Template.
@@ -51,10 +52,14 @@
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroCombat.h"
+#include "game/hero/Tav_HeroImpulses.h"
+#include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
 #include "game/hero/Tav_HeroScreenBounds.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/hero/Tav_SuperPunchGauge.h"
 
@@ -68,19 +73,15 @@ class Tav_EventQueryHangInfo;
 class Tav_HeroAnimInputs;
 class Tav_HeroBody;
 class Tav_HeroCarrier;
-class Tav_HeroCombat;
 class Tav_HeroCurrents;
 class Tav_HeroEffects;
 class Tav_HeroGravity;
 class Tav_HeroGroundMoves;
 class Tav_HeroHang;
-class Tav_HeroImpulses;
 class Tav_HeroInputRoad;
 class Tav_HeroLedge;
-class Tav_HeroLife;
 class Tav_HeroPresence;
 class Tav_HeroRegions;
-class Tav_HeroScriptedMoves;
 class Tav_HeroSwimming;
 struct Tav_HeroStep;
 
@@ -88,7 +89,12 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
                                       private Tav_HeroMachine,
                                       private Tav_HeroModes::Listener,
-                                      private Tav_HeroAirMoves::Listener {
+                                      private Tav_HeroAirMoves::Listener,
+                                      private Tav_HeroCombat::Listener,
+                                      private Tav_HeroImpulses::Listener,
+                                      private Tav_HeroLife::Listener,
+                                      private Tav_HeroScriptedMoves::Listener,
+                                      private Tav_HeroScreenBounds::Listener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
 
@@ -205,7 +211,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   bool processEvent(Event* event) override;
   /// The base's change, then the idle time starts again.
   void changeState(PlayerControllerState* state) override;
-  /// The player record holds no hit points, or the hero is in a death state.
+  /// The player record holds no hit points, or the hero is in a death state (his rig's answer).
   bool isDeadOrDisabled() const override;
   /// Writes the animation inputs (once they are resolved), then the current state's.
   void updateAnimInput() override;
@@ -403,11 +409,38 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                         Vector2 speed) override;
   void onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) override;
 
+  // ---- what his fighting reads of the parts beside it and hands to them (Tav_HeroCombat)
+  bool isHeldOutOfPlay() const override;
+  void onDeadlyHit() override;
+  void onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target, std::uint32_t hitLevel,
+                    float factor) override;
+
+  // ---- what his impulses read of his attacks and hand to the hits he receives (Tav_HeroImpulses)
+  bool isDownPunch() const override;
+  void onHurtingBounce(Vector3 at, std::uint32_t hitLevel) override;
+
+  // ---- what his life reads of the parts beside it and hands to them (Tav_HeroLife)
+  bool isWalkedToPoint() const override;
+  void onWalkEnded() override;
+  void onPageLeft() override;
+  void onImpulseDropped() override;
+  void onDeferredRequestsDropped() override;
+  void onSnapToGroundAsked() override;
+  void onShieldActorRunning(bool running) override;
+
+  // ---- what the level's scripted moves hand up (Tav_HeroScriptedMoves)
+  void onPageHold(bool disabled) override;
+  void onFunnelStop(bool stop) override;
+  void onPlacedByPage(Vector2 position) override;
+
+  // ---- the death the camera limiter's rules deal (Tav_HeroScreenBounds)
+  void onKilledOffScreen() override;
+
   // ---- what every part stands on
   Tav_HeroRig m_rig{*this, *this};
 
   // ---- the parts he owns, made together in this order (each reads nothing of him while being made);
-  // kept apart so that his header names them only
+  // kept apart so that his header names them (or includes them for their listeners) only
   struct Parts;
   std::unique_ptr<Parts> m_parts;
   Tav_HeroEffects& m_effects;
@@ -452,7 +485,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
 
   // ---- where he stood, the camera limiter's rules and his template
   Vector2 m_previousPosition;
-  Tav_HeroScreenBounds m_screenBounds;
+  Tav_HeroScreenBounds m_screenBounds{m_rig, m_modes, *this};
 };
 
 }  // namespace ORV
