@@ -110,8 +110,7 @@ bool Tav_HeroCombat::startGroundAttack() {
     if (m_ground.isUTurning()) return startPunchCharge();
     if ((m_body.getFlags() & Tav_HeroNumbers::kFlagSlide) != 0)
       return release(Tav_HeroAttackKind::SlidePunch, data.m_hitLevelSlide);
-    if ((m_body.getFlags() &
-         (Tav_HeroNumbers::kFlagCompact | Tav_HeroNumbers::kFlagAltShape)) != 0)
+    if ((m_body.getFlags() & (Tav_HeroNumbers::kFlagCompact | Tav_HeroNumbers::kFlagAltShape)) != 0)
       return release(Tav_HeroAttackKind::CompactPunch, data.m_hitLevelCompact);
     if (!m_ground.canSprint()) return startPunchCharge();
     if (m_attackCooldown > 0.0f) return false;
@@ -124,8 +123,7 @@ bool Tav_HeroCombat::startGroundAttack() {
     m_rig.enter(Tav_HeroStateId::Jump);
     return false;
   }
-  if (m_attackCooldown > 0.0f ||
-      (m_input.getDirection() == Tav_HeroNumbers::kDirUp && m_airAttackUsed))
+  if (m_attackCooldown > 0.0f || (m_input.getDirection() == Tav_HeroNumbers::kDirUp && m_airAttackUsed))
     return false;
   return release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk);
 }
@@ -138,15 +136,13 @@ bool Tav_HeroCombat::startAirAttack() {
     m_rig.enter(state);
     return true;
   };
-  if (m_input.getDirection() == Tav_HeroNumbers::kDirDown &&
-      !m_air.isGeyserBlocking()) {
+  if (m_input.getDirection() == Tav_HeroNumbers::kDirDown && !m_air.isGeyserBlocking()) {
     if (m_airAttackCooldown > 0.0f) return false;
     m_air.endJumpGravityMode();
     return release(Tav_HeroAttackKind::DownPunch, data.m_hitLevelDown, Tav_HeroStateId::HitRelease);
   }
   if (m_body.isShrunk()) {
-    if (m_attackCooldown > 0.0f ||
-        (m_input.getDirection() == Tav_HeroNumbers::kDirUp && m_airAttackUsed))
+    if (m_attackCooldown > 0.0f || (m_input.getDirection() == Tav_HeroNumbers::kDirUp && m_airAttackUsed))
       return false;
     return release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk, Tav_HeroStateId::HitRelease);
   }
@@ -169,8 +165,8 @@ bool Tav_HeroCombat::startPunchCharge() {
   m_ground.endUTurn();
   if (m_input.getMoveInput().x < 0.0f)
     m_ground.faceDirection(m_rig.actor() != nullptr && m_rig.actor()->isFlipped()
-                                      ? Tav_HeroNumbers::kDirRight
-                                      : Tav_HeroNumbers::kDirLeft);
+                               ? Tav_HeroNumbers::kDirRight
+                               : Tav_HeroNumbers::kDirLeft);
   m_hang.releaseHang();
   m_hang.releaseRope();
   m_modes.change(Tav_HeroNumbers::kModeNormal);
@@ -236,8 +232,7 @@ void Tav_HeroCombat::receivePunch(const PunchStim& stim) {
     if (Tav_GameManager* game = Tav_GameManager::instance()) game->getPlayer().m_deadSoul = 1;
   }
   const Vector3 pos = m_rig.actor()->getPos();
-  m_receivedHit.attacker =
-      Tav_HeroNumbers::isSet(stim.m_hitter) ? stim.m_hitter : stim.getSender();
+  m_receivedHit.attacker = Tav_HeroNumbers::isSet(stim.m_hitter) ? stim.m_hitter : stim.getSender();
   m_receivedHit.level = stim.m_level;
   m_receivedHit.damage = hurts != 0 ? stim.m_level + 1 : 0;
   m_receivedHit.direction = stim.getDirection();

@@ -22,6 +22,7 @@
 #include "engine/core/Vector3.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_HeroAttackKind.h"
+#include "game/hero/Tav_HeroCombatListener.h"
 
 namespace ORV {
 
@@ -51,21 +52,7 @@ class Tav_HeroCombat final {
   };
 
   /// Who answers for what his fighting reads of the parts beside it and hands to them.
-  class Listener {
-   public:
-    /// He is held out of play (disabled, in a level sequence, or walked to a point): no punch reaches
-    /// him.
-    virtual bool isHeldOutOfPlay() const = 0;
-    /// A hit of level 100 or more: the next update kills him at once.
-    virtual void onDeadlyHit() = 0;
-    /// A pushing hit: the impulse the hit reaction reads, from that sender along direction at his
-    /// speed, toward target, of that hit level and factor.
-    virtual void onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target,
-                              std::uint32_t hitLevel, float factor) = 0;
-
-   protected:
-    ~Listener() = default;
-  };
+  using Listener = Tav_HeroCombatListener;
 
   Tav_HeroCombat(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
                  Tav_HeroModes& modes, const Tav_HeroBody& body, Tav_HeroGroundMoves& ground,

@@ -55,8 +55,8 @@ void Tav_HeroImpulses::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind ki
   if (hitLevel > 0) {
     // a bounce that hurts: the hit states take it, the impulse waits for them
     const Vector2 at = m_rig.actor() != nullptr ? position2D(*m_rig.actor()) : Vector2();
-    m_listener.onHurtingBounce(Vector3(at.x, at.y, m_rig.actor() != nullptr ? m_rig.actor()->getPos().z : 0.0f),
-                               hitLevel);
+    m_listener.onHurtingBounce(
+        Vector3(at.x, at.y, m_rig.actor() != nullptr ? m_rig.actor()->getPos().z : 0.0f), hitLevel);
     m_impulse.hitLevel = hitLevel;
     m_impulse.kind = kind;
     m_impulse.direction = direction;

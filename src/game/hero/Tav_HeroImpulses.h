@@ -20,6 +20,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "game/events/Tav_HeroImpulseKind.h"
+#include "game/hero/Tav_HeroImpulsesListener.h"
 
 namespace ORV {
 
@@ -63,17 +64,7 @@ class Tav_HeroImpulses final {
   static constexpr NameId kImpulseFx{0x0d46f8e2u};
 
   /// Who answers for what the impulses read of his attacks and hand to the hits he receives.
-  class Listener {
-   public:
-    /// His attack is a down punch (a bounce out of its release is the strongest).
-    virtual bool isDownPunch() const = 0;
-    /// A bounce that hurts him at that place: the hit states take a push of that hit level (counted
-    /// from 1).
-    virtual void onHurtingBounce(Vector3 at, std::uint32_t hitLevel) = 0;
-
-   protected:
-    ~Listener() = default;
-  };
+  using Listener = Tav_HeroImpulsesListener;
 
   Tav_HeroImpulses(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
                    Tav_HeroModes& modes, Tav_HeroEffects& effects, Tav_HeroGroundMoves& ground,

@@ -85,15 +85,14 @@ void Tav_HeroLife::testCrushed() {
   const float outline = m_rig.physics()->getScaledRadius();
   ObjectHandle near{0u};
   std::int32_t nearEdge = -1;
-  if (const PolyLineEdge* edge =
-          findEdgePressingOn(*m_rig.actor(), skip, ground, outline, &near, &nearEdge))
+  if (const PolyLineEdge* edge = findEdgePressingOn(*m_rig.actor(), skip, ground, outline, &near, &nearEdge))
     m_pressingEdge = PressingEdge{near, nearEdge, distanceTo(*edge)};
   // a face far into him, come nearer since the last update, closes in on him; one that passed
   // through him from behind, or stays where it is, does not
   ObjectHandle deep{0u};
   std::int32_t deepEdge = -1;
-  const PolyLineEdge* edge = findEdgePressingOn(
-      *m_rig.actor(), skip, ground, outline * m_rig.tuning().m_crushProbeRatio, &deep, &deepEdge);
+  const PolyLineEdge* edge = findEdgePressingOn(*m_rig.actor(), skip, ground,
+                                                outline * m_rig.tuning().m_crushProbeRatio, &deep, &deepEdge);
   if (edge != nullptr && deep == before.polyline && deepEdge == before.edge &&
       distanceTo(*edge) < before.distance)
     requestDeath(kDeathCrushed);
@@ -103,8 +102,7 @@ void Tav_HeroLife::testCrushed() {
 
 bool Tav_HeroLife::isCameraSubject() const {
   const CameraControllerManager* director = CameraControllerManager::instance();
-  if (m_disabled || m_listener.isWalkedToPoint() || director == nullptr ||
-      m_rig.actor() == nullptr)
+  if (m_disabled || m_listener.isWalkedToPoint() || director == nullptr || m_rig.actor() == nullptr)
     return false;
   return director->findSubject(m_rig.actor()->getHandle()) != -1 && !m_rig.isDeadOrDisabled();
 }
@@ -238,9 +236,8 @@ void Tav_HeroLife::setDisabled(bool on) {
   m_listener.onWalkEnded();
   m_disabled = on;
   m_inSequence = on;
-  m_body.setFlags(
-      static_cast<std::uint16_t>(m_body.getFlags() & ~(Tav_HeroNumbers::kFlagSprint |
-                                                              Tav_HeroNumbers::kFlagSlide)));
+  m_body.setFlags(static_cast<std::uint16_t>(m_body.getFlags() &
+                                             ~(Tav_HeroNumbers::kFlagSprint | Tav_HeroNumbers::kFlagSlide)));
   m_rig.setPhantomEnabled(!on);
   if (m_rig.physics() != nullptr) m_rig.physics()->setDisabled(on, false, true);
 }

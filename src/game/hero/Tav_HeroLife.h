@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "engine/core/ObjectHandle.h"
+#include "game/hero/Tav_HeroLifeListener.h"
 
 namespace ORV {
 
@@ -43,31 +44,12 @@ class Tav_HeroLife final {
   enum DeathCause : std::int32_t { kDeathNone = 0, kDeathKilled = 1, kDeathCrushed = 2 };
 
   /// Who answers for what his life reads of the parts beside it and hands to them.
-  class Listener {
-   public:
-    /// A level script walks him to a point.
-    virtual bool isWalkedToPoint() const = 0;
-    /// The walk to a point ends where he is.
-    virtual void onWalkEnded() = 0;
-    /// The page that held him lets him go (a checkpoint return).
-    virtual void onPageLeft() = 0;
-    /// The impulse waiting for the jump state is dropped.
-    virtual void onImpulseDropped() = 0;
-    /// The pending punch, play-animation request and instant kill are dropped.
-    virtual void onDeferredRequestsDropped() = 0;
-    /// The next update snaps him to the ground.
-    virtual void onSnapToGroundAsked() = 0;
-    /// The heart shield's actor runs (he plays) or stops (he left the game).
-    virtual void onShieldActorRunning(bool running) = 0;
+  using Listener = Tav_HeroLifeListener;
 
-   protected:
-    ~Listener() = default;
-  };
-
-  Tav_HeroLife(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity, const Tav_HeroModes& modes,
-               Tav_HeroBody& body, Tav_HeroEffects& effects, Tav_HeroRegions& regions,
-               Tav_HeroAnimInputs& animInputs, Tav_HeroGroundMoves& ground, Tav_HeroAirMoves& air,
-               Tav_HeroHang& hang, Listener& listener)
+  Tav_HeroLife(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity,
+               const Tav_HeroModes& modes, Tav_HeroBody& body, Tav_HeroEffects& effects,
+               Tav_HeroRegions& regions, Tav_HeroAnimInputs& animInputs, Tav_HeroGroundMoves& ground,
+               Tav_HeroAirMoves& air, Tav_HeroHang& hang, Listener& listener)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),

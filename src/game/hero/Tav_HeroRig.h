@@ -24,22 +24,25 @@
 // or above its caller hands it, or its listener answers. Above them all stand
 // his states (Tav_HeroState.h), then the controller
 // (Tav_PlayerControllerComponent), which owns the parts, runs their steps and
-// answers every listener:
+// answers every listener. Each listener has a header of its own on its part's
+// floor (Tav_HeroAirMovesListener.h beside Tav_HeroAirMoves.h), which the part
+// names as its Listener; the controller's header includes the listeners only,
+// so a change to a part's header rebuilds only the files that use the part:
 //
-//   Tav_HeroModes::Listener          what a change of movement mode brings
-//   Tav_HeroAirMoves::Listener       the impulses his air moves throw him
-//                                    with, and the hang's say in a jump
-//   Tav_HeroCombat::Listener         whether he is held out of play, a deadly
-//                                    hit, the push of a pushing hit
-//   Tav_HeroImpulses::Listener       whether his attack is a down punch, the
-//                                    hit a hurting bounce deals
-//   Tav_HeroLife::Listener           the walk, the page, the impulse, the
-//                                    pending requests, the snap to the
-//                                    ground and the heart's actor
-//   Tav_HeroScriptedMoves::Listener  the pages' and funnels' say in his life,
-//                                    and where a page puts him
-//   Tav_HeroScreenBounds::Listener   the death the screen bounds deal
-//   Tav_HeroMachine                  the state machine
+//   Tav_HeroModesListener          what a change of movement mode brings
+//   Tav_HeroAirMovesListener       the impulses his air moves throw him with,
+//                                  and the hang's say in a jump
+//   Tav_HeroCombatListener         whether he is held out of play, a deadly
+//                                  hit, the push of a pushing hit
+//   Tav_HeroImpulsesListener       whether his attack is a down punch, the hit
+//                                  a hurting bounce deals
+//   Tav_HeroLifeListener           the walk, the page, the impulse, the
+//                                  pending requests, the snap to the ground
+//                                  and the heart's actor
+//   Tav_HeroScriptedMovesListener  the pages' and funnels' say in his life,
+//                                  and where a page puts him
+//   Tav_HeroScreenBoundsListener   the death the screen bounds deal
+//   Tav_HeroMachine                the state machine
 
 #include <cstdint>
 

@@ -14,6 +14,7 @@
 // the controller.
 
 #include "engine/core/Vector2.h"
+#include "game/hero/Tav_HeroScreenBoundsListener.h"
 
 namespace ORV {
 
@@ -27,14 +28,7 @@ class Tav_HeroScreenBounds final {
   static constexpr float kKillDelaySec = 0.1f;
 
   /// Who answers for the death the rules deal.
-  class Listener {
-   public:
-    /// He stayed beyond the kill rectangle, or off screen, for too long: he is killed.
-    virtual void onKilledOffScreen() = 0;
-
-   protected:
-    ~Listener() = default;
-  };
+  using Listener = Tav_HeroScreenBoundsListener;
 
   Tav_HeroScreenBounds(Tav_HeroRig& rig, Tav_HeroModes& modes, Listener& listener)
       : m_rig(rig), m_modes(modes), m_listener(listener) {}

@@ -205,8 +205,7 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
     } else {
       m_rig.addForce(event.m_push);
     }
-    if (m_modes.get() == Hero::kModeSwim &&
-        !m_swimming.isPointInWaterRegion(position2D(*actor)))
+    if (m_modes.get() == Hero::kModeSwim && !m_swimming.isPointInWaterRegion(position2D(*actor)))
       m_swimming.setSwimRegion(ObjectHandle(0u));
     if (!dead && director != nullptr) director->addSubject(actor->getHandle(), true, true, false, 0.0f);
     return;
@@ -237,7 +236,8 @@ void Tav_HeroScriptedMoves::onCheckPedestalSupport(Tav_EventCheckPedestalSupport
   const CharacterPhysics* physics = m_rig.physics();
   if (actor == nullptr || physics == nullptr) return;
   Tav_HeroStateId state = m_rig.state();
-  if (state != Tav_HeroStateId::Helicopter && state != Tav_HeroStateId::Jump && state != Tav_HeroStateId::Falling)
+  if (state != Tav_HeroStateId::Helicopter && state != Tav_HeroStateId::Jump &&
+      state != Tav_HeroStateId::Falling)
     return;
   if (m_rig.onEdge() || m_gravity.getDir().dot(physics->getSpeed()) < 0.0f) return;
   const float angle = actor->getAngle();

@@ -18,6 +18,7 @@
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "game/hero/Tav_HeroScriptedMovesListener.h"
 
 namespace ORV {
 
@@ -52,18 +53,7 @@ class Tav_HeroScriptedMoves final {
   static constexpr std::uint32_t kMaxPedestalUsers = 10;
 
   /// Who answers for what the scripted moves hand up.
-  class Listener {
-   public:
-    /// A page holds him out of play (disabled) or lets him back.
-    virtual void onPageHold(bool disabled) = 0;
-    /// A scale funnel stops him on the way in (stop) and lets him go on the way out.
-    virtual void onFunnelStop(bool stop) = 0;
-    /// A page put him there: where he stood last frame counts as there.
-    virtual void onPlacedByPage(Vector2 position) = 0;
-
-   protected:
-    ~Listener() = default;
-  };
+  using Listener = Tav_HeroScriptedMovesListener;
 
   Tav_HeroScriptedMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
                         const Tav_HeroModes& modes, Tav_HeroBody& body, Tav_HeroEffects& effects,

@@ -30,8 +30,10 @@
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_HeroStep.h"
@@ -92,10 +94,15 @@ Tav_PlayerControllerComponent::StateSet::~StateSet() {
 // being made.
 struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
-      : hero(owner), rig(heroRig), listener(owner), airListener(owner), impulsesListener(owner),
+      : hero(owner),
+        rig(heroRig),
+        listener(owner),
+        airListener(owner),
+        impulsesListener(owner),
         scriptedListener(owner),
         lifeListener(owner),
-        combatListener(owner) {}
+        combatListener(owner),
+        screenBoundsListener(owner) {}
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
@@ -105,12 +112,14 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroScriptedMoves::Listener& scriptedListener;
   Tav_HeroLife::Listener& lifeListener;
   Tav_HeroCombat::Listener& combatListener;
+  Tav_HeroScreenBounds::Listener& screenBoundsListener;
   Tav_HeroEffects effects{rig, body, modes};
-  Tav_HeroScriptedMoves scripted{rig,      inputRoad, gravity, modes, body, effects, presence,
-                                 air,      swimming,  hang,    scriptedListener};
+  Tav_HeroScriptedMoves scripted{rig, inputRoad, gravity, modes,           body, effects, presence,
+                                 air, swimming,  hang,    scriptedListener};
   Tav_HeroCombat combat{rig, inputRoad, gravity, modes, body, ground, air, hang, combatListener};
   Tav_HeroHang hang{rig, inputRoad, gravity, modes, body, effects, ground, air};
-  Tav_HeroLife life{rig, inputRoad, gravity, modes, body, effects, regions, animInputs, ground, air, hang, lifeListener};
+  Tav_HeroLife life{rig,     inputRoad,  gravity, modes, body, effects,
+                    regions, animInputs, ground,  air,   hang, lifeListener};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
   Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, regions, carrier, ground, airListener};
   Tav_HeroCarrier carrier{rig, gravity};
@@ -125,6 +134,7 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroCurrents currents{rig, regions};
   Tav_HeroModes modes{listener};
   Tav_HeroBody body{rig, modes, inputRoad};
+  Tav_HeroScreenBounds screenBounds{rig, modes, screenBoundsListener};
 };
 
 Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
@@ -147,7 +157,8 @@ Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
       m_regions(m_parts->regions),
       m_currents(m_parts->currents),
       m_modes(m_parts->modes),
-      m_body(m_parts->body) {}
+      m_body(m_parts->body),
+      m_screenBounds(m_parts->screenBounds) {}
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
   unregisterGlobalListeners();

@@ -19,18 +19,19 @@
 //
 // It owns parts by role, each with its own fields, made together in one order
 // (Tav_PlayerControllerComponent.cpp) and reading nothing of him while being
-// made; this header names them only (it includes the parts whose listeners he
-// answers), so a change to another part's header rebuilds the files that use
-// that part: effects, scripted moves (walks,
-// pages, pedestals, scale funnels), combat, ground moves (facing, U-turns,
-// run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy edges), the
-// carrier under him, swimming, impulses, the animation inputs and their
-// clocks, the ledge at the end of his edge, the soft-collision presence, the
-// input road (the frame's actions, the buffers, the stick's record), gravity
-// (the world's at his place and the gravity modes), the regions he is in and
-// the force fields there, the currents that carry him, the movement modes, his
-// body (the flags word, his shapes and size), hang (ledges, ropes, swings) and
-// life (deaths, checkpoints, players, sequences).
+// made; this header names them only and includes the listeners he answers, each
+// from a header of its own (Tav_HeroAirMovesListener.h), so a change to a
+// part's header rebuilds only the files that use that part: effects, scripted
+// moves (walks, pages, pedestals, scale funnels), combat, ground moves (facing,
+// U-turns, run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy
+// edges), the carrier under him, swimming, impulses, the animation inputs and
+// their clocks, the ledge at the end of his edge, the soft-collision presence,
+// the input road (the frame's actions, the buffers, the stick's record),
+// gravity (the world's at his place and the gravity modes), the regions he is
+// in and the force fields there, the currents that carry him, the movement
+// modes, his body (the flags word, his shapes and size), hang (ledges, ropes,
+// swings), life (deaths, checkpoints, players, sequences) and the screen bounds
+// (the camera limiter's push and kill rules).
 // He runs their per-frame steps and routes their events to them; a part holds
 // the parts below it and reaches the others through the listeners he answers
 // (Tav_HeroRig.h), never through him. A state never holds him: it takes the parts
@@ -51,15 +52,15 @@
 #include "engine/physics/PhysShape.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
-#include "game/hero/Tav_HeroAirMoves.h"
-#include "game/hero/Tav_HeroCombat.h"
-#include "game/hero/Tav_HeroImpulses.h"
-#include "game/hero/Tav_HeroLife.h"
-#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroAirMovesListener.h"
+#include "game/hero/Tav_HeroCombatListener.h"
+#include "game/hero/Tav_HeroImpulsesListener.h"
+#include "game/hero/Tav_HeroLifeListener.h"
+#include "game/hero/Tav_HeroModesListener.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
-#include "game/hero/Tav_HeroScreenBounds.h"
-#include "game/hero/Tav_HeroScriptedMoves.h"
+#include "game/hero/Tav_HeroScreenBoundsListener.h"
+#include "game/hero/Tav_HeroScriptedMovesListener.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/hero/Tav_SuperPunchGauge.h"
 
@@ -67,34 +68,41 @@ namespace ORV {
 
 class BounceStim;
 class EventDetach;
-class EventQuerySnapData;
 class EventQueryCanStickOrCollide;
+class EventQuerySnapData;
 class Tav_EventQueryHangInfo;
+class Tav_HeroAirMoves;
 class Tav_HeroAnimInputs;
 class Tav_HeroBody;
 class Tav_HeroCarrier;
+class Tav_HeroCombat;
 class Tav_HeroCurrents;
 class Tav_HeroEffects;
 class Tav_HeroGravity;
 class Tav_HeroGroundMoves;
 class Tav_HeroHang;
+class Tav_HeroImpulses;
 class Tav_HeroInputRoad;
 class Tav_HeroLedge;
+class Tav_HeroLife;
+class Tav_HeroModes;
 class Tav_HeroPresence;
 class Tav_HeroRegions;
-class Tav_HeroSwimming;
+class Tav_HeroScreenBounds;
+class Tav_HeroScriptedMoves;
 struct Tav_HeroStep;
+class Tav_HeroSwimming;
 
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
                                       private Tav_HeroMachine,
-                                      private Tav_HeroModes::Listener,
-                                      private Tav_HeroAirMoves::Listener,
-                                      private Tav_HeroCombat::Listener,
-                                      private Tav_HeroImpulses::Listener,
-                                      private Tav_HeroLife::Listener,
-                                      private Tav_HeroScriptedMoves::Listener,
-                                      private Tav_HeroScreenBounds::Listener {
+                                      private Tav_HeroModesListener,
+                                      private Tav_HeroAirMovesListener,
+                                      private Tav_HeroCombatListener,
+                                      private Tav_HeroImpulsesListener,
+                                      private Tav_HeroLifeListener,
+                                      private Tav_HeroScriptedMovesListener,
+                                      private Tav_HeroScreenBoundsListener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
 
@@ -412,8 +420,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   // ---- what his fighting reads of the parts beside it and hands to them (Tav_HeroCombat)
   bool isHeldOutOfPlay() const override;
   void onDeadlyHit() override;
-  void onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target, std::uint32_t hitLevel,
-                    float factor) override;
+  void onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target,
+                    std::uint32_t hitLevel, float factor) override;
 
   // ---- what his impulses read of his attacks and hand to the hits he receives (Tav_HeroImpulses)
   bool isDownPunch() const override;
@@ -440,7 +448,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   Tav_HeroRig m_rig{*this, *this};
 
   // ---- the parts he owns, made together in this order (each reads nothing of him while being made);
-  // kept apart so that his header names them (or includes them for their listeners) only
+  // kept apart so that his header names them only
   struct Parts;
   std::unique_ptr<Parts> m_parts;
   Tav_HeroEffects& m_effects;
@@ -462,6 +470,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   Tav_HeroCurrents& m_currents;
   Tav_HeroModes& m_modes;
   Tav_HeroBody& m_body;
+  Tav_HeroScreenBounds& m_screenBounds;
 
   // ---- the states
   StateSet m_stateSet;
@@ -483,9 +492,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   Tav_SuperPunchGauge m_superPunchGauge;
   Tav_HeartShield m_heartShield;
 
-  // ---- where he stood, the camera limiter's rules and his template
+  // ---- where he stood
   Vector2 m_previousPosition;
-  Tav_HeroScreenBounds m_screenBounds{m_rig, m_modes, *this};
 };
 
 }  // namespace ORV
