@@ -98,6 +98,7 @@ PlayThrough playLevelScript(const std::string& binary, const LevelScript& script
   std::string arguments = "--headless --unpaced --draw-only-screenshots --frames " +
                           std::to_string(script.frames) + " --user '" + user.string() + "' --script '" +
                           script.file.string() + "'";
+  if (!script.data.empty()) arguments += " --data '" + script.data.string() + "'";
   if (script.screenshot > 0) {
     play.screenshot = user.parent_path() / (script.scene + ".png");
     arguments += " --screenshot '" + std::to_string(script.screenshot) + ":" + play.screenshot.string() + "'";

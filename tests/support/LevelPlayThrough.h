@@ -38,6 +38,7 @@ struct LevelScript {
   bool isBoss() const { return level % 10 == 9; }
   std::uint64_t frames = 0;
   std::uint64_t screenshot = 0;  ///< 0: none
+  std::filesystem::path data;    ///< the content folder the game reads (empty: its own)
 };
 
 /// The script's file, for test names and failures.

@@ -22,6 +22,7 @@
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "game/events/Tav_HeroImpulseKind.h"
+#include "game/hero/Tav_HeroAirMovesListener.h"
 
 namespace ORV {
 
@@ -44,21 +45,7 @@ class Tav_HeroAirMoves final {
   static constexpr std::uint32_t kStompPhantomMask = 4;
 
   /// Who answers for what the air moves hand up.
-  class Listener {
-   public:
-    /// A jump's impulse and rise (by reference) as a jump from a hang shapes them; false for any
-    /// other jump, which the jump profile scales.
-    virtual bool onJumpFromHang(Vector2& impulse, float& up) = 0;
-    /// A bouncy edge throws him: the impulse of that hit level, kind and material along direction, at
-    /// his speed. True when it took (it waits for the jump state, or it hurts).
-    virtual bool onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material,
-                                  Vector2 direction, Vector2 speed) = 0;
-    /// He bounces up (along direction, at his speed) off what he crushed at point.
-    virtual void onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) = 0;
-
-   protected:
-    ~Listener() = default;
-  };
+  using Listener = Tav_HeroAirMovesListener;
 
   /// The magnet that pulls him in the air: its target actor (unset: none) and its strength.
   struct MagnetPull {

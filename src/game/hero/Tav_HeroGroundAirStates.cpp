@@ -24,6 +24,7 @@
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"

@@ -20,6 +20,7 @@
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_HeroSwimming.h"
@@ -324,7 +325,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
     case PunchHitType::Blast:
       break;
     default:
-      if (!isOnEdge()) air().applyAirControl(magnetPull());
+      if (!isOnEdge()) applyAirControlWithMagnet(air());
       break;
   }
   // water: he swims in it, and comes out of it under a light gravity

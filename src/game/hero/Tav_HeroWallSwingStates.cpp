@@ -20,6 +20,7 @@
 #include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/level/Tav_SwingComponent.h"
 

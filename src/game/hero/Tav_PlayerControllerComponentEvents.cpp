@@ -51,6 +51,7 @@
 #include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"

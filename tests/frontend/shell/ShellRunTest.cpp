@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/shell/SceneAsLevel.h"
 #include "platform/image/Png.h"
 #include "services/SlotRecord.h"
 #include "support/DataErrorCheck.h"
@@ -108,23 +109,7 @@ void openFirstLevels(const TestSupport::TempDir& dir, int count) {
 }
 
 #ifdef TAVRIN_CONTENT_DIR
-// A data folder in dir holding the content folder's files (links to them), but for the scene of
-// a level (its name, "w1_l6"), which is the test scene `scene` (data/scenes/<scene>.isc.json): the
-// game plays it in the level's place from the level grid, so a change to the level leaves the run
-// as it is.
-std::filesystem::path dataWithSceneAsLevel(const TestSupport::TempDir& dir, const std::string& level,
-                                           const std::string& scene) {
-  const std::filesystem::path content = TAVRIN_CONTENT_DIR;
-  const std::filesystem::path data = dir.file("data");
-  std::filesystem::create_directories(data);
-  for (const auto& entry : std::filesystem::directory_iterator(content)) {
-    const std::string name = entry.path().filename().string();
-    const std::filesystem::path target =
-        name == level + ".isc.ckd" ? content / (scene + ".isc.ckd") : entry.path();
-    std::filesystem::create_symlink(target, data / name);
-  }
-  return data;
-}
+using TestSupport::dataWithSceneAsLevel;
 
 // Play, the first world, then its sixth level; a press starts the run.
 const char* const kStartLevelOneSix =
@@ -399,21 +384,22 @@ TEST(ShellRunTest, theLoadingScreenClosesItsBladesOverTheMenus) {
 }
 
 // A level loaded while another world exists (the hub restarted from the pause menu, or
-// level 1-1 started from the menus over the hub) draws its hero and its creature, not
-// only its terrain: the actors of the new world share the animations of the old one,
-// which goes when the new one becomes active.
+// a level started from the menus over the hub: a test scene of level 1-1's start with its
+// burrbugs, in the level's place) draws its hero and its creatures, not only its terrain: the actors of the
+// new world share the animations of the old one, which goes when the new one becomes active.
 TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
   struct Case {
     const char* name;
     std::string arguments;
+    const char* scene;  // played in level 1-1's place, or null
     std::string script;
     int frame;
   };
   const Case cases[] = {
-      {"hub_restarted", "--play-hub",
+      {"hub_restarted", "--play-hub", nullptr,
        // pause zone, then Restart; the loading screen runs and the hub is loaded again
        "30 touch down 990 50\n31 touch up 990 50\n45 touch down 225 460\n46 touch up 225 460\n", 160},
-      {"level_1_1_from_menus", "",
+      {"level_from_menus", "", "test_burrbugs",
        // Play, the first world, then its first level
        "30 touch down 527 380\n31 touch up 527 380\n90 touch down 512 300\n93 touch up 512 300\n"
        "140 touch down 203 310\n143 touch up 203 310\n",
@@ -422,12 +408,15 @@ TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestSupport::TempDir dir;
+    std::string arguments = c.arguments;
+#ifdef TAVRIN_CONTENT_DIR
+    if (c.scene != nullptr) arguments += " --data " + dataWithSceneAsLevel(dir, "w1_l1", c.scene).string();
+#endif
     const std::string script = dir.write("replay.txt", c.script).string();
     const std::string shot = dir.file("shot.png").string();
     const std::string frames = std::to_string(c.frame);
-    const RunResult run =
-        runGame(c.arguments + " --frames " + frames + " --user " + dir.file("user").string() + " --script " +
-                script + " --screenshot " + frames + ":" + shot);
+    const RunResult run = runGame(arguments + " --frames " + frames + " --user " + dir.file("user").string() +
+                                  " --script " + script + " --screenshot " + frames + ":" + shot);
     ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
     Platform::RgbaImage frame;
     ASSERT_FALSE(Platform::decodePngFile(shot, frame));
@@ -568,16 +557,16 @@ TEST(ShellRunTest, theHeroPunchesABurrbugAndItReacts) {
 // runs right by himself from the first press, jumps the burrbugs and the gaps, climbs
 // the platforms, takes the Vells on his path (the stash on the hidden ledge too), enters
 // the zone at the flag near the level's right end, and the results screen, counting the
-// Vells, comes about three seconds later.
+// Vells, comes about three seconds later. (What the end and the results look like is drawn
+// on a test scene below, so a change to the level retakes no picture here.)
 TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   TestSupport::TempDir dir;
   const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l1.play.txt";
   const std::string waiting = dir.file("waiting.png").string();
-  const std::string results = dir.file("results.png").string();
   // On the frame clock, unpaced: the game's three-second wait before its results is checked
-  // in frames by the two pictures (the wait itself is checked in process).
+  // in frames by the picture taken while it waits (the wait itself is checked in process).
   const RunResult run = runGame("--unpaced --frames 3798 --user " + dir.file("user").string() + " --script " +
-                                script + " --screenshot 3428:" + waiting + " --screenshot 3798:" + results);
+                                script + " --screenshot 3428:" + waiting);
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   const size_t ended = output.find("GAME: the level's end trigger fired");
@@ -595,18 +584,44 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   // down onto the steps, which his body passes by): the results count them
   EXPECT_NE(output.find("GAME: results of level 0: time"), std::string::npos) << output;
   EXPECT_NE(output.find(", counter 77\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("GAME: the results counted 77 Vells"), std::string::npos) << output;
 
-  // While the results wait, the level shows its flag, and its ground running into the
-  // cliff at its right end, the backdrop behind.
+  // While the results wait, the level shows its flag.
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(waiting, frame));
   EXPECT_GT(flagPixels(frame), 300u) << "no flag on the screen at the level's end";
+}
+
+// A level from the menus (a test scene in level 1-1's place: a lantern post, a pit the hero
+// falls into once and jumps the second time, a row of Vells and the flag) played to its flag:
+// the level shows the hero at the flag while the results wait, and about three seconds after
+// he reached it the results count his Vells (50: two medals fly in under their caption), with
+// the buttons to play again, to go home and to go on.
+TEST(ShellRunTest, aLevelPlayedToItsFlagShowsItThenItsResults) {
 #ifdef TAVRIN_CONTENT_DIR
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_end.png"));
-  ASSERT_FALSE(Platform::decodePngFile(results, frame));
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_results.png"));
+  TestSupport::TempDir dir;
+  const std::filesystem::path data = dataWithSceneAsLevel(dir, "w1_l1", "test_checkpoint");
+  const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/shell/checkpoint_scene.txt";
+  const std::string waiting = dir.file("waiting.png").string();
+  const std::string results = dir.file("results.png").string();
+  const RunResult run =
+      runGame("--unpaced --frames 1200 --data " + data.string() + " --user " + dir.file("user").string() +
+              " --script " + script + " --screenshot 900:" + waiting + " --screenshot 1200:" + results);
+  const std::string& output = run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+  const size_t ended = output.find("GAME: the level's end trigger fired");
+  ASSERT_NE(ended, std::string::npos) << output;
+  const size_t waitingSaved = output.find("SHELL: frame 900 saved");
+  const size_t shown = output.find("GAME: results of level 0:");
+  ASSERT_NE(shown, std::string::npos) << output;
+  EXPECT_LT(ended, waitingSaved) << output;
+  EXPECT_LT(waitingSaved, shown) << output;
+  EXPECT_NE(output.find("GAME: the results counted 50 Vells"), std::string::npos) << output;
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(waiting, frame));
+  EXPECT_GT(flagPixels(frame), 300u) << "no flag on the screen at the level's end";
+  expectStoredPicture(waiting, "level_end_flag.png");
+  expectStoredPicture(results, "level_end_results.png");
 #endif
 }
 

@@ -24,7 +24,6 @@
 #include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
-#include "engine/core/EngineRandom.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/gameplay/PlayAnimOnWeightChangeComponent.h"
 #include "engine/physics/PhysCollidable.h"
@@ -48,16 +47,11 @@ using Hero = ORV::Tav_PlayerControllerComponent;
 using LevelTwoTest::componentOf;
 using LevelTwoTest::reference;
 
-class LevelEightTest : public LevelTwoTest::LevelRunFixture {
+class LevelEightTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    // the tree's delays and the effects draw from generators: the same run whatever ran before
-    ORV::seedEngineRandom(7u);
-    ORV::engineRandomStream(ORV::EngineRandomStream::kMechanismDelays).seed(8u);
-    startLevel("scenes/w1_l8.isc", 1);
-  }
+  // the tree's delays and the effects draw from generators, seeded as the scene starts: the same
+  // run whatever ran before
+  void SetUp() override { setUpScene("scenes/w1_l8.isc", 1); }
 
   bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
   bool dead() const { return is(hero->stateDeath()); }

@@ -48,11 +48,7 @@ constexpr std::array<Drop, 12> kDrops{{
 
 class LevelFiveTest : public LevelTwoTest::LevelRunFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w1_l5.isc", 3);
-  }
+  void SetUp() override { setUpLevel("scenes/w1_l5.isc", 3); }
 };
 
 }  // namespace

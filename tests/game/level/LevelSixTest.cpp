@@ -37,11 +37,7 @@ using LevelTwoTest::reference;
 
 class LevelSixTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w1_l6.isc", 1);
-  }
+  void SetUp() override { setUpLevel("scenes/w1_l6.isc", 1); }
 
   bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
 

@@ -38,11 +38,7 @@ constexpr float kDenEnd = 664.0f;
 
 class LevelTenTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w1_l10.isc", 1);
-  }
+  void SetUp() override { setUpLevel("scenes/w1_l10.isc", 1); }
 
   bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
   ORV::Tav_GroundEnemyAIComponent* burrbug(const char* name) const {
@@ -104,10 +100,7 @@ class LevelTenTest : public LevelTwoTest::MechanicSceneFixture {
 // in the level.
 class LevelTenHoverSceneTest : public LevelTenTest {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window != nullptr) startScene("scenes/test_hover.isc");
-  }
+  void SetUp() override { setUpScene("scenes/test_hover.isc"); }
 };
 
 }  // namespace

@@ -27,11 +27,7 @@ using LevelTwoTest::reference;
 // their burrbugs, laid out as in the level), its hero at 2 hit points as the level gives him.
 class LevelThreeStompTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startScene("scenes/test_stomp.isc", 2);
-  }
+  void SetUp() override { setUpScene("scenes/test_stomp.isc", 2); }
 };
 
 }  // namespace

@@ -29,6 +29,15 @@ class MechanicSceneFixture : public LevelRunFixture {
     startLevel(path, hitPoints);
   }
 
+  /// The start of a fixture that plays one scene: setUpLevel, the scene started as startScene
+  /// starts it.
+  bool setUpScene(const char* path, std::int32_t hitPoints = 1) {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return false;
+    startScene(path, hitPoints);
+    return !::testing::Test::HasFatalFailure();
+  }
+
   /// Starts the scene at path and lets the actor named name load: the actor, or null after a failure.
   ORV::Actor* startWith(const char* path, const char* name, std::int32_t hitPoints = 1) {
     startScene(path, hitPoints);

@@ -39,11 +39,7 @@ constexpr std::int32_t kClosing = 5;
 
 class WorldTwoLauncherTest : public LevelTwoTest::LevelRunFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l8.isc", 2);
-  }
+  void SetUp() override { setUpLevel("scenes/w2_l8.isc", 2); }
 
   ORV::Tav_BulletLauncherComponent* launcherOf(const char* name) {
     ORV::Actor* eye = find(name);
