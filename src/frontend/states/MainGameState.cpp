@@ -213,7 +213,10 @@ int32_t MainGameState::update(int64_t stepMs) {
   // the pause and restart zones act with or without a hero: a level without one can still be left
   const bool hasHero = m_session.getHeroController() != nullptr;
   const bool dead = hasHero && m_router.isInGame() && m_session.checkDeath();
-  if (dead && !m_session.isPaused()) m_engine.updateEngine();
+  if (dead && !m_session.isPaused()) {
+    m_engine.updateEngine();
+    m_session.followHeroFlight();
+  }
 
   if (m_session.isPaused()) {
     // its buttons report to the menu router
@@ -228,7 +231,10 @@ int32_t MainGameState::update(int64_t stepMs) {
   if (m_session.consumeSkipFrame() || dead) return -1;
 
   m_input.sendHeroActions();
-  if (!m_session.isPaused()) m_engine.updateEngine();
+  if (!m_session.isPaused()) {
+    m_engine.updateEngine();
+    m_session.followHeroFlight();
+  }
   if (m_session.isLevelEnded()) m_session.updateLevelEnd();
   return -1;
 }
