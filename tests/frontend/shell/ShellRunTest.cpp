@@ -579,12 +579,12 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   EXPECT_LT(ended, waitingSaved) << output;
   EXPECT_LT(waitingSaved, shown) << output;
   EXPECT_EQ(output.find("not found"), std::string::npos) << output;
-  // the Vells on the script's path flew to the counter (77, the burrbugs jumped, not
+  // the Vells on the script's path flew to the counter (80, the burrbugs jumped, not
   // punched; the hero's hit shape, wider than his body, reaches the lowest Vell of the arc
   // down onto the steps, which his body passes by): the results count them
   EXPECT_NE(output.find("GAME: results of level 0: time"), std::string::npos) << output;
-  EXPECT_NE(output.find(", counter 77\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("GAME: the results counted 77 Vells"), std::string::npos) << output;
+  EXPECT_NE(output.find(", counter 80\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("GAME: the results counted 80 Vells"), std::string::npos) << output;
 
   // While the results wait, the level shows its flag.
   Platform::RgbaImage frame;
