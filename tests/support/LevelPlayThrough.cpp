@@ -46,8 +46,8 @@ std::vector<int> numbersOfLastLine(const std::string& output, const std::string&
 // What makes a flight a jump a player must make, in units. His logged place is the
 // middle of his foot circle, 0.4 over the ground he stands on; a held jump lifts it
 // about 1.4, a tap about 1.0.
-// - it starts with a take-off: he leaves the ground rising at least kTakeOffSpeed
-//   (a pressed jump, a bounce, a swing's let-go); walking off an edge does not;
+// - something sends him up in it at kRiseSpeed or more (a pressed jump, a bounce, a
+//   swing and its let-go); walking off an edge does not;
 // - and it passes over a gap: somewhere below his path the ground lies more than
 //   kGapDepth under both the ground he left and the ground he reached (a pit, deep
 //   water), or there is none within the game's probe, or it hurts or kills (thorns,
@@ -56,7 +56,7 @@ std::vector<int> numbersOfLastLine(const std::string& output, const std::string&
 // It is marked when a Vell he touched lies within kVellReach of his path: about the
 // unit within which his pick-up circle and the Vell's meet, so a Vell he passes
 // under or over does not count.
-constexpr float kTakeOffSpeed = 3.0f;
+constexpr float kRiseSpeed = 3.0f;
 constexpr float kGapDepth = 3.0f;
 constexpr float kClimbHeight = 1.2f;
 constexpr float kVellReach = 1.2f;
@@ -110,7 +110,7 @@ bool isMarked(const HeroFlight& flight, const std::vector<VellPlace>& vells) {
 
 void readFlights(const std::string& log, PlayThrough& play) {
   static const std::regex kFlight(
-      R"(^GAME: hero flight at (-?[0-9]+) ms, take-off speed (-?[0-9.]+), (\w+):(.*)$)");
+      R"(^GAME: hero flight at (-?[0-9]+) ms, rise speed (-?[0-9.]+), (\w+):(.*)$)");
   static const std::regex kVell(R"(^GAME: a Vell caught at (-?[0-9.]+) (-?[0-9.]+)$)");
   std::istringstream lines(log);
   std::string line;
@@ -123,7 +123,7 @@ void readFlights(const std::string& log, PlayThrough& play) {
     if (!std::regex_match(line, match, kFlight)) continue;
     HeroFlight flight;
     flight.timeMs = std::stoll(match[1].str());
-    flight.takeOffSpeed = std::stof(match[2].str());
+    flight.riseSpeed = std::stof(match[2].str());
     flight.ended = match[3].str();
     std::istringstream points(match[4].str());
     HeroFlight::Point point;
@@ -162,8 +162,8 @@ std::vector<FireSpan> readFireSpans(const std::filesystem::path& scene) {
 std::vector<std::string> unmarkedRequiredJumps(const PlayThrough& play) {
   std::vector<std::string> jumps;
   for (const HeroFlight& flight : play.flights) {
-    // a flight into water or death is no jump he made; one that did not leave the ground rising is a fall
-    if (flight.ended != "landed" || flight.takeOffSpeed < kTakeOffSpeed) continue;
+    // a flight into water or death is no jump he made; one in which he never rose is a fall
+    if (flight.ended != "landed" || flight.riseSpeed < kRiseSpeed) continue;
     const std::string crossed = crossedBy(flight, play.fires);
     if (crossed.empty() || isMarked(flight, play.caughtVells)) continue;
     std::ostringstream out;

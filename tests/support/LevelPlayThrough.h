@@ -51,7 +51,7 @@ std::vector<LevelScript> findLevelScripts(const std::filesystem::path& folder,
                                           std::vector<std::string>& errors);
 
 /// One flight of the hero's as the game logged it ("hero flight at ..."): the level's
-/// chrono at take-off, his vertical speed then, how it ended ("landed", "water",
+/// chrono when he left the ground, his fastest rise in it, how it ended ("landed", "water",
 /// "died") and his place each frame with the drop to the ground below it (-1: none
 /// near), marked when that ground hurts or a death region lies above it.
 struct HeroFlight {
@@ -62,7 +62,7 @@ struct HeroFlight {
     bool hurts = false;
   };
   long long timeMs = 0;
-  float takeOffSpeed = 0.0f;
+  float riseSpeed = 0.0f;
   std::string ended;
   std::vector<Point> path;
 };

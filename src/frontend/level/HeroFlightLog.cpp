@@ -58,11 +58,11 @@ void HeroFlightLog::update(const ORV::Actor* hero, const ORV::StickToPolylinePhy
   }
   if (!m_flying) {
     m_flying = true;
-    m_takeOffSpeed = physics->getSpeed().y;
+    m_riseSpeed = physics->getSpeed().y;
     m_startMs = chronoMs;
     m_points.clear();
-  } else if (m_points.size() < kTakeOffFrames) {
-    m_takeOffSpeed = std::max(m_takeOffSpeed, physics->getSpeed().y);
+  } else {
+    m_riseSpeed = std::max(m_riseSpeed, physics->getSpeed().y);
   }
   Point point;
   point.x = place.x;
@@ -113,8 +113,7 @@ void HeroFlightLog::finish(const char* ended) {
                   static_cast<double>(p.drop), p.hurts ? "!" : "");
     path += text;
   }
-  Platform::logLine("GAME", "hero flight at %lld ms, take-off speed %.1f, %s:%s",
-                    static_cast<long long>(m_startMs), static_cast<double>(m_takeOffSpeed), ended,
-                    path.c_str());
+  Platform::logLine("GAME", "hero flight at %lld ms, rise speed %.1f, %s:%s",
+                    static_cast<long long>(m_startMs), static_cast<double>(m_riseSpeed), ended, path.c_str());
   m_points.clear();
 }

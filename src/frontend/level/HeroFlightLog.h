@@ -4,12 +4,11 @@
 // water; when it ends (he stands again, enters water or dies) one line goes to
 // the log:
 //
-//   GAME: hero flight at T ms, take-off speed VY, ENDED: x y drop x y drop ...
+//   GAME: hero flight at T ms, rise speed VY, ENDED: x y drop x y drop ...
 //
-// T is the level's chrono when he left the ground, VY his fastest rise in his
-// first kTakeOffFrames airborne frames (units a second; a jump, a bounce or a
-// swing's let-go sends him up fast, a walk off an edge does not; a jump's push
-// may come a frame after he left), ENDED "landed", "water" or
+// T is the level's chrono when he left the ground, VY his fastest rise in the
+// flight (units a second; a jump, a bounce, a swing or its let-go sends him up
+// fast, a walk off an edge does not), ENDED "landed", "water" or
 // "died", and each point his place in a frame with the drop to the first ground
 // straight below it: -1 with none within kProbeDepth, and a "!" after it when
 // that ground hurts or a death region lies between him and it. A flight longer
@@ -31,7 +30,6 @@ class HeroFlightLog {
  public:
   static constexpr float kProbeDepth = 12.0f;
   static constexpr std::size_t kMaxPoints = 90;
-  static constexpr std::size_t kTakeOffFrames = 3;
 
   /// One frame of play: follows the hero, logging a flight that ended. A null hero
   /// or physics ends nothing and starts nothing.
@@ -50,7 +48,7 @@ class HeroFlightLog {
   void finish(const char* ended);
 
   bool m_flying = false;
-  float m_takeOffSpeed = 0.0f;
+  float m_riseSpeed = 0.0f;
   std::int64_t m_startMs = 0;
   std::vector<Point> m_points;
 };

@@ -43,7 +43,7 @@ TEST(LevelPlayThroughScripts, everyScriptPlaysALevelOfItsOwnAndGivesItsFrames) {
 TEST(LevelPlayThroughJumps, aJumpThatMustBeMadeNeedsAVellOnItsLine) {
   // a jump from x 0 to 4 on ground at 0: his place 0.4 up, the middle of the path over what `below` says
   const auto flight = [](const char* speed, const char* ended, const char* below, const char* land) {
-    return std::string("GAME: hero flight at 1000 ms, take-off speed ") + speed + ", " + ended +
+    return std::string("GAME: hero flight at 1000 ms, rise speed ") + speed + ", " + ended +
            ": 0.0 0.4 0.4 1.0 1.4 1.4 2.0 1.8 " + below + " 3.0 1.4 1.4 4.0 " + land;
   };
   struct Case {
