@@ -228,7 +228,7 @@ PlayThrough playLevelScript(const std::string& binary, const LevelScript& script
 
   PlayThrough play;
   // only the compared frame is rasterised: the others cost their game logic alone
-  std::string arguments = "--headless --unpaced --draw-only-screenshots --frames " +
+  std::string arguments = "--headless --unpaced --draw-only-screenshots --log-flights --frames " +
                           std::to_string(script.frames) + " --user '" + user.string() + "' --script '" +
                           script.file.string() + "'";
   if (!script.data.empty()) arguments += " --data '" + script.data.string() + "'";

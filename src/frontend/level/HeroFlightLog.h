@@ -15,7 +15,9 @@
 // than kMaxPoints frames keeps every n-th point and its last, so a line stays
 // within the log's length.
 //
-// Tests read these lines to see which jumps of a play-through pass over gaps.
+// The main game state follows the hero with it when the shell is asked to
+// (--log-flights); tests read these lines to see which jumps of a play-through
+// pass over gaps.
 
 #include <cstddef>
 #include <cstdint>

@@ -51,7 +51,8 @@ MainGameState::MainGameState(PlayOptions options)
       m_input(m_progress, m_session, m_router, m_hud),
       m_session(m_engine, m_progress, m_music, m_router, m_input, m_hud),
       m_router(m_progress, m_music, m_session, m_session.getLoadingScreen(), m_session.getPauseMenu(),
-               m_engine, options.menusShown, std::move(options.allowedWebHosts)) {
+               m_engine, options.menusShown, std::move(options.allowedWebHosts)),
+      m_logFlights(options.logFlights) {
   // the pause menu is the session's, its buttons are routed with the others; the router is made last
   m_session.getPauseMenu().setOwner(&m_router);
   if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
@@ -107,6 +108,7 @@ void MainGameState::load() {
     if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) {
       game->setGameFlowHost(&m_session);
       game->getPlayer().m_protected = 0;
+      game->setLoggingPlacedVells(m_logFlights);
     }
     takeConfiguredLevels(m_progress);
   }
@@ -215,7 +217,7 @@ int32_t MainGameState::update(int64_t stepMs) {
   const bool dead = hasHero && m_router.isInGame() && m_session.checkDeath();
   if (dead && !m_session.isPaused()) {
     m_engine.updateEngine();
-    m_session.followHeroFlight();
+    if (m_logFlights) m_session.followHeroFlight();
   }
 
   if (m_session.isPaused()) {
@@ -233,7 +235,7 @@ int32_t MainGameState::update(int64_t stepMs) {
   m_input.sendHeroActions();
   if (!m_session.isPaused()) {
     m_engine.updateEngine();
-    m_session.followHeroFlight();
+    if (m_logFlights) m_session.followHeroFlight();
   }
   if (m_session.isLevelEnded()) m_session.updateLevelEnd();
   return -1;
