@@ -1,10 +1,12 @@
 #include "support/LevelPlayThrough.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -41,7 +43,138 @@ std::vector<int> numbersOfLastLine(const std::string& output, const std::string&
   return numbers;
 }
 
+// What makes a flight a jump a player must make, in units. His logged place is the
+// middle of his foot circle, 0.4 over the ground he stands on; a held jump lifts it
+// about 1.4, a tap about 1.0.
+// - something sends him up in it at kRiseSpeed or more (a pressed jump, a bounce, a
+//   swing and its let-go); walking off an edge does not;
+// - and it passes over a gap: somewhere below his path the ground lies more than
+//   kGapDepth under both the ground he left and the ground he reached (a pit, deep
+//   water), or there is none within the game's probe, or it hurts or kills (thorns,
+//   lava, a death region, fire lying on it);
+// - or it lands more than kClimbHeight above the take-off: higher than a tap takes him.
+// It is marked when a Vell he touched lies within kVellReach of his path: about the
+// unit within which his pick-up circle and the Vell's meet, so a Vell he passes
+// under or over does not count.
+constexpr float kRiseSpeed = 3.0f;
+constexpr float kGapDepth = 3.0f;
+constexpr float kClimbHeight = 1.2f;
+constexpr float kVellReach = 1.2f;
+
+// What a flight passes over that he must not fall onto; empty when it crosses nothing.
+std::string crossedBy(const HeroFlight& flight, const std::vector<FireSpan>& fires) {
+  const HeroFlight::Point& first = flight.path.front();
+  const HeroFlight::Point& last = flight.path.back();
+  const float floor = std::min(first.y - std::max(first.drop, 0.0f), last.y - std::max(last.drop, 0.0f));
+  std::ostringstream out;
+  out.precision(1);
+  out << std::fixed;
+  for (const HeroFlight::Point& p : flight.path) {
+    if (p.hurts) {
+      out << "ground that hurts or kills at x " << p.x;
+      return out.str();
+    }
+    // fire on the ground straight below him
+    for (const FireSpan& fire : fires) {
+      if (p.drop >= 0.0f && p.x >= fire.x0 && p.x <= fire.x1 && std::abs(p.y - p.drop - fire.y) < 1.0f) {
+        out << "fire at x " << p.x;
+        return out.str();
+      }
+    }
+  }
+  for (const HeroFlight::Point& p : flight.path) {
+    if (p.drop < 0.0f || p.y - p.drop < floor - kGapDepth) {
+      out << "a gap at x " << p.x;
+      return out.str();
+    }
+  }
+  if (last.y - first.y > kClimbHeight) {
+    out << "a climb of " << last.y - first.y << " onto x " << last.x;
+    return out.str();
+  }
+  return {};
+}
+
+bool isMarked(const HeroFlight& flight, const std::vector<VellPlace>& vells) {
+  for (const VellPlace& vell : vells) {
+    for (const HeroFlight::Point& p : flight.path) {
+      const float dx = vell.x - p.x;
+      const float dy = vell.y - p.y;
+      if (dx * dx + dy * dy <= kVellReach * kVellReach) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+void readFlights(const std::string& log, PlayThrough& play) {
+  static const std::regex kFlight(
+      R"(^GAME: hero flight at (-?[0-9]+) ms, rise speed (-?[0-9.]+), (\w+):(.*)$)");
+  static const std::regex kVell(R"(^GAME: a Vell caught at (-?[0-9.]+) (-?[0-9.]+)$)");
+  std::istringstream lines(log);
+  std::string line;
+  std::smatch match;
+  while (std::getline(lines, line)) {
+    if (std::regex_match(line, match, kVell)) {
+      play.caughtVells.push_back({std::stof(match[1].str()), std::stof(match[2].str())});
+      continue;
+    }
+    if (!std::regex_match(line, match, kFlight)) continue;
+    HeroFlight flight;
+    flight.timeMs = std::stoll(match[1].str());
+    flight.riseSpeed = std::stof(match[2].str());
+    flight.ended = match[3].str();
+    std::istringstream points(match[4].str());
+    HeroFlight::Point point;
+    std::string drop;
+    while (points >> point.x >> point.y >> drop) {
+      point.hurts = !drop.empty() && drop.back() == '!';
+      point.drop = std::stof(drop);
+      flight.path.push_back(point);
+    }
+    if (!flight.path.empty()) play.flights.push_back(std::move(flight));
+  }
+}
+
+std::vector<FireSpan> readFireSpans(const std::filesystem::path& scene) {
+  std::vector<FireSpan> fires;
+  std::ifstream in(scene);
+  const nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
+  if (level.is_discarded() || !level.contains("ACTORS") || !level["ACTORS"].is_array()) return fires;
+  for (const nlohmann::json& actor : level["ACTORS"]) {
+    if (actor.value("LUA", "") != "actors/fire_patch.act" || !actor.contains("POS2D")) continue;
+    const float x = actor["POS2D"][0].get<float>();
+    const float y = actor["POS2D"][1].get<float>();
+    FireSpan span{x, x, y};
+    for (const nlohmann::json& component : actor.value("COMPONENTS", nlohmann::json::array())) {
+      for (const nlohmann::json& point : component.value("points", nlohmann::json::array())) {
+        const float along = x + point["position"][0].get<float>();
+        span.x0 = std::min(span.x0, along);
+        span.x1 = std::max(span.x1, along);
+      }
+    }
+    fires.push_back(span);
+  }
+  return fires;
+}
+
+std::vector<std::string> unmarkedRequiredJumps(const PlayThrough& play) {
+  std::vector<std::string> jumps;
+  for (const HeroFlight& flight : play.flights) {
+    // a flight into water or death is no jump he made; one in which he never rose is a fall
+    if (flight.ended != "landed" || flight.riseSpeed < kRiseSpeed) continue;
+    const std::string crossed = crossedBy(flight, play.fires);
+    if (crossed.empty() || isMarked(flight, play.caughtVells)) continue;
+    std::ostringstream out;
+    out.precision(1);
+    out << std::fixed << "the jump at " << flight.timeMs << " ms of the level's chrono from x "
+        << flight.path.front().x << " y " << flight.path.front().y << " to x " << flight.path.back().x
+        << " y " << flight.path.back().y << ", over " << crossed;
+    jumps.push_back(out.str());
+  }
+  return jumps;
+}
 
 void PrintTo(const LevelScript& script, std::ostream* out) { *out << script.file.filename().string(); }
 
@@ -95,9 +228,10 @@ PlayThrough playLevelScript(const std::string& binary, const LevelScript& script
 
   PlayThrough play;
   // only the compared frame is rasterised: the others cost their game logic alone
-  std::string arguments = "--headless --unpaced --draw-only-screenshots --frames " +
+  std::string arguments = "--headless --unpaced --draw-only-screenshots --log-flights --frames " +
                           std::to_string(script.frames) + " --user '" + user.string() + "' --script '" +
                           script.file.string() + "'";
+  if (!script.data.empty()) arguments += " --data '" + script.data.string() + "'";
   if (script.screenshot > 0) {
     play.screenshot = user.parent_path() / (script.scene + ".png");
     arguments += " --screenshot '" + std::to_string(script.screenshot) + ":" + play.screenshot.string() + "'";
@@ -127,6 +261,9 @@ PlayThrough playLevelScript(const std::string& binary, const LevelScript& script
   }
   if (const std::vector<int> n = numbersOfLastLine(log, "GAME: the results counted "); n.size() == 1)
     play.countedVells = n[0];
+  readFlights(log, play);
+  std::filesystem::path scene = script.file;
+  play.fires = readFireSpans(scene.replace_filename(script.scene + ".isc.json"));
   // "the tooth screen shows the tooth of level L after T of its world"
   if (const std::vector<int> n = numbersOfLastLine(log, "GAME: the tooth screen shows "); n.size() == 2)
     play.toothScreenLevel = n[0];

@@ -12,6 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/catalogue/GAMEFileRepository.h"
@@ -66,7 +67,9 @@ TEST(GeneratedPicturesTest, everyTextureFileExistsAndEveryCutOutHasArt) {
 // Every level of the game configuration whose scene is among the sources has its
 // thumbnail, drawn in the level button's window with its sky above, and its name in the
 // English texts, which its intro shows; a level without a scene has none (the level grid
-// keeps its placeholder picture).
+// keeps its placeholder picture). The thumbnails of one world tell their levels apart at a
+// glance: no two of them are nearly the same picture. (The level grid's stored pictures
+// show plain thumbnails of their own, so a change to a level is checked here alone.)
 TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnailAndName) {
   const std::string sources = std::string(TAVRIN_SOURCE_DIR) + "/data";
   std::ifstream in(sources + "/vesk/gameconfig/kvdconfig.isg.json");
@@ -78,6 +81,7 @@ TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnailAndName
   int drawn = 0;
   int missing = 0;
   for (const nlohmann::json& world : config.at("worlds")) {
+    std::vector<std::pair<std::string, Platform::RgbaImage>> thumbnails;
     for (const nlohmann::json& level : world.at("levels")) {
       const std::string name = LevelThumbnail::fileNameOf(level.at("scenePath").get<std::string>());
       const std::string scene = name.substr(11, name.size() - 15);  // levelthumb_<scene>.png
@@ -106,6 +110,21 @@ TEST(GeneratedPicturesTest, everyConfiguredLevelWithASceneHasItsThumbnailAndName
       }
       EXPECT_GT(sky * 3, int(10 * picture.width)) << "sky along the top";
       ++drawn;
+      thumbnails.emplace_back(scene, std::move(picture));
+    }
+    // the mean difference of two thumbnails' colour channels, 0 to 255
+    for (std::size_t a = 0; a < thumbnails.size(); ++a) {
+      for (std::size_t b = a + 1; b < thumbnails.size(); ++b) {
+        const std::vector<std::uint8_t>& one = thumbnails[a].second.pixels;
+        const std::vector<std::uint8_t>& other = thumbnails[b].second.pixels;
+        if (one.size() != other.size()) continue;  // a wrong size failed above
+        long sum = 0;
+        for (std::size_t i = 0; i < one.size(); i += 4) {
+          for (int c = 0; c < 3; ++c) sum += std::abs(one[i + c] - other[i + c]);
+        }
+        const double mean = double(sum) / double(one.size() / 4 * 3);
+        EXPECT_GT(mean, 12.0) << thumbnails[a].first << " and " << thumbnails[b].first << " look alike";
+      }
     }
   }
   EXPECT_GT(drawn, 0);

@@ -29,8 +29,8 @@ int logicalHeight() { return Vesk::DeviceMgr::getSingleton()->getLogicalHeight()
 // A level that runs by itself is played on a landscape screen and the others on a portrait one:
 // a press on the other screen plays no hero action (a desktop's screen is always landscape).
 bool screenSuitsLevel(const PlayerData& progress) {
-  const int32_t kind = progress.currentLevelInfo().m_iControlMode;
-  const bool runsByItself = kind == 1 || kind == 3 || kind == 7 || kind == 9;
+  const int32_t mode = progress.currentLevelInfo().m_iControlMode;
+  const bool runsByItself = LevelInfo::runsLeft(mode) || LevelInfo::runsRight(mode);
   return runsByItself == Vesk::DeviceMgr::getSingleton()->isLandscape();
 }
 }  // namespace

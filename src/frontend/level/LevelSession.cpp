@@ -96,7 +96,16 @@ bool LevelSession::isHeroDead() const {
 
 bool LevelSession::isHeroAirborne() const { return m_heroPhysics != nullptr && !m_heroPhysics->isStuck(); }
 
+void LevelSession::followHeroFlight() {
+  if (!m_menus.isInGame() || m_levelEnd || m_progress.getCurrentLevelIdx() == PlayerData::kHubLevel) {
+    m_flightLog.reset();
+    return;
+  }
+  m_flightLog.update(m_heroActor, m_heroPhysics, isHeroDead(), m_progress.levelResults().levelTimeMs);
+}
+
 void LevelSession::findHero() {
+  m_flightLog.reset();
   m_heroActor = nullptr;
   m_heroController = nullptr;
   m_heroPhysics = nullptr;

@@ -25,6 +25,7 @@
 
 #include "engine/core/ColorRGBA.h"
 #include "engine/core/Vector2.h"
+#include "frontend/level/HeroFlightLog.h"
 #include "frontend/menus/LevelControl.h"
 #include "frontend/menus/LoadingScreen.h"
 #include "frontend/menus/PauseMenu.h"
@@ -149,6 +150,8 @@ class LevelSession final : public ORV::Tav_GameFlowHost, public LevelControl {
   bool isHeroDead() const;
   /// The hero's physics is not stuck to an edge.
   bool isHeroAirborne() const;
+  /// A frame of play in a level (not the hub): the log hears of each flight of the hero's.
+  void followHeroFlight();
 
  private:
   void findHero();
@@ -172,6 +175,7 @@ class LevelSession final : public ORV::Tav_GameFlowHost, public LevelControl {
   ORV::Actor* m_heroActor = nullptr;
   ORV::Tav_PlayerControllerComponent* m_heroController = nullptr;
   ORV::StickToPolylinePhysComponent* m_heroPhysics = nullptr;
+  HeroFlightLog m_flightLog;
 
   // counters and times
   int32_t m_deathCount = 0;

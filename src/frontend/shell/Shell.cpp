@@ -237,8 +237,9 @@ void Shell::initFrameworkSingletons() {
   }
   m_services = m_singletons.add("application services", std::make_unique<Vesk::FrameworkServices>());
   m_application = m_singletons.add(
-      "application", std::make_unique<GAMEApplication>(
-                         *m_services, PlayOptions{!m_options.playHub, m_settings.allowedWebHosts}));
+      "application",
+      std::make_unique<GAMEApplication>(
+          *m_services, PlayOptions{!m_options.playHub, m_settings.allowedWebHosts, m_options.logFlights}));
   if (Vesk::SiblingAppPrompt* prompt = Vesk::IPApplication::getSiblingAppPrompt())
     prompt->setStoreUrl(m_settings.siblingAppStoreUrl);
   createGameRepositories();

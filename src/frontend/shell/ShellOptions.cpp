@@ -85,6 +85,8 @@ bool parseShellOptions(int argc, const char* const* argv, ShellOptions& out, std
       out.unpaced = true;
     } else if (name == "--draw-only-screenshots") {
       out.drawOnlyScreenshots = true;
+    } else if (name == "--log-flights") {
+      out.logFlights = true;
     } else if (name == "--frames") {
       if (!once(seenFrames)) return false;
       if (!parseFrameNumber(value, out.frames)) {
@@ -151,6 +153,7 @@ std::string shellUsage(const std::string& programName) {
          "  --play-hub               no menus: play the hub as a level\n"
          "  --unpaced                with --headless: draw each frame at once, not 60 a second\n"
          "  --draw-only-screenshots  with --headless: rasterise only the frames --screenshot saves\n"
+         "  --log-flights            log each flight of the hero's and each Vell he takes (no creature's)\n"
          "  --help                   print this text\n"
          "\n"
          "Script lines (# starts a comment; frames count from 1; x, y in window pixels):\n"

@@ -36,6 +36,7 @@ struct ShellOptions {
   bool playHub = false;
   bool unpaced = false;
   bool drawOnlyScreenshots = false;
+  bool logFlights = false;
 };
 
 /// Parses argv[1..argc-1]. Returns false with a one-line `error` naming the bad option.

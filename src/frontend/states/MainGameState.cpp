@@ -51,7 +51,8 @@ MainGameState::MainGameState(PlayOptions options)
       m_input(m_progress, m_session, m_router, m_hud),
       m_session(m_engine, m_progress, m_music, m_router, m_input, m_hud),
       m_router(m_progress, m_music, m_session, m_session.getLoadingScreen(), m_session.getPauseMenu(),
-               m_engine, options.menusShown, std::move(options.allowedWebHosts)) {
+               m_engine, options.menusShown, std::move(options.allowedWebHosts)),
+      m_logFlights(options.logFlights) {
   // the pause menu is the session's, its buttons are routed with the others; the router is made last
   m_session.getPauseMenu().setOwner(&m_router);
   if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
@@ -107,6 +108,7 @@ void MainGameState::load() {
     if (ORV::Tav_GameManager* game = ORV::Tav_GameManager::instance()) {
       game->setGameFlowHost(&m_session);
       game->getPlayer().m_protected = 0;
+      game->setLoggingPlacedVells(m_logFlights);
     }
     takeConfiguredLevels(m_progress);
   }
@@ -213,7 +215,10 @@ int32_t MainGameState::update(int64_t stepMs) {
   // the pause and restart zones act with or without a hero: a level without one can still be left
   const bool hasHero = m_session.getHeroController() != nullptr;
   const bool dead = hasHero && m_router.isInGame() && m_session.checkDeath();
-  if (dead && !m_session.isPaused()) m_engine.updateEngine();
+  if (dead && !m_session.isPaused()) {
+    m_engine.updateEngine();
+    if (m_logFlights) m_session.followHeroFlight();
+  }
 
   if (m_session.isPaused()) {
     // its buttons report to the menu router
@@ -228,7 +233,10 @@ int32_t MainGameState::update(int64_t stepMs) {
   if (m_session.consumeSkipFrame() || dead) return -1;
 
   m_input.sendHeroActions();
-  if (!m_session.isPaused()) m_engine.updateEngine();
+  if (!m_session.isPaused()) {
+    m_engine.updateEngine();
+    if (m_logFlights) m_session.followHeroFlight();
+  }
   if (m_session.isLevelEnded()) m_session.updateLevelEnd();
   return -1;
 }

@@ -121,6 +121,7 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   bool m_engineEnabled = true;
   /// The modal flag of the input manager was set for a score page over the game.
   bool m_scoreOverlayModal = false;
+  bool m_logFlights = false;
   /// When this frame's update began.
   std::chrono::steady_clock::time_point m_frameStart;
 };

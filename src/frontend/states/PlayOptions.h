@@ -10,4 +10,7 @@ struct PlayOptions {
   bool menusShown = true;
   /// The hosts the main menu's text addresses may open (the setting AllowedWebHosts).
   std::vector<std::string> allowedWebHosts;
+  /// The log hears of each flight of the hero's and each Vell he takes but a creature's (the
+  /// shell's --log-flights): tests follow his path by them.
+  bool logFlights = false;
 };

@@ -26,14 +26,13 @@
 #include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
-#include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroInputRoad.h"
-#include "game/hero/Tav_HeroLedge.h"
-#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRegions.h"
-#include "game/hero/Tav_HeroScriptedMoves.h"
-#include "game/hero/Tav_HeroStates.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
@@ -56,7 +55,7 @@ float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
 
 Vector2 leftNormal(Vector2 e) { return {-e.y, e.x}; }
 
-using Hero = Tav_PlayerControllerComponent;
+using Hero = Tav_HeroNumbers;
 constexpr std::int32_t kDirDown = Hero::kDirDown;
 constexpr std::int32_t kDirLeft = Hero::kDirLeft;
 constexpr std::int32_t kDirRight = Hero::kDirRight;
@@ -70,7 +69,7 @@ void Tav_HeroAirMoves::reportRunDirection(float speedX) {
   Tav_GameManager* game = Tav_GameManager::instance();
   Tav_GameFlowHost* host = game != nullptr ? game->getGameFlowHost() : nullptr;
   // a second player's hero does not steer the run
-  if (host == nullptr || m_hero.getPlayerIndex() > 0) return;
+  if (host == nullptr || m_rig.playerIndex() > 0) return;
   host->setRunDirection(speedX > 0.0f ? Tav_GameFlowHost::kRunRight : Tav_GameFlowHost::kRunLeft,
                         Tav_GameFlowHost::kMoveDirectionHoldMs, Tav_GameFlowHost::kFromMove);
 }
@@ -90,13 +89,12 @@ void Tav_HeroAirMoves::setAirControlLock(float duration, bool partial) {
 }
 
 void Tav_HeroAirMoves::performJump() {
-  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
-  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  m_hero.ground().setNearlyStopped(false);
-  const Vector2 side = m_hero.gravity().getSideAxis();
-  const Vector2 speed = m_hero.physics()->getSpeed();
-  const bool fromWallMode =
-      m_hero.modes().get() == kModeWallRun || m_hero.modes().getPrevious() == kModeWallRun;
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
+  m_ground.setNearlyStopped(false);
+  const Vector2 side = m_gravity.getSideAxis();
+  const Vector2 speed = m_rig.physics()->getSpeed();
+  const bool fromWallMode = m_modes.get() == kModeWallRun || m_modes.getPrevious() == kModeWallRun;
   // away from the wall: the wall edge's outward normal along the side axis
   const float away = leftNormal(m_wallDirection).dot(side) >= 0.0f ? 1.0f : -1.0f;
   Vector2 kept;
@@ -104,44 +102,43 @@ void Tav_HeroAirMoves::performJump() {
   float lock = 0.0f;
   m_weakAirControl = false;
   if (m_wallRunJump) {
-    const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
-    if (edge != nullptr && m_hero.physics()->getEdgeOrientation(edge->m_direction) == 2) {
+    const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
+    if (edge != nullptr && m_rig.physics()->getEdgeOrientation(edge->m_direction) == 2) {
       kept = side * (side.dot(speed) * data->m_wallRunJumpKeepRatio);
-      impulse = m_hero.gravity().getDir() * data->m_wallRunJumpImpulse;
+      impulse = m_gravity.getDir() * data->m_wallRunJumpImpulse;
     } else {
-      kept =
-          m_hero.gravity().getDir() * (m_hero.gravity().getDir().dot(speed) * data->m_wallRunJumpKeepRatio);
+      kept = m_gravity.getDir() * (m_gravity.getDir().dot(speed) * data->m_wallRunJumpKeepRatio);
       impulse = side * (away * data->m_wallRunJumpImpulse);
     }
     lock = data->m_wallRunJumpControlLock;
-  } else if (m_hero.modes().get() == kModeWallRun) {
+  } else if (m_modes.get() == kModeWallRun) {
     kept = side * side.dot(speed);
     impulse = side * (away * data->m_wallRunModeJumpImpulse);
     lock = data->m_wallRunModeJumpControlLock;
     m_weakAirControl = true;
-    m_hero.physics()->unstickFromEdge(false);
+    m_rig.physics()->unstickFromEdge(false);
   } else {
     kept = side * side.dot(speed);
   }
   float up = data->m_jumpImpulse;
-  if (!m_hero.ledge().applyHangJumpHorizontal(impulse, up)) {
+  if (!m_listener.onJumpFromHang(impulse, up)) {
     impulse = Vector2(impulse.x * m_jumpProfile.x, impulse.y * m_jumpProfile.y);
     up *= m_jumpProfile.y;
   }
-  impulse = impulse + m_hero.carrier().jumpBoost();
+  impulse = impulse + m_carrier.jumpBoost();
   setAirControlLock(lock, false);
-  m_hero.physics()->setSpeed(kept);
-  m_hero.addForce(m_hero.gravity().getDir() * -up + impulse);
-  m_hero.physics()->resetAngleSmoothing();
-  m_hero.input().clearJumpBuffer();
+  m_rig.physics()->setSpeed(kept);
+  m_rig.addForce(m_gravity.getDir() * -up + impulse);
+  m_rig.physics()->resetAngleSmoothing();
+  m_input.clearJumpBuffer();
   setFallGraceTime(0.0f);
   if (!m_wallRunJump) {
-    m_hero.physics()->setWallRun(false);
-    m_hero.physics()->setFallHold(false);
+    m_rig.physics()->setWallRun(false);
+    m_rig.physics()->setFallHold(false);
     m_wallRunTime = 0.0f;
   }
   if (CameraControllerManager* director = CameraControllerManager::instance())
-    director->markSubjectJumped(m_hero.getActor()->getHandle());
+    director->markSubjectJumped(m_rig.actor()->getHandle());
   // the front end runs the way a jump off a wall sends him
   if (m_wallRunJump) {
     const float launch = (kept + impulse * kStep).dot(side);
@@ -153,32 +150,31 @@ void Tav_HeroAirMoves::performJump() {
   }
 }
 
-void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
-  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
-  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  Vector2 magnet;
-  if (withMagnet && Hero::isSet(m_hero.getMagnetTarget())) {
-    if (const Actor* target = Actor::fromHandle(m_hero.getMagnetTarget())) {
-      magnet = (Vector2(target->getPos().x, target->getPos().y) -
-                Vector2(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y)) *
-               m_hero.getMagnetStrength();
+void Tav_HeroAirMoves::applyAirControl() { applyAirControl(MagnetPull()); }
+
+void Tav_HeroAirMoves::applyAirControl(MagnetPull magnet) {
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
+  Vector2 pull;
+  if (Hero::isSet(magnet.target)) {
+    if (const Actor* target = Actor::fromHandle(magnet.target)) {
+      pull = (Vector2(target->getPos().x, target->getPos().y) -
+              Vector2(m_rig.actor()->getPos().x, m_rig.actor()->getPos().y)) *
+             magnet.strength;
     }
   }
-  const Vector2 side = m_hero.gravity().getSideAxis();
-  const float input = m_hero.input().getRaw().dot(side);
-  const bool hasSide =
-      m_hero.input().getDirection() == kDirLeft || m_hero.input().getDirection() == kDirRight;
-  const std::int32_t facing = m_hero.getActor()->isFlipped() ? kDirLeft : kDirRight;
-  const bool turning = hasSide && m_hero.input().getDirection() != facing;
+  const Vector2 side = m_gravity.getSideAxis();
+  const float input = m_input.getRaw().dot(side);
+  const bool hasSide = m_input.getDirection() == kDirLeft || m_input.getDirection() == kDirRight;
+  const std::int32_t facing = m_rig.actor()->isFlipped() ? kDirLeft : kDirRight;
+  const bool turning = hasSide && m_input.getDirection() != facing;
   if (m_airControlLockRemaining > 0.0f && !m_airControlLockPartial) {
-    if (turning &&
-        (m_hero.getCurrentState() == &m_hero.stateJump() ||
-         m_hero.getCurrentState() == &m_hero.stateHelicopter()) &&
-        !isFallLanding() && !m_hero.ground().isUTurning()) {
-      m_hero.ground().startUTurn(Tav_HeroGroundMoves::kUTurnAir);
+    if (turning && (m_rig.inState(Tav_HeroStateId::Jump) || m_rig.inState(Tav_HeroStateId::Helicopter)) &&
+        !isFallLanding() && !m_ground.isUTurning()) {
+      m_ground.startUTurn(Tav_HeroGroundMoves::kUTurnAir);
     }
     m_airControlPush = Vector2();
-    m_hero.addForce(magnet);
+    m_rig.addForce(pull);
     return;
   }
   float control = 1.0f;
@@ -186,15 +182,15 @@ void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
     control = 1.0f - m_airControlLockRemaining / m_airControlLockDuration;
     control = m_airControlLockFloor + control * (1.0f - m_airControlLockFloor);
   }
-  const Vector2 speed = m_hero.physics()->getSpeed();
+  const Vector2 speed = m_rig.physics()->getSpeed();
   const float sideSpeed = speed.dot(side);
   Vector2 push;
   if (hasSide && input != 0.0f) {
     const float sign = input > 0.0f ? 1.0f : -1.0f;
     // a contact on that side already blocks him
     bool blocked = false;
-    const PhysContactList& contacts = m_hero.physics()->getContacts();
-    const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
+    const PhysContactList& contacts = m_rig.physics()->getContacts();
+    const Vector2 at(m_rig.actor()->getPos().x, m_rig.actor()->getPos().y);
     for (std::uint32_t i = 0; i < contacts.m_count && !blocked; ++i)
       blocked = (contacts.m_contacts[i].m_point - at).dot(side) * sign > 0.0f;
     if (!blocked) {
@@ -206,19 +202,19 @@ void Tav_HeroAirMoves::applyAirControl(bool withMagnet) {
       }
       push = side * (strength * sign);
     }
-    if (turning && !m_hero.ground().isUTurning()) m_hero.ground().startUTurn(Tav_HeroGroundMoves::kUTurnAir);
-  } else if (m_hero.ground().isNearlyStopped()) {
+    if (turning && !m_ground.isUTurning()) m_ground.startUTurn(Tav_HeroGroundMoves::kUTurnAir);
+  } else if (m_ground.isNearlyStopped()) {
     push = side * (-sideSpeed * data->m_airBrakeFactor);
   }
   m_airControlPush = push;
-  m_hero.addForce(push + magnet);
+  m_rig.addForce(push + pull);
 }
 
 void Tav_HeroAirMoves::dampJumpRise() {
-  if (m_hero.physics() == nullptr) return;
-  if (m_hero.isOnEdge() && m_hero.modes().get() != kModeWallRun) return;
-  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  const float rise = -m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir());
+  if (m_rig.physics() == nullptr) return;
+  if (m_rig.onEdge() && m_modes.get() != kModeWallRun) return;
+  const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
+  const float rise = -m_rig.physics()->getSpeed().dot(m_gravity.getDir());
   if (rise <= 0.0f || rise >= data->m_riseDampSpeedMax) return;
   const float span = data->m_riseDampSpeedMax - data->m_riseDampSpeedMin;
   const float t = span <= 0.0f ? 0.0f
@@ -227,31 +223,31 @@ void Tav_HeroAirMoves::dampJumpRise() {
                                      span;
   const float factor =
       data->m_riseDampFactorAtMin + (data->m_riseDampFactorAtMax - data->m_riseDampFactorAtMin) * t;
-  m_hero.addForce(m_hero.gravity().getGravity() * -factor);
+  m_rig.addForce(m_gravity.getGravity() * -factor);
 }
 
 void Tav_HeroAirMoves::startJumpGravityMode() {
   if (!m_allowJumpGravity || m_jumpGravityTimer > 0.0f) return;
-  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
+  const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
   m_jumpGravityTimer = data->m_jumpGravityTime;
-  m_hero.gravity().setMode(Tav_HeroGravity::kJump, data->m_jumpGravityValue);
+  m_gravity.setMode(Tav_HeroGravity::kJump, data->m_jumpGravityValue);
   m_allowJumpGravity = false;
 }
 
 void Tav_HeroAirMoves::endJumpGravityMode() {
-  if (m_hero.gravity().getMode() != Tav_HeroGravity::kJump) return;
+  if (m_gravity.getMode() != Tav_HeroGravity::kJump) return;
   m_jumpGravityTimer = 0.0f;
-  m_hero.gravity().clearMode(Tav_HeroGravity::kJump);
+  m_gravity.clearMode(Tav_HeroGravity::kJump);
 }
 
 void Tav_HeroAirMoves::setAirSpeedLimits(bool on) {
-  if (m_hero.physics() == nullptr) return;
+  if (m_rig.physics() == nullptr) return;
   if (on) {
-    const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-    m_hero.physics()->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
-                                     data->m_airGravitySpeedLimit);
+    const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
+    m_rig.physics()->setSpeedLimits(data->m_edgeSpeedLimit, data->m_airSideSpeedLimit,
+                                    data->m_airGravitySpeedLimit);
   } else {
-    m_hero.physics()->clearSpeedLimits();
+    m_rig.physics()->clearSpeedLimits();
   }
 }
 
@@ -261,8 +257,9 @@ void Tav_HeroAirMoves::runDownAirControlLock(float dt) {
   m_airControlLockRemaining = std::max(0.0f, m_airControlLockRemaining - dt);
 }
 
-void Tav_HeroAirMoves::updateTimers(float dt) {
-  CharacterPhysics* physics = m_hero.physics();
+void Tav_HeroAirMoves::updateTimers(const Tav_HeroStep& step) {
+  const float dt = step.dt;
+  CharacterPhysics* physics = m_rig.physics();
   m_wallKickTimer = decrease(m_wallKickTimer, dt);
   m_wallLeaveLock = decrease(m_wallLeaveLock, dt);
   if (m_jumpGravityTimer > 0.0f) {
@@ -293,7 +290,7 @@ void Tav_HeroAirMoves::updateTimers(float dt) {
 void Tav_HeroAirMoves::runDownFallGrace(float dt) { m_fallGraceTime = decrease(m_fallGraceTime, dt); }
 
 void Tav_HeroAirMoves::startFallLanding() {
-  m_landingTime = m_hero.heroTemplate()->m_compactShapeTime;
+  m_landingTime = m_rig.tuning().m_compactShapeTime;
   m_fallLanding = m_landingTime > 0.0f;
 }
 
@@ -305,13 +302,13 @@ void Tav_HeroAirMoves::runDownLanding(float dt) {
 
 void Tav_HeroAirMoves::startAcrobaticWindow() {
   ++m_acrobaticCounter;
-  m_acrobaticWindow = m_hero.heroTemplate()->m_acrobaticWindowTime;
+  m_acrobaticWindow = m_rig.tuning().m_acrobaticWindowTime;
 }
 
 void Tav_HeroAirMoves::updateAcrobaticWindow(float dt) {
   // it stays open through a jump, a slide, a power run and a U-turn
-  if (m_hero.getCurrentState() == &m_hero.stateJump() ||
-      m_hero.body().hasFlag(Hero::kFlagSlide | Hero::kFlagPowerRun) || m_hero.ground().isUTurning())
+  if (m_rig.inState(Tav_HeroStateId::Jump) || m_body.hasFlag(Hero::kFlagSlide | Hero::kFlagPowerRun) ||
+      m_ground.isUTurning())
     return;
   m_acrobaticWindow = decrease(m_acrobaticWindow, dt);
   if (m_acrobaticWindow == 0.0f) m_acrobaticCounter = 0;
@@ -320,34 +317,34 @@ void Tav_HeroAirMoves::updateAcrobaticWindow(float dt) {
 // ---- the hover ---------------------------------------------------------------------------
 
 bool Tav_HeroAirMoves::canStartHover() const {
-  if (m_hero.isOnEdge() || m_hero.modes().get() == kModeSwim || m_hoverCooldown > 0.0f ||
-      !m_hero.isPowerUpActive(Tav_PowerUpManager::kFly))
+  if (m_rig.onEdge() || m_modes.get() == kModeSwim || m_hoverCooldown > 0.0f ||
+      !m_rig.isPowerUpActive(Tav_PowerUpManager::kFly))
     return false;
-  return m_hero.input().getBlock().hoverPressed != 0 ||
-         (m_hero.input().getBlock().hoverHeld != 0 && (m_hoverCooldownEnded || m_airControlLockEnded));
+  return m_input.getBlock().hoverPressed != 0 ||
+         (m_input.getBlock().hoverHeld != 0 && (m_hoverCooldownEnded || m_airControlLockEnded));
 }
 
 bool Tav_HeroAirMoves::canHoverHold() const {
-  return !m_hero.isOnEdge() && m_hero.modes().get() != kModeSwim && m_hoverCooldown == 0.0f &&
-         m_hero.isPowerUpActive(Tav_PowerUpManager::kFly) && m_hero.input().getBlock().hoverHeld != 0;
+  return !m_rig.onEdge() && m_modes.get() != kModeSwim && m_hoverCooldown == 0.0f &&
+         m_rig.isPowerUpActive(Tav_PowerUpManager::kFly) && m_input.getBlock().hoverHeld != 0;
 }
 
-void Tav_HeroAirMoves::startHoverLift() { m_hoverLiftTimer = m_hero.heroTemplate()->m_hoverLiftTime; }
+void Tav_HeroAirMoves::startHoverLift() { m_hoverLiftTimer = m_rig.tuning().m_hoverLiftTime; }
 
 void Tav_HeroAirMoves::startFallDelay() {
-  m_fallDelay = m_hero.heroTemplate()->m_fallDelayTime;
-  if (m_hero.physics() != nullptr) m_hero.physics()->setFallHold(true);
+  m_fallDelay = m_rig.tuning().m_fallDelayTime;
+  if (m_rig.physics() != nullptr) m_rig.physics()->setFallHold(true);
   m_hoverFallTimer = -1.0f;
 }
 
 void Tav_HeroAirMoves::updateHoverMovement(float dt) {
-  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
-  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  const Vector2 x = m_hero.gravity().getSideAxis();
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
+  const Vector2 x = m_gravity.getSideAxis();
   const bool lockFree = m_airControlLockRemaining == 0.0f || m_airControlLockPartial;
-  const Vector2 p = lockFree ? m_hero.input().getRaw() : Vector2();
+  const Vector2 p = lockFree ? m_input.getRaw() : Vector2();
   const float i = p.dot(x);
-  const Vector2 speed = m_hero.physics()->getSpeed();
+  const Vector2 speed = m_rig.physics()->getSpeed();
   const float w = speed.dot(x);
   const float cap = data->m_hoverSideSpeedCap;
   const float brake =
@@ -358,36 +355,35 @@ void Tav_HeroAirMoves::updateHoverMovement(float dt) {
   } else {
     m = i * data->m_hoverSidePush + brake;
   }
-  const std::int32_t facing = m_hero.getActor()->isFlipped() ? kDirLeft : kDirRight;
-  if (!m_hero.ground().isUTurning() &&
-      (m_hero.input().getDirection() == kDirLeft || m_hero.input().getDirection() == kDirRight) &&
-      m_hero.input().getDirection() != facing)
-    m_hero.ground().startUTurn(Tav_HeroGroundMoves::kUTurnAir);
+  const std::int32_t facing = m_rig.actor()->isFlipped() ? kDirLeft : kDirRight;
+  if (!m_ground.isUTurning() && (m_input.getDirection() == kDirLeft || m_input.getDirection() == kDirRight) &&
+      m_input.getDirection() != facing)
+    m_ground.startUTurn(Tav_HeroGroundMoves::kUTurnAir);
   if (m_airControlLockPartial && m_airControlLockDuration > 0.0f &&
       m_airControlLockRemaining < m_airControlLockDuration) {
     m *= m_airControlLockFloor +
          (1.0f - m_airControlLockRemaining / m_airControlLockDuration) * (1.0f - m_airControlLockFloor);
   }
-  m_hero.ground().setRunPush(x * m);
-  Vector2 force = m_hero.ground().getRunPush();
+  m_ground.setRunPush(x * m);
+  Vector2 force = m_ground.getRunPush();
   // the fall: slowed toward the reference speed while he comes down, full gravity while he rises
-  const float r = speed.dot(m_hero.gravity().getDir());
+  const float r = speed.dot(m_gravity.getDir());
   if (r >= 0.0f) {
-    if (m_hoverLiftTimer > 0.0f) force = force - m_hero.gravity().getDir() * (r * data->m_hoverLift / kStep);
+    if (m_hoverLiftTimer > 0.0f) force = force - m_gravity.getDir() * (r * data->m_hoverLift / kStep);
     if (r >= data->m_hoverFallSpeedRef) {
-      m_hero.physics()->setGravityMultiplier(0.0f);
-      force = force - m_hero.gravity().getDir() * ((r - data->m_hoverFallSpeedRef) * 0.1f / kStep);
+      m_rig.physics()->setGravityMultiplier(0.0f);
+      force = force - m_gravity.getDir() * ((r - data->m_hoverFallSpeedRef) * 0.1f / kStep);
     } else {
-      m_hero.physics()->setGravityMultiplier(data->m_hoverFallSpeedRef > 0.0f
-                                                 ? (1.0f - r / data->m_hoverFallSpeedRef) *
-                                                       data->m_hoverGravityFactor
-                                                 : 0.0f);
+      m_rig.physics()->setGravityMultiplier(data->m_hoverFallSpeedRef > 0.0f
+                                                ? (1.0f - r / data->m_hoverFallSpeedRef) *
+                                                      data->m_hoverGravityFactor
+                                                : 0.0f);
     }
   } else {
-    m_hero.physics()->setGravityMultiplier(1.0f);
+    m_rig.physics()->setGravityMultiplier(1.0f);
   }
-  m_hero.addForce(force);
-  if (!m_hero.ground().isUTurning()) m_hero.ground().faceDirection(m_hero.input().getDirection());
+  m_rig.addForce(force);
+  if (!m_ground.isUTurning()) m_ground.faceDirection(m_input.getDirection());
   m_hoverLiftTimer = std::max(0.0f, m_hoverLiftTimer - dt);
   applyHoverWind();
 }
@@ -395,19 +391,19 @@ void Tav_HeroAirMoves::updateHoverMovement(float dt) {
 // ---- the wind on the hover ---------------------------------------------------------------
 
 void Tav_HeroAirMoves::applyHoverWind() {
-  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
-  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  const Vector2 g = m_hero.gravity().getDir();
-  const Vector2 speed = m_hero.physics()->getSpeed();
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
+  const Vector2 g = m_gravity.getDir();
+  const Vector2 speed = m_rig.physics()->getSpeed();
   const bool risingFast = -speed.dot(g) >= d.m_hoverMaxRiseSpeed;
   Vector2 lift;
   Vector2 scale(1.0f, 1.0f);
-  for (std::uint32_t i = 0; i < m_hero.regions().getForceFields().m_count; ++i) {
-    const PhysForceFieldHit& hit = m_hero.regions().getForceFields().m_hits[i];
+  for (std::uint32_t i = 0; i < m_regions.getForceFields().m_count; ++i) {
+    const PhysForceFieldHit& hit = m_regions.getForceFields().m_hits[i];
     // a field he carries himself does not blow on him
     if (Actor* owner = Actor::fromHandle(ObjectHandle(hit.m_ownerKey));
-        owner != nullptr && (owner == m_hero.getActor() ||
-                             owner->getAttachedList().getParent() == m_hero.getActor()->getHandle()))
+        owner != nullptr &&
+        (owner == m_rig.actor() || owner->getAttachedList().getParent() == m_rig.actor()->getHandle()))
       continue;
     const float strength = hit.m_force.length();
     const Vector2 u = strength < 1e-5f ? Vector2() : hit.m_force / strength;
@@ -418,30 +414,30 @@ void Tav_HeroAirMoves::applyHoverWind() {
       scale.y *= d.m_hoverWindSpeedScale.y * hit.m_multipliers.y;
     }
   }
-  if (lift.x != 0.0f || lift.y != 0.0f) m_hero.addForce(lift);
+  if (lift.x != 0.0f || lift.y != 0.0f) m_rig.addForce(lift);
   if (scale.x == 1.0f && scale.y == 1.0f && speed.y <= d.m_hoverMaxRiseSpeed) return;
   Vector2 carried(speed.x * scale.x, speed.y * scale.y);
   if (carried.y > d.m_hoverMaxRiseSpeed) carried.y *= 0.9f;
-  m_hero.physics()->setSpeed(carried);
+  m_rig.physics()->setSpeed(carried);
 }
 
 // ---- the stomp ----------------------------------------------------------------------------
 
-bool Tav_HeroAirMoves::stompEnemiesBelow() {
+bool Tav_HeroAirMoves::stompEnemiesBelow(bool held, Vector2 from) {
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.physics() == nullptr ||
-      m_hero.body().getQueryShape() == nullptr)
+  if (world == nullptr || m_rig.actor() == nullptr || m_rig.physics() == nullptr ||
+      m_body.getQueryShape() == nullptr)
     return false;
-  if (m_hero.life().isDisabled() || m_hero.scripted().isWalkingToPoint()) return false;
-  if (m_hero.isOnEdge() && m_hero.getCurrentState() != &m_hero.stateWallSlide()) return false;
-  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  if (m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir()) < d.m_stompMinFallSpeed) return false;
-  const Vector3 pos = m_hero.getActor()->getPos();
+  if (held) return false;
+  if (m_rig.onEdge() && !m_rig.inState(Tav_HeroStateId::WallSlide)) return false;
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
+  if (m_rig.physics()->getSpeed().dot(m_gravity.getDir()) < d.m_stompMinFallSpeed) return false;
+  const Vector3 pos = m_rig.actor()->getPos();
   const Vector2 at(pos.x, pos.y);
   PhysContactList contacts;
-  world->collidePhantoms(m_hero.getPreviousPosition(), at, m_hero.body().queryShape(), kStompPhantomMask,
-                         contacts, m_hero.getActor()->getAngle(), pos.z);
-  const std::uint32_t self = m_hero.getActor()->getHandle().value();
+  world->collidePhantoms(from, at, m_body.queryShape(), kStompPhantomMask, contacts,
+                         m_rig.actor()->getAngle(), pos.z);
+  const std::uint32_t self = m_rig.actor()->getHandle().value();
   std::uint32_t asked[PhysContactList::kCapacity] = {};
   std::uint32_t askedCount = 0;
   bool crushed = false;
@@ -455,45 +451,42 @@ bool Tav_HeroAirMoves::stompEnemiesBelow() {
     Actor* target = resolveActorHandle(ObjectHandle(handle));
     if (target == nullptr) continue;
     EventInteractionQuery query;
-    query.setSender(m_hero.getActor()->getHandle());
+    query.setSender(m_rig.actor()->getHandle());
     target->onEvent(&query);
     if (query.m_answer != 1) continue;
     EventCrushed crush;
-    crush.setSender(m_hero.getActor()->getHandle());
-    crush.m_words[0] = m_hero.body().isShrunk() ? 0u : 1u;
-    crush.m_words[1] = std::bit_cast<std::uint32_t>(m_hero.gravity().getDir().x);
-    crush.m_words[2] = std::bit_cast<std::uint32_t>(m_hero.gravity().getDir().y);
+    crush.setSender(m_rig.actor()->getHandle());
+    crush.m_words[0] = m_body.isShrunk() ? 0u : 1u;
+    crush.m_words[1] = std::bit_cast<std::uint32_t>(m_gravity.getDir().x);
+    crush.m_words[2] = std::bit_cast<std::uint32_t>(m_gravity.getDir().y);
     crush.m_words[3] = std::bit_cast<std::uint32_t>(contact.m_point.x);
     crush.m_words[4] = std::bit_cast<std::uint32_t>(contact.m_point.y);
     crush.m_words[5] = std::bit_cast<std::uint32_t>(pos.z);
     target->onEvent(&crush);
     // he bounces up off it, drawn over it
-    m_hero.impulses().setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(),
-                                 m_hero.gravity().getDir() * -1.0f, m_hero.physics()->getSpeed());
-    m_hero.impulses().impulse().target = contact.m_point;
+    m_listener.onStompBounce(m_gravity.getDir() * -1.0f, m_rig.physics()->getSpeed(), contact.m_point);
     if (d.m_stompHoverFallTime != 0.0f) {
       m_hoverFallTimer = d.m_stompHoverFallTime;
-      m_hero.physics()->setFallHold(true);
+      m_rig.physics()->setFallHold(true);
     }
-    if (m_hero.getPlayerIndex() == 0) {
+    if (m_rig.playerIndex() == 0) {
       EventQueryIsDead dead;
-      dead.setSender(m_hero.getActor()->getHandle());
+      dead.setSender(m_rig.actor()->getHandle());
       target->onEvent(&dead);
     }
     crushed = true;
   }
-  // the state takes the bounce now, or once the impulse lock lets it
-  return crushed && m_hero.impulses().getImpulseLockTime() == 0.0f;
+  return crushed;
 }
 
 // ---- walls -----------------------------------------------------------------------------
 
 bool Tav_HeroAirMoves::isGeyserBlocking() const {
-  for (std::uint32_t i = 0; i < m_hero.regions().getForceFields().m_count; ++i) {
-    Actor* owner = Actor::fromHandle(ObjectHandle(m_hero.regions().getForceFields().m_hits[i].m_ownerKey));
-    if (owner == nullptr || owner == m_hero.getActor()) continue;
+  for (std::uint32_t i = 0; i < m_regions.getForceFields().m_count; ++i) {
+    Actor* owner = Actor::fromHandle(ObjectHandle(m_regions.getForceFields().m_hits[i].m_ownerKey));
+    if (owner == nullptr || owner == m_rig.actor()) continue;
     Tav_EventQueryGeyserBehavior query;
-    query.setSender(m_hero.getActor()->getHandle());
+    query.setSender(m_rig.actor()->getHandle());
     owner->onEvent(&query);
     if (query.m_behavior != 0) return true;
   }
@@ -502,55 +495,54 @@ bool Tav_HeroAirMoves::isGeyserBlocking() const {
 
 bool Tav_HeroAirMoves::isWallJumpEdge(const PolyLine& polyline, std::int32_t edge, bool& lowWall) const {
   lowWall = false;
-  if (edge < 0 || std::uint32_t(edge) + 1 >= polyline.getPosCount() || m_hero.physics() == nullptr)
+  if (edge < 0 || std::uint32_t(edge) + 1 >= polyline.getPosCount() || m_rig.physics() == nullptr)
     return false;
   const PolyLineEdge& record = polyline.getEdgeAt(std::uint32_t(edge));
   if (const GameMaterial* material = GameMaterial::findMaterial(record.m_gameMaterial);
       material != nullptr && material->m_noWallStick != 0)
     return false;
-  if (m_hero.physics()->getEdgeOrientation(record.m_direction) != 1) return false;
-  if ((m_hero.input().getDirection() == kDirRight && record.m_direction.y < 0.0f) ||
-      (m_hero.input().getDirection() == kDirLeft && record.m_direction.y > 0.0f))
+  if (m_rig.physics()->getEdgeOrientation(record.m_direction) != 1) return false;
+  if ((m_input.getDirection() == kDirRight && record.m_direction.y < 0.0f) ||
+      (m_input.getDirection() == kDirLeft && record.m_direction.y > 0.0f))
     return true;
   // a wall that ends in ground close ahead is a low wall: a plain jump
   PolyLine* found = nullptr;
   std::int32_t foundEdge = -1;
-  const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
-  const float reach = m_hero.heroTemplate()->m_lowWallCheckDistance * m_hero.getActor()->getScale().y;
-  const bool backward = record.m_direction.dot(m_hero.gravity().getDir()) > 0.0f;
+  const Vector2 at(m_rig.actor()->getPos().x, m_rig.actor()->getPos().y);
+  const float reach = m_rig.tuning().m_lowWallCheckDistance * m_rig.actor()->getScale().y;
+  const bool backward = record.m_direction.dot(m_gravity.getDir()) > 0.0f;
   lowWall = findEdgeAheadInAngleRange(at, const_cast<PolyLine*>(&polyline), std::uint32_t(edge), backward,
-                                      m_hero.gravity().getDir() * -1.0f, &found, &foundEdge, reach, 0.0f,
-                                      m_hero.physics()->getGroundAngleLimit());
+                                      m_gravity.getDir() * -1.0f, &found, &foundEdge, reach, 0.0f,
+                                      m_rig.physics()->getGroundAngleLimit());
   return true;
 }
 
 bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
-  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return false;
-  if (m_wallRunJump && m_hero.physics()->isWallRun() && m_hero.getCurrentState() == &m_hero.stateJump())
-    return false;
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return false;
+  if (m_wallRunJump && m_rig.physics()->isWallRun() && m_rig.inState(Tav_HeroStateId::Jump)) return false;
   PolyLine* wall = nullptr;
   std::int32_t wallEdge = -1;
   bool lowWall = false;
   if (onWall) {
-    PolyLine* current = m_hero.physics()->getCurrentPolyline();
-    const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
+    PolyLine* current = m_rig.physics()->getCurrentPolyline();
+    const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
     if (current == nullptr || edge == nullptr) return false;
-    const std::int32_t index = m_hero.physics()->getEdgeIndex();
+    const std::int32_t index = m_rig.physics()->getEdgeIndex();
     if (isWallJumpEdge(*current, index, lowWall) ||
-        m_hero.physics()->getEdgeOrientation(edge->m_direction) == 2) {
+        m_rig.physics()->getEdgeOrientation(edge->m_direction) == 2) {
       wall = current;
       wallEdge = index;
     }
   } else if (PhysWorld* world = PhysWorld::instance()) {
-    const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
-    PhysShapeCircle circle(m_hero.physics()->getScaledRadius() +
-                           m_hero.getActor()->getScale().y * m_hero.heroTemplate()->m_wallJumpSearchRadius);
+    const Vector2 at(m_rig.actor()->getPos().x, m_rig.actor()->getPos().y);
+    PhysShapeCircle circle(m_rig.physics()->getScaledRadius() +
+                           m_rig.actor()->getScale().y * m_rig.tuning().m_wallJumpSearchRadius);
     PhysContactList contacts;
-    world->collideBodies(at, at, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
-                         m_hero.getActor()->getPos().z);
-    const Vector2 facing = m_hero.getActor()->isFlipped() ? m_hero.gravity().getSideAxis() * -1.0f
-                                                          : m_hero.gravity().getSideAxis();
-    const Vector2 speed = m_hero.physics()->getSpeed();
+    world->collideBodies(at, at, &circle, kBodyMask, contacts, m_rig.actor()->getAngle(),
+                         m_rig.actor()->getPos().z);
+    const Vector2 facing =
+        m_rig.actor()->isFlipped() ? m_gravity.getSideAxis() * -1.0f : m_gravity.getSideAxis();
+    const Vector2 speed = m_rig.physics()->getSpeed();
     for (std::uint32_t i = 0; i < contacts.m_count && wall == nullptr; ++i) {
       const PhysContact& contact = contacts.m_contacts[i];
       PolyLine* polyline = resolvePolylineHandle(ObjectHandle(contact.m_ownerId));
@@ -563,86 +555,82 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   }
   if (wall == nullptr) return false;
   EventWallJump event;
-  event.setSender(m_hero.getActor()->getHandle());
+  event.setSender(m_rig.actor()->getHandle());
   if (Actor* owner = wall->getOwner()) owner->onEvent(&event);
   if (m_wallKickTimer > 0.0f || lowWall) {
-    m_hero.ground().endUTurn();
+    m_ground.endUTurn();
     setJumpProfile(1.0f, 1.0f, 0.0f);
-    m_hero.changeState(&m_hero.stateJump());
+    m_rig.enter(Tav_HeroStateId::Jump);
     return true;
   }
-  m_hero.ground().endUTurn();
+  m_ground.endUTurn();
   m_wallDirection = wall->getEdgeAt(std::uint32_t(wallEdge)).m_direction;
   // he turns his back to the wall as he leaves it
-  const bool wallOnRight = leftNormal(m_wallDirection).dot(m_hero.gravity().getSideAxis()) > 0.0f;
-  if (wallOnRight == m_hero.getActor()->isFlipped())
-    m_hero.ground().startUTurn(Tav_HeroGroundMoves::kUTurnGround);
-  m_hero.modes().force(kModeWallRun);
-  m_hero.physics()->resetMotionHistory();
+  const bool wallOnRight = leftNormal(m_wallDirection).dot(m_gravity.getSideAxis()) > 0.0f;
+  if (wallOnRight == m_rig.actor()->isFlipped()) m_ground.startUTurn(Tav_HeroGroundMoves::kUTurnGround);
+  m_modes.force(kModeWallRun);
+  m_rig.physics()->resetMotionHistory();
   setJumpProfile(1.0f, 1.0f, 0.0f);
-  m_wallRunJump = m_hero.physics()->isWallRun();
-  m_hero.changeState(&m_hero.stateJump());
+  m_wallRunJump = m_rig.physics()->isWallRun();
+  m_rig.enter(Tav_HeroStateId::Jump);
   return true;
 }
 
-void Tav_HeroAirMoves::updateWallRun(float dt) {
-  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
-  const Tav_PlayerControllerComponent_Template* data = m_hero.heroTemplate();
-  if (m_hero.ground().isSprinting() && m_hero.modes().get() == kModeNormal &&
-      (m_hero.isOnEdge() || m_wallRunJump) && m_hero.isPowerUpActive(Tav_PowerUpManager::kWallRun) &&
-      !m_wallRunUsed) {
+void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
+  const float dt = step.dt;
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
+  if (m_ground.isSprinting() && m_modes.get() == kModeNormal && (m_rig.onEdge() || m_wallRunJump) &&
+      m_rig.isPowerUpActive(Tav_PowerUpManager::kWallRun) && !m_wallRunUsed) {
     m_wallRunTime = data->m_wallRunTime;
   } else {
     m_wallRunTime = std::max(0.0f, m_wallRunTime - dt);
   }
-  if (m_hero.getCurrentState() != &m_hero.stateWallSlide()) {
-    m_hero.physics()->setWallRun(m_wallRunTime != 0.0f);
-    m_hero.physics()->setWallRunLeavesOnConvexDown(true);
-    m_hero.physics()->setWallRunGravity(true);
-    m_hero.physics()->setWallRunDirection(Vector2(m_hero.input().getRaw().x, 0.0f));
+  if (!m_rig.inState(Tav_HeroStateId::WallSlide)) {
+    m_rig.physics()->setWallRun(m_wallRunTime != 0.0f);
+    m_rig.physics()->setWallRunLeavesOnConvexDown(true);
+    m_rig.physics()->setWallRunGravity(true);
+    m_rig.physics()->setWallRunDirection(Vector2(m_input.getRaw().x, 0.0f));
   }
-  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
-  const std::uint32_t kind = edge != nullptr ? m_hero.physics()->getEdgeOrientation(edge->m_direction) : 0u;
+  const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
+  const std::uint32_t kind = edge != nullptr ? m_rig.physics()->getEdgeOrientation(edge->m_direction) : 0u;
   if (m_wallRunTime != 0.0f && edge != nullptr && kind != 0) {
-    const Vector2 speed = m_hero.physics()->getSpeed();
-    if (m_hero.ground().wasOnGroundLastFrame()) {
-      if (kind == 2 && m_hero.input().getDirection() == kDirDown) {
+    const Vector2 speed = m_rig.physics()->getSpeed();
+    if (m_ground.wasOnGroundLastFrame()) {
+      if (kind == 2 && m_input.getDirection() == kDirDown) {
         m_wallRunTime = 0.0f;
-        m_hero.physics()->setWallRun(false);
-        m_hero.physics()->unstickFromEdge(false);
+        m_rig.physics()->setWallRun(false);
+        m_rig.physics()->unstickFromEdge(false);
       } else {
         m_wallRunFlag = true;
         if (speed.x > kWallRunReportSpeed || speed.x < -kWallRunReportSpeed) reportRunDirection(speed.x);
       }
     } else {
-      m_hero.ground().setCompactShape(false);
-      const float fall = speed.dot(m_hero.gravity().getDir());
+      m_ground.setCompactShape(false);
+      const float fall = speed.dot(m_gravity.getDir());
       if (kind == 1 && fall > 0.0f) {
         if (fall > data->m_wallSlideMinFallSpeed) {
-          setWallSlideEdge(ObjectHandle(m_hero.physics()->getPolylineHandle()),
-                           m_hero.physics()->getEdgeIndex());
-          m_hero.changeState(&m_hero.stateWallSlide());
+          setWallSlideEdge(ObjectHandle(m_rig.physics()->getPolylineHandle()),
+                           m_rig.physics()->getEdgeIndex());
+          m_rig.enter(Tav_HeroStateId::WallSlide);
         } else {
           Vector2 reversed = speed * -1.0f;
           const float length = reversed.length();
           if (length > 0.0f && length < data->m_wallRunMinSpeed)
             reversed = reversed * (data->m_wallRunMinSpeed / length);
-          m_hero.physics()->setSpeed(reversed);
-          m_hero.ground().faceDirection(
-              reversed.dot(m_hero.gravity().getSideAxis()) *
-                          (m_hero.gravity().getSideAxis().x >= 0.0f ? 1.0f : -1.0f) <
-                      0.0f
-                  ? kDirLeft
-                  : kDirRight);
+          m_rig.physics()->setSpeed(reversed);
+          m_ground.faceDirection(reversed.dot(m_gravity.getSideAxis()) *
+                                             (m_gravity.getSideAxis().x >= 0.0f ? 1.0f : -1.0f) <
+                                         0.0f
+                                     ? kDirLeft
+                                     : kDirRight);
         }
       }
     }
   }
-  const bool keeps =
-      m_hero.input().isUnchanged() && m_hero.input().getBlock().sprintHeld != 0 &&
-      (m_hero.getCurrentState() == &m_hero.stateIdle() || m_hero.getCurrentState() == &m_hero.stateJump() ||
-       m_hero.getCurrentState() == &m_hero.stateHitRelease() ||
-       m_hero.getCurrentState() == &m_hero.stateFalling());
+  const bool keeps = m_input.isUnchanged() && m_input.getBlock().sprintHeld != 0 &&
+                     (m_rig.inState(Tav_HeroStateId::Idle) || m_rig.inState(Tav_HeroStateId::Jump) ||
+                      m_rig.inState(Tav_HeroStateId::HitRelease) || m_rig.inState(Tav_HeroStateId::Falling));
   if (!keeps) m_wallRunFlag = false;
 }
 
@@ -655,23 +643,22 @@ bool Tav_HeroAirMoves::isWallEdgeUsable(ObjectHandle polylineHandle, std::int32_
                                         bool skipLowGroundTest) const {
   PolyLine* polyline = resolvePolylineHandle(polylineHandle);
   if (polyline == nullptr || edge < 0 || std::uint32_t(edge) + 1 >= polyline->getPosCount() ||
-      m_hero.physics() == nullptr || m_hero.getActor() == nullptr)
+      m_rig.physics() == nullptr || m_rig.actor() == nullptr)
     return false;
   const PolyLineEdge& record = polyline->getEdgeAt(std::uint32_t(edge));
-  if (m_hero.physics()->getEdgeOrientation(record.m_direction) != 1) return false;
+  if (m_rig.physics()->getEdgeOrientation(record.m_direction) != 1) return false;
   if (const Tav_GameMaterial_Template* material =
           Tav_GameMaterial_Template::findGameMaterial(record.m_gameMaterial);
       material != nullptr && !material->isHarmless())
     return false;
   if (skipLowGroundTest) return true;
-  const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
-  const float reach = m_hero.heroTemplate()->m_wallSlideLowGroundDistance;
+  const Vector2 at(m_rig.actor()->getPos().x, m_rig.actor()->getPos().y);
+  const float reach = m_rig.tuning().m_wallSlideLowGroundDistance;
   for (const bool backward : {false, true}) {
     PolyLine* found = nullptr;
     std::int32_t foundEdge = -1;
-    if (findEdgeAheadInAngleRange(at, polyline, std::uint32_t(edge), backward,
-                                  m_hero.gravity().getDir() * -1.0f, &found, &foundEdge, reach, 0.0f,
-                                  m_hero.physics()->getGroundAngleLimit()))
+    if (findEdgeAheadInAngleRange(at, polyline, std::uint32_t(edge), backward, m_gravity.getDir() * -1.0f,
+                                  &found, &foundEdge, reach, 0.0f, m_rig.physics()->getGroundAngleLimit()))
       return false;
   }
   return true;
@@ -684,18 +671,17 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
   wallEdge = -1;
   groundContact = false;
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return false;
-  const Vector2 at(m_hero.getActor()->getPos().x, m_hero.getActor()->getPos().y);
-  PhysShapeCircle circle(m_hero.physics()->getScaledRadius() +
-                         m_hero.heroTemplate()->m_wallSlideSearchRadius);
+  if (world == nullptr || m_rig.physics() == nullptr || m_rig.actor() == nullptr) return false;
+  const Vector2 at(m_rig.actor()->getPos().x, m_rig.actor()->getPos().y);
+  PhysShapeCircle circle(m_rig.physics()->getScaledRadius() + m_rig.tuning().m_wallSlideSearchRadius);
   PhysContactList contacts;
-  world->collideBodies(at, at, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
-                       m_hero.getActor()->getPos().z);
-  bool flipped = m_hero.getActor()->isFlipped();
-  if (m_hero.ground().isUTurning() && !m_hero.ground().isUTurnCompleted()) flipped = !flipped;
-  const Vector2 facing = flipped ? m_hero.gravity().getSideAxis() * -1.0f : m_hero.gravity().getSideAxis();
+  world->collideBodies(at, at, &circle, kBodyMask, contacts, m_rig.actor()->getAngle(),
+                       m_rig.actor()->getPos().z);
+  bool flipped = m_rig.actor()->isFlipped();
+  if (m_ground.isUTurning() && !m_ground.isUTurnCompleted()) flipped = !flipped;
+  const Vector2 facing = flipped ? m_gravity.getSideAxis() * -1.0f : m_gravity.getSideAxis();
   const Vector2 approach =
-      m_blockedSpeed.x != 0.0f || m_blockedSpeed.y != 0.0f ? m_blockedSpeed : m_hero.physics()->getSpeed();
+      m_blockedSpeed.x != 0.0f || m_blockedSpeed.y != 0.0f ? m_blockedSpeed : m_rig.physics()->getSpeed();
   float lowest = 0.0f;
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
@@ -705,7 +691,7 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
       continue;
     if (Actor* owner = polyline->getOwner()) {
       EventQueryCanStickOrCollide query;
-      query.setSender(m_hero.getActor()->getHandle());
+      query.setSender(m_rig.actor()->getHandle());
       owner->onEvent(&query);
       if (query.m_canStick == 0) return false;
     }
@@ -713,21 +699,21 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
     const Vector2 e = record.m_direction;
     const float t = (at - record.m_pos).dot(e);
     if ((t < 0.0f || t > record.m_length) &&
-        (contact.m_point - at).length() > m_hero.physics()->getScaledRadius())
+        (contact.m_point - at).length() > m_rig.physics()->getScaledRadius())
       continue;
-    if (m_hero.physics()->getEdgeOrientation(e) == 0) groundContact = true;
+    if (m_rig.physics()->getEdgeOrientation(e) == 0) groundContact = true;
     const Vector2 n = contact.m_normal;
     if (e.x * n.y - e.y * n.x > 0.0f) continue;
     if (!isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, skipLowGroundTest)) continue;
     if (approachTest) {
       const bool runsInto = e.x * approach.y - e.y * approach.x < -0.5f;
       const bool steers =
-          m_airControlLockRemaining == 0.0f && ((m_hero.input().getDirection() == kDirLeft && e.y < 0.0f) ||
-                                                (m_hero.input().getDirection() == kDirRight && e.y > 0.0f));
+          m_airControlLockRemaining == 0.0f && ((m_input.getDirection() == kDirLeft && e.y < 0.0f) ||
+                                                (m_input.getDirection() == kDirRight && e.y > 0.0f));
       const bool faces = facing.dot(leftNormal(e)) < 0.0f;
       if (!runsInto && !steers && !faces) continue;
     }
-    const float depth = (contact.m_point - at).dot(m_hero.gravity().getDir());
+    const float depth = (contact.m_point - at).dot(m_gravity.getDir());
     if (wallEdge < 0 || depth > lowest) {
       lowest = depth;
       wallPolyline = polyline->getHandle();
@@ -744,7 +730,7 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
 
 bool Tav_HeroAirMoves::findWallForSlide() {
   // a wall he just let go of stays let go for the leave lock
-  if (m_hero.physics() == nullptr || m_hero.physics()->isFallHeld() || m_wallLeaveLock > 0.0f ||
+  if (m_rig.physics() == nullptr || m_rig.physics()->isFallHeld() || m_wallLeaveLock > 0.0f ||
       isGeyserBlocking())
     return false;
   ObjectHandle polyline(0u);
@@ -775,10 +761,10 @@ void Tav_HeroAirMoves::storePolylineBounce(std::uint32_t polyline, std::int32_t 
 void Tav_HeroAirMoves::onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event) {
   if (event.m_polyline == 0) {
     // off every polyline: the wall run ends unless he jumped from it
-    if (!(m_hero.getCurrentState() == &m_hero.stateJump() && m_wallRunJump) && m_hero.physics() != nullptr) {
-      m_hero.physics()->setWallRun(false);
-      m_hero.physics()->setWallRunLeavesOnConvexDown(true);
-      m_hero.physics()->setWallRunGravity(true);
+    if (!(m_rig.inState(Tav_HeroStateId::Jump) && m_wallRunJump) && m_rig.physics() != nullptr) {
+      m_rig.physics()->setWallRun(false);
+      m_rig.physics()->setWallRunLeavesOnConvexDown(true);
+      m_rig.physics()->setWallRunGravity(true);
       m_wallRunTime = 0.0f;
     }
     return;
@@ -787,49 +773,49 @@ void Tav_HeroAirMoves::onStickOnPolylineUpdate(const EventStickOnPolylineUpdate&
   storePolylineBounce(event.m_polyline, event.m_edge, event.m_speed);
 }
 
-void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event) {
-  if (!m_hero.impulses().hasPendingImpulse() && ObjectHandle(event.m_polyline) != m_lastBouncedPolyline) {
+void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event, bool impulsePending) {
+  if (!impulsePending && ObjectHandle(event.m_polyline) != m_lastBouncedPolyline) {
     storePolylineBounce(event.m_polyline, event.m_edge, event.m_vector0);
     if (m_polylineBounce.hitLevel < 0 &&
-        (m_hero.getCurrentState() == &m_hero.stateJump() ||
-         m_hero.getCurrentState() == &m_hero.stateFalling()) &&
-        m_hero.physics() != nullptr)
-      m_blockedSpeed = m_hero.physics()->getSpeed();
+        (m_rig.inState(Tav_HeroStateId::Jump) || m_rig.inState(Tav_HeroStateId::Falling)) &&
+        m_rig.physics() != nullptr)
+      m_blockedSpeed = m_rig.physics()->getSpeed();
   }
-  if (m_hero.physics() == nullptr || !m_hero.physics()->isWallRun()) return;
-  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
-  if (edge != nullptr && m_hero.physics()->getEdgeOrientation(edge->m_direction) != 0) {
-    m_hero.ground().setSprinting(false);
-    m_hero.physics()->setWallRun(false);
-    m_hero.physics()->setWallRunLeavesOnConvexDown(true);
+  if (m_rig.physics() == nullptr || !m_rig.physics()->isWallRun()) return;
+  const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
+  if (edge != nullptr && m_rig.physics()->getEdgeOrientation(edge->m_direction) != 0) {
+    m_ground.setSprinting(false);
+    m_rig.physics()->setWallRun(false);
+    m_rig.physics()->setWallRunLeavesOnConvexDown(true);
     m_wallRunTime = 0.0f;
-    m_hero.physics()->unstickFromEdge(false);
+    m_rig.physics()->unstickFromEdge(false);
   }
 }
 
-void Tav_HeroAirMoves::applyPendingPolylineBounce() {
+void Tav_HeroAirMoves::applyPendingPolylineBounce(bool impulsePending) {
   if (m_polylineBounce.hitLevel < 0) return;
-  if (!m_hero.impulses().hasPendingImpulse()) {
+  if (!impulsePending) {
     Tav_HeroImpulseKind kind = Tav_HeroImpulseKind::PolylineBounce;
     Vector2 direction(-m_polylineBounce.edgeDirection.y, m_polylineBounce.edgeDirection.x);
     if (const Tav_GameMaterial_Template* material =
             Tav_GameMaterial_Template::findGameMaterial(m_polylineBounce.material)) {
       if (material->m_upward != 0) {
         kind = Tav_HeroImpulseKind::UpwardPolylineBounce;
-        direction = m_hero.gravity().getDir() * -1.0f;
+        direction = m_gravity.getDir() * -1.0f;
       } else {
         kind = impulseKindOf(material->getBounceKind());
       }
     }
     const ObjectHandle bounced = m_polylineBounce.polyline;
-    m_hero.impulses().setImpulse(std::uint32_t(m_polylineBounce.hitLevel), kind, m_polylineBounce.material,
-                                 direction, m_polylineBounce.speed);
+    const bool took =
+        m_listener.onPolylineBounce(std::uint32_t(m_polylineBounce.hitLevel), kind, m_polylineBounce.material,
+                                    direction, m_polylineBounce.speed);
     m_lastBouncedPolyline = bounced;
-    if (m_hero.impulses().hasPendingImpulse() || m_hero.impulses().impulse().hitLevel > 0) {
+    if (took) {
       if (const PolyLine* line = resolvePolylineHandle(bounced)) {
         if (Actor* owner = line->getOwner()) {
           EventBouncedOnPolyline event(bounced.value(), m_polylineBounce.edge, direction);
-          event.setSender(m_hero.getActor()->getHandle());
+          event.setSender(m_rig.actor()->getHandle());
           owner->onEvent(&event);
         }
       }

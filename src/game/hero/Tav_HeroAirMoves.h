@@ -9,34 +9,68 @@
 // leaves the ground, a fall's landing and the window of acrobatic moves.
 //
 // His controller owns it, runs its timers every frame and hands it the
-// physics' polyline events; it reads the hero through the controller's
-// public face and moves him only through his physics.
+// physics' polyline events; it moves him only through his physics. It stands
+// on the air floor (Tav_HeroRig.h), on the base, the regions he is in, the
+// carrier under him and his ground moves. What it reads of the parts above
+// (a pending impulse, the magnet's pull, whether he may stomp and where he
+// stood) its callers hand it; the impulses it throws him with and the hang's
+// say in a jump go to its listener, the controller.
 
 #include <cstdint>
 
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
+#include "game/events/Tav_HeroImpulseKind.h"
+#include "game/hero/Tav_HeroAirMovesListener.h"
 
 namespace ORV {
 
 class EventBlockedByPolyline;
 class EventStickOnPolylineUpdate;
 class PolyLine;
-class Tav_PlayerControllerComponent;
+class Tav_HeroBody;
+class Tav_HeroCarrier;
+class Tav_HeroGravity;
+class Tav_HeroGroundMoves;
+class Tav_HeroInputRoad;
+class Tav_HeroModes;
+class Tav_HeroRegions;
+class Tav_HeroRig;
+struct Tav_HeroStep;
 
 class Tav_HeroAirMoves final {
  public:
   /// The phantoms a stomp lands on.
   static constexpr std::uint32_t kStompPhantomMask = 4;
 
-  explicit Tav_HeroAirMoves(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  /// Who answers for what the air moves hand up.
+  using Listener = Tav_HeroAirMovesListener;
+
+  /// The magnet that pulls him in the air: its target actor (unset: none) and its strength.
+  struct MagnetPull {
+    ObjectHandle target{0u};
+    float strength = 0.0f;
+  };
+
+  Tav_HeroAirMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity, Tav_HeroModes& modes,
+                   Tav_HeroBody& body, const Tav_HeroRegions& regions, const Tav_HeroCarrier& carrier,
+                   Tav_HeroGroundMoves& ground, Listener& listener)
+      : m_rig(rig),
+        m_input(input),
+        m_gravity(gravity),
+        m_modes(modes),
+        m_body(body),
+        m_regions(regions),
+        m_carrier(carrier),
+        m_ground(ground),
+        m_listener(listener) {}
   Tav_HeroAirMoves(const Tav_HeroAirMoves&) = delete;
   Tav_HeroAirMoves& operator=(const Tav_HeroAirMoves&) = delete;
 
   // ---- the jump
   /// Jump impulse by movement mode, the speed kept along the side axis and the
-  /// air-control lock of the jump (on entering the jump).
+  /// air-control lock of the jump (on entering the jump); a jump from a hang is shaped by the listener.
   void performJump();
   /// The jump profile the next jump scales its impulse by (x, y) and adds its extra time.
   void setJumpProfile(float scaleX, float scaleY, float extra);
@@ -54,8 +88,9 @@ class Tav_HeroAirMoves final {
   void setAirSpeedLimits(bool on);
 
   // ---- air control
-  /// The side push of a hero in the air (plus the magnet's pull when asked).
-  void applyAirControl(bool withMagnet = false);
+  /// The side push of a hero in the air, plus the magnet's pull (none unless its target is set).
+  void applyAirControl(MagnetPull magnet);
+  void applyAirControl();
   /// The side push air control gave this frame (cleared at the start of every update).
   Vector2 getAirControlPush() const { return m_airControlPush; }
   void clearAirControlPush() { m_airControlPush = Vector2(); }
@@ -85,13 +120,15 @@ class Tav_HeroAirMoves final {
   void startHoverLift();
   /// Up winds lift the hovering hero (not past his largest rise speed), side winds carry him.
   void applyHoverWind();
-  /// Crushes what answers a crush below him as he falls fast enough, and bounces him up off it.
-  bool stompEnemiesBelow();
+  /// Crushes what answers a crush below him as he falls fast enough (swept from where he stood last
+  /// update), and bounces him up off it through the listener; nothing while held (disabled, or
+  /// walking to a point). True when he crushed something.
+  bool stompEnemiesBelow(bool held, Vector2 from);
 
   // ---- walls
   /// Runs his wall run for the frame: sticking to walls while he sprints, the report to the front
   /// end, the slide down a wall when he falls on it.
-  void updateWallRun(float dt);
+  void updateWallRun(const Tav_HeroStep& step);
   /// The wall-run jump (a jump from a run up a wall): the flag, and the running-direction report.
   bool isWallRunJump() const { return m_wallRunJump; }
   void clearWallRunJump() { m_wallRunJump = false; }
@@ -125,9 +162,11 @@ class Tav_HeroAirMoves final {
   // ---- bouncy edges
   /// A bouncy edge he touched or was blocked by waits as a polyline bounce for the next update, which
   /// turns it into an impulse; a plain edge that blocks his jump or fall keeps the speed it stopped.
+  /// While impulsePending (an impulse already waits) no edge he is blocked by waits, and the waiting
+  /// bounce is dropped.
   void onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event);
-  void onBlockedByPolyline(const EventBlockedByPolyline& event);
-  void applyPendingPolylineBounce();
+  void onBlockedByPolyline(const EventBlockedByPolyline& event, bool impulsePending);
+  void applyPendingPolylineBounce(bool impulsePending);
   /// A bouncy edge (polyline handle, edge index) met at speed waits as the bounce; a plain one is ignored.
   void storePolylineBounce(std::uint32_t polyline, std::int32_t edge, Vector2 speed);
   bool hasPendingPolylineBounce() const { return m_polylineBounce.hitLevel >= 0; }
@@ -158,8 +197,9 @@ class Tav_HeroAirMoves final {
   /// The window stays open through a jump, a slide, a power run and a U-turn; closed, the counter is 0.
   void updateAcrobaticWindow(float dt);
 
-  /// The wall timers, the jump gravity's, the fall delay's, the hover's and the lock's last frame.
-  void updateTimers(float dt);
+  /// The wall timers, the jump gravity's, the fall delay's, the hover's and the lock's last frame,
+  /// over the step's time.
+  void updateTimers(const Tav_HeroStep& step);
 
  private:
   /// A bouncy edge touched (hit level -1: none).
@@ -174,7 +214,15 @@ class Tav_HeroAirMoves final {
 
   bool isWallJumpEdge(const PolyLine& polyline, std::int32_t edge, bool& lowWall) const;
 
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  Tav_HeroInputRoad& m_input;
+  Tav_HeroGravity& m_gravity;
+  Tav_HeroModes& m_modes;
+  Tav_HeroBody& m_body;
+  const Tav_HeroRegions& m_regions;
+  const Tav_HeroCarrier& m_carrier;
+  Tav_HeroGroundMoves& m_ground;
+  Listener& m_listener;
   PolylineBounce m_polylineBounce;
   ObjectHandle m_lastBouncedPolyline{0u};
   Vector2 m_blockedSpeed;

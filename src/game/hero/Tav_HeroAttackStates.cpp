@@ -32,6 +32,7 @@
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLedge.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_HeroSwimming.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
@@ -107,7 +108,7 @@ void Tav_PlayerControllerComponent::StateHitBase::updateCommonHit(float dt) {
   if (mode == kModeRope) {
     hang().updateRopeClimbing(dt);
   } else if (!isOnEdge()) {
-    air().applyAirControl(true);
+    applyAirControlWithMagnet(air());
   }
 }
 

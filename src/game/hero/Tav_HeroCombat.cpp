@@ -22,12 +22,11 @@
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroHang.h"
-#include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroInputRoad.h"
-#include "game/hero/Tav_HeroLife.h"
-#include "game/hero/Tav_HeroScriptedMoves.h"
-#include "game/hero/Tav_HeroStates.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/rules/Tav_GameManager.h"
 
 namespace ORV {
@@ -45,7 +44,7 @@ constexpr NameId kHitLevelShakes[] = {NameId(0x7c66cd3au), NameId(0xb54c0ab4u), 
 void Tav_HeroCombat::updateAttackTimers(float dt) {
   m_attackCooldown = decrease(m_attackCooldown, dt);
   m_airAttackCooldown = decrease(m_airAttackCooldown, dt);
-  if (m_hero.isOnEdge()) m_airHitTargets.clear();
+  if (m_rig.onEdge()) m_airHitTargets.clear();
 }
 
 void Tav_HeroCombat::setAttackKind(Tav_HeroAttackKind kind, std::uint32_t level) {
@@ -86,139 +85,134 @@ void Tav_HeroCombat::forgetHits() {
 // ---- the attack starts -------------------------------------------------------------
 
 bool Tav_HeroCombat::tryStartAttack() {
-  if (!m_hero.input().isAttackBuffered()) return false;
-  return m_hero.isOnEdge() ? startGroundAttack() : startAirAttack();
+  if (!m_input.isAttackBuffered()) return false;
+  return m_rig.onEdge() ? startGroundAttack() : startAirAttack();
 }
 
 bool Tav_HeroCombat::startGroundAttack() {
-  const Tav_PlayerControllerComponent_Template& data = *m_hero.heroTemplate();
-  m_hero.ground().applyFacingRequest(m_hero.air().isWallRunning());
-  if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
-  const bool shrunk = m_hero.body().isShrunk();
+  const Tav_PlayerControllerComponent_Template& data = m_rig.tuning();
+  m_ground.applyFacingRequest(m_air.isWallRunning());
+  if (m_ground.isUTurnCompleted()) m_ground.endUTurn();
+  const bool shrunk = m_body.isShrunk();
   const auto release = [this](Tav_HeroAttackKind kind, std::uint32_t level) {
-    m_hero.input().clearAttackBuffer();
+    m_input.clearAttackBuffer();
     setAttackKind(kind, level);
-    m_hero.changeState(&m_hero.stateHitRelease());
+    m_rig.enter(Tav_HeroStateId::HitRelease);
     return true;
   };
   // on a wall or a ceiling (a wall run) the punch dashes along it
-  if (m_hero.modes().get() == Tav_PlayerControllerComponent::kModeWallRun) {
+  if (m_modes.get() == Tav_HeroNumbers::kModeWallRun) {
     if (m_attackCooldown > 0.0f) return false;
     return shrunk ? release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk)
                   : release(Tav_HeroAttackKind::GroundDash, data.m_hitLevelGround);
   }
   if (!shrunk) {
-    if (m_hero.ground().isUTurning()) return startPunchCharge();
-    if ((m_hero.body().getFlags() & Tav_PlayerControllerComponent::kFlagSlide) != 0)
+    if (m_ground.isUTurning()) return startPunchCharge();
+    if ((m_body.getFlags() & Tav_HeroNumbers::kFlagSlide) != 0)
       return release(Tav_HeroAttackKind::SlidePunch, data.m_hitLevelSlide);
-    if ((m_hero.body().getFlags() &
-         (Tav_PlayerControllerComponent::kFlagCompact | Tav_PlayerControllerComponent::kFlagAltShape)) != 0)
+    if ((m_body.getFlags() & (Tav_HeroNumbers::kFlagCompact | Tav_HeroNumbers::kFlagAltShape)) != 0)
       return release(Tav_HeroAttackKind::CompactPunch, data.m_hitLevelCompact);
-    if (!m_hero.ground().canSprint()) return startPunchCharge();
+    if (!m_ground.canSprint()) return startPunchCharge();
     if (m_attackCooldown > 0.0f) return false;
     return release(Tav_HeroAttackKind::GroundDash, data.m_hitLevelGround);
   }
-  if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirDown && !m_chargedAttack) {
+  if (m_input.getDirection() == Tav_HeroNumbers::kDirDown && !m_chargedAttack) {
     // a shrunk hero attacking downward hops first: the down punch follows in the air
     if (m_airAttackCooldown > 0.0f) return false;
-    m_hero.input().clearAttackBuffer();
-    m_hero.changeState(&m_hero.stateJump());
+    m_input.clearAttackBuffer();
+    m_rig.enter(Tav_HeroStateId::Jump);
     return false;
   }
-  if (m_attackCooldown > 0.0f ||
-      (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirUp && m_airAttackUsed))
+  if (m_attackCooldown > 0.0f || (m_input.getDirection() == Tav_HeroNumbers::kDirUp && m_airAttackUsed))
     return false;
   return release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk);
 }
 
 bool Tav_HeroCombat::startAirAttack() {
-  const Tav_PlayerControllerComponent_Template& data = *m_hero.heroTemplate();
-  const auto release = [this](Tav_HeroAttackKind kind, std::uint32_t level, PlayerControllerState* state) {
-    m_hero.input().clearAttackBuffer();
+  const Tav_PlayerControllerComponent_Template& data = m_rig.tuning();
+  const auto release = [this](Tav_HeroAttackKind kind, std::uint32_t level, Tav_HeroStateId state) {
+    m_input.clearAttackBuffer();
     setAttackKind(kind, level);
-    m_hero.changeState(state);
+    m_rig.enter(state);
     return true;
   };
-  if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirDown &&
-      !m_hero.air().isGeyserBlocking()) {
+  if (m_input.getDirection() == Tav_HeroNumbers::kDirDown && !m_air.isGeyserBlocking()) {
     if (m_airAttackCooldown > 0.0f) return false;
-    m_hero.air().endJumpGravityMode();
-    return release(Tav_HeroAttackKind::DownPunch, data.m_hitLevelDown, &m_hero.stateHitRelease());
+    m_air.endJumpGravityMode();
+    return release(Tav_HeroAttackKind::DownPunch, data.m_hitLevelDown, Tav_HeroStateId::HitRelease);
   }
-  if (m_hero.body().isShrunk()) {
-    if (m_attackCooldown > 0.0f ||
-        (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirUp && m_airAttackUsed))
+  if (m_body.isShrunk()) {
+    if (m_attackCooldown > 0.0f || (m_input.getDirection() == Tav_HeroNumbers::kDirUp && m_airAttackUsed))
       return false;
-    return release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk, &m_hero.stateHitRelease());
+    return release(Tav_HeroAttackKind::ShrunkLaunch, data.m_hitLevelShrunk, Tav_HeroStateId::HitRelease);
   }
-  if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirUp)
-    return release(Tav_HeroAttackKind::UpPunch, data.m_hitLevelUp, &m_hero.stateHitRelease());
-  if (m_hero.modes().get() != Tav_PlayerControllerComponent::kModeHover && m_hero.ground().isUTurning()) {
-    if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
-    return release(Tav_HeroAttackKind::TurnPunch, data.m_hitLevelTurn, &m_hero.stateHitRelease());
+  if (m_input.getDirection() == Tav_HeroNumbers::kDirUp)
+    return release(Tav_HeroAttackKind::UpPunch, data.m_hitLevelUp, Tav_HeroStateId::HitRelease);
+  if (m_modes.get() != Tav_HeroNumbers::kModeHover && m_ground.isUTurning()) {
+    if (m_ground.isUTurnCompleted()) m_ground.endUTurn();
+    return release(Tav_HeroAttackKind::TurnPunch, data.m_hitLevelTurn, Tav_HeroStateId::HitRelease);
   }
-  return release(Tav_HeroAttackKind::Combo, data.m_hitLevelComboAir, &m_hero.statePunchComboMitraille());
+  return release(Tav_HeroAttackKind::Combo, data.m_hitLevelComboAir, Tav_HeroStateId::PunchComboMitraille);
 }
 
 bool Tav_HeroCombat::startPunchCharge() {
-  m_hero.input().clearAttackBuffer();
-  if (!m_hero.body().isShrunk()) {
-    m_hero.changeState(&m_hero.stateHitPrepare());
+  m_input.clearAttackBuffer();
+  if (!m_body.isShrunk()) {
+    m_rig.enter(Tav_HeroStateId::HitPrepare);
     return true;
   }
   if (m_attackCooldown > 0.0f) return false;
-  m_hero.ground().endUTurn();
-  if (m_hero.input().getMoveInput().x < 0.0f)
-    m_hero.ground().faceDirection(m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped()
-                                      ? Tav_PlayerControllerComponent::kDirRight
-                                      : Tav_PlayerControllerComponent::kDirLeft);
-  m_hero.hang().releaseHang();
-  m_hero.hang().releaseRope();
-  m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
-  setAttackKind(Tav_HeroAttackKind::ShrunkLaunch, m_hero.heroTemplate()->m_hitLevelShrunk);
-  m_hero.changeState(&m_hero.stateHitRelease());
+  m_ground.endUTurn();
+  if (m_input.getMoveInput().x < 0.0f)
+    m_ground.faceDirection(m_rig.actor() != nullptr && m_rig.actor()->isFlipped()
+                               ? Tav_HeroNumbers::kDirRight
+                               : Tav_HeroNumbers::kDirLeft);
+  m_hang.releaseHang();
+  m_hang.releaseRope();
+  m_modes.change(Tav_HeroNumbers::kModeNormal);
+  setAttackKind(Tav_HeroAttackKind::ShrunkLaunch, m_rig.tuning().m_hitLevelShrunk);
+  m_rig.enter(Tav_HeroStateId::HitRelease);
   return true;
 }
 
 bool Tav_HeroCombat::startSprintAttack() {
   if (m_attackCooldown > 0.0f) return false;
-  if (m_hero.ground().isUTurnCompleted()) m_hero.ground().endUTurn();
-  m_hero.input().clearAttackBuffer();
-  setAttackKind(Tav_HeroAttackKind::GroundDash, m_hero.heroTemplate()->m_hitLevelGround);
-  m_hero.changeState(&m_hero.stateHitRelease());
+  if (m_ground.isUTurnCompleted()) m_ground.endUTurn();
+  m_input.clearAttackBuffer();
+  setAttackKind(Tav_HeroAttackKind::GroundDash, m_rig.tuning().m_hitLevelGround);
+  m_rig.enter(Tav_HeroStateId::HitRelease);
   return true;
 }
 
 bool Tav_HeroCombat::startChargeRelease() {
-  m_hero.input().clearAttackBuffer();
-  setAttackKind(Tav_HeroAttackKind::TurnPunch, m_hero.heroTemplate()->m_hitLevelTurnCharged);
-  m_hero.changeState(&m_hero.stateHitRelease());
+  m_input.clearAttackBuffer();
+  setAttackKind(Tav_HeroAttackKind::TurnPunch, m_rig.tuning().m_hitLevelTurnCharged);
+  m_rig.enter(Tav_HeroStateId::HitRelease);
   return true;
 }
 
 Vector3 Tav_HeroCombat::getStimBonePosition(Vector3 fallback) const {
-  if (m_hero.getActor() == nullptr) return fallback;
-  const AnimLightComponent* light = m_hero.animated();
+  if (m_rig.actor() == nullptr) return fallback;
+  const AnimLightComponent* light = m_rig.animated();
   if (light == nullptr)
-    light = dynamic_cast<const AnimLightComponent*>(m_hero.getActor()->getAnimLightComponent());
-  if (light == nullptr || !m_hero.heroTemplate()->m_punchFxBone.isValid()) return fallback;
+    light = dynamic_cast<const AnimLightComponent*>(m_rig.actor()->getAnimLightComponent());
+  if (light == nullptr || !m_rig.tuning().m_punchFxBone.isValid()) return fallback;
   if (m_punchBoneIndex == 0xFFFFFFFFu) {
-    const std::int32_t index = light->getBoneIndex(m_hero.heroTemplate()->m_punchFxBone);
+    const std::int32_t index = light->getBoneIndex(m_rig.tuning().m_punchFxBone);
     if (index < 0) return fallback;
     m_punchBoneIndex = static_cast<std::uint32_t>(index);
   }
   Vector3 out;
   if (!light->getBonePosition3D(static_cast<std::int32_t>(m_punchBoneIndex), out, true)) return fallback;
-  out.z = m_hero.getActor()->getPos().z;
+  out.z = m_rig.actor()->getPos().z;
   return out;
 }
 
 // ---- hits received -----------------------------------------------------------------
 
 void Tav_HeroCombat::receivePunch(const PunchStim& stim) {
-  if (m_hero.getActor() == nullptr || stim.getSender() == m_hero.getActor()->getHandle() ||
-      m_hero.life().isDisabled() || m_hero.life().isInSequence() || m_hero.scripted().isWalkingToPoint() ||
-      m_hero.isDeadOrDisabled())
+  if (m_rig.actor() == nullptr || stim.getSender() == m_rig.actor()->getHandle() ||
+      m_listener.isHeldOutOfPlay() || m_rig.isDeadOrDisabled())
     return;
   if (m_hitCooldown > 0.0f && m_hitProtection > 0.0f) return;
   // the notice goes out before the factions are asked: listeners count every punch that reached him
@@ -226,20 +220,19 @@ void Tav_HeroCombat::receivePunch(const PunchStim& stim) {
     EventHurtNotification hurt;
     hurt.setSender(ObjectHandle(0u));
     hurt.m_attacker = stim.getSender();
-    hurt.m_victim = m_hero.getActor()->getHandle();
+    hurt.m_victim = m_rig.actor()->getHandle();
     hurt.m_level = static_cast<std::int32_t>(stim.m_level);
     events->broadcast(&hurt);
   }
   std::uint32_t hurts = 0;
-  if (!queryStimFactionHitBits(stim, static_cast<std::int32_t>(m_hero.getFaction()), &hurts)) return;
+  if (!queryStimFactionHitBits(stim, static_cast<std::int32_t>(m_rig.faction()), &hurts)) return;
   // while the cooldown runs a hit still knocks him back but takes no hit point
   if (m_hitCooldown > 0.0f) hurts = 0;
-  if (hurts != 0 && m_hero.getPlayerIndex() == 0) {
+  if (hurts != 0 && m_rig.playerIndex() == 0) {
     if (Tav_GameManager* game = Tav_GameManager::instance()) game->getPlayer().m_deadSoul = 1;
   }
-  const Vector3 pos = m_hero.getActor()->getPos();
-  m_receivedHit.attacker =
-      Tav_PlayerControllerComponent::isSet(stim.m_hitter) ? stim.m_hitter : stim.getSender();
+  const Vector3 pos = m_rig.actor()->getPos();
+  m_receivedHit.attacker = Tav_HeroNumbers::isSet(stim.m_hitter) ? stim.m_hitter : stim.getSender();
   m_receivedHit.level = stim.m_level;
   m_receivedHit.damage = hurts != 0 ? stim.m_level + 1 : 0;
   m_receivedHit.direction = stim.getDirection();
@@ -250,7 +243,7 @@ void Tav_HeroCombat::receivePunch(const PunchStim& stim) {
   }
   if (stim.m_level >= 100) {
     // the next update kills him (cause 1): the hit test of the states never sees this hit
-    m_hero.requestInstantKill();
+    m_listener.onDeadlyHit();
     return;
   }
   if (stim.m_contacts.m_count == 0) {
@@ -264,41 +257,36 @@ void Tav_HeroCombat::receivePunch(const PunchStim& stim) {
   }
   if (stim.m_hitType == static_cast<std::int32_t>(PunchHitType::Push)) {
     // a push throws him away from the stim, or along its direction: the reaction reads the impulse
-    m_hero.impulses().clearImpulse();
-    m_hero.impulses().impulse().sender = stim.getSender();
-    m_hero.impulses().impulse().direction =
-        stim.m_radialDirection != 0 ? stim.getDirectionFor(Vector2(pos.x, pos.y)) : stim.getDirection();
-    m_hero.impulses().impulse().kind = Tav_HeroImpulseKind::UpBounce;
-    m_hero.impulses().impulse().speed =
-        m_hero.physics() != nullptr ? m_hero.physics()->getSpeed() : Vector2();
-    m_hero.impulses().impulse().target = Vector2(m_receivedHit.position.x, m_receivedHit.position.y);
-    m_hero.impulses().impulse().hitLevel = stim.m_level;
-    m_hero.impulses().impulse().factor = stim.m_factor;
+    m_listener.onPushingHit(
+        stim.getSender(),
+        stim.m_radialDirection != 0 ? stim.getDirectionFor(Vector2(pos.x, pos.y)) : stim.getDirection(),
+        m_rig.physics() != nullptr ? m_rig.physics()->getSpeed() : Vector2(),
+        Vector2(m_receivedHit.position.x, m_receivedHit.position.y), stim.m_level, stim.m_factor);
   }
-  if (m_hero.getCurrentState() == &m_hero.stateHitReceive()) {
-    m_hero.stateHitReceive().restartHit();
+  if (m_rig.inState(Tav_HeroStateId::HitReceive)) {
+    m_rig.machine().restartHitReaction();
   } else {
-    m_hero.changeState(&m_hero.stateHitReceive());
+    m_rig.enter(Tav_HeroStateId::HitReceive);
   }
   if (Actor* attacker = Actor::fromHandle(stim.getSender())) {
     EventHitSuccessful success;
-    success.setSender(m_hero.getActor()->getHandle());
+    success.setSender(m_rig.actor()->getHandle());
     success.m_word0 = 1;
-    success.m_word1 = m_hero.isDeadOrDisabled() ? 1u : 0u;
+    success.m_word1 = m_rig.isDeadOrDisabled() ? 1u : 0u;
     attacker->onEvent(&success);
   }
 }
 
 void Tav_HeroCombat::applyReceivedHitDamage(bool loseHitPoint) {
-  if (m_hero.getActor() != nullptr) {
-    if (auto* fx = static_cast<FXControllerComponent*>(m_hero.getActor()->findFXControllerComponent())) {
+  if (m_rig.actor() != nullptr) {
+    if (auto* fx = static_cast<FXControllerComponent*>(m_rig.actor()->findFXControllerComponent())) {
       // the attacker's side of the pair is the punch of the recorded level and type
       PunchStim punch;
       punch.m_level = m_receivedHit.level;
       punch.m_hitType = m_receivedHit.hitType;
       punch.setSender(m_receivedHit.attacker);
       const NameId effect = punch.getFeedbackId();
-      const ObjectHandle self = m_hero.getActor()->getHandle();
+      const ObjectHandle self = m_rig.actor()->getHandle();
       const std::uint32_t row =
           fx->playFeedbackFxBetweenActors(&m_receivedHit.attacker, &effect, &self, nullptr);
       if (row != FXControllerComponent::kNoRow) fx->setFxPosition(row, m_receivedHit.position);
@@ -307,30 +295,30 @@ void Tav_HeroCombat::applyReceivedHitDamage(bool loseHitPoint) {
   if (m_hitCooldown > 0.0f || !loseHitPoint) return;
   // the one player record is the first player's
   Tav_GameManager* game = Tav_GameManager::instance();
-  if (game == nullptr || m_hero.getPlayerIndex() != 0 || game->getPlayer().isDead()) return;
+  if (game == nullptr || m_rig.playerIndex() != 0 || game->getPlayer().isDead()) return;
   game->getPlayer().changeHitPoints(-1, false, false);
-  m_hitCooldown = m_hero.heroTemplate()->m_hitInvulnerableTime;
-  m_hitProtection = m_hero.heroTemplate()->m_hitProtectionTime;
+  m_hitCooldown = m_rig.tuning().m_hitInvulnerableTime;
+  m_hitProtection = m_rig.tuning().m_hitProtectionTime;
 }
 
 void Tav_HeroCombat::updateAttackAim() {
   m_attackAimAngle = 0.0f;
-  if (m_hero.modes().get() == Tav_PlayerControllerComponent::kModeNormal && m_hero.isOnEdge() &&
+  if (m_modes.get() == Tav_HeroNumbers::kModeNormal && m_rig.onEdge() &&
       (m_attackKind == Tav_HeroAttackKind::ChargedPunch || m_attackKind == Tav_HeroAttackKind::Combo) &&
-      m_hero.input().getMoveInput().y > 0.5f)
+      m_input.getMoveInput().y > 0.5f)
     m_attackAimAngle = 90.0f;
 }
 
 void Tav_HeroCombat::applyDelayedDownPush(float dt) {
-  if (m_downPunchDelay <= 0.0f || m_hero.physics() == nullptr) return;
+  if (m_downPunchDelay <= 0.0f || m_rig.physics() == nullptr) return;
   m_downPunchDelay = std::max(0.0f, m_downPunchDelay - dt);
-  const Vector2 speed = m_hero.physics()->getSpeed();
-  const float along = speed.dot(m_hero.gravity().getDir());
+  const Vector2 speed = m_rig.physics()->getSpeed();
+  const float along = speed.dot(m_gravity.getDir());
   // the hop ends at once when he already comes down
   if (m_downPunchDelay > 0.0f && along <= 0.0f) return;
   m_downPunchDelay = 0.0f;
-  m_hero.physics()->setSpeed(speed - m_hero.gravity().getDir() * along);
-  m_hero.addForce(m_hero.gravity().getDir() * m_hero.heroTemplate()->m_delayedDownPush);
+  m_rig.physics()->setSpeed(speed - m_gravity.getDir() * along);
+  m_rig.addForce(m_gravity.getDir() * m_rig.tuning().m_delayedDownPush);
 }
 
 }  // namespace ORV

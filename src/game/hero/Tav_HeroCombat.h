@@ -8,7 +8,11 @@
 // to, and paid for with a hit point after the hit cooldown.
 //
 // His controller owns it, runs its timers every frame and hands it the punch
-// stims his actor hears; it reads the hero through the controller's public face.
+// stims his actor hears. It stands on the top floor (Tav_HeroRig.h), on the
+// base, his ground and air moves and hang, and enters the attack and hit
+// states by their names. Whether he is held out of play, the instant kill of
+// a deadly hit and the push a hit throws him with go through its listener,
+// the controller.
 
 #include <cstdint>
 #include <vector>
@@ -18,10 +22,18 @@
 #include "engine/core/Vector3.h"
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_HeroAttackKind.h"
+#include "game/hero/Tav_HeroCombatListener.h"
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroAirMoves;
+class Tav_HeroBody;
+class Tav_HeroGravity;
+class Tav_HeroGroundMoves;
+class Tav_HeroHang;
+class Tav_HeroInputRoad;
+class Tav_HeroModes;
+class Tav_HeroRig;
 
 class Tav_HeroCombat final {
  public:
@@ -39,7 +51,21 @@ class Tav_HeroCombat final {
     bool pending = false;
   };
 
-  explicit Tav_HeroCombat(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  /// Who answers for what his fighting reads of the parts beside it and hands to them.
+  using Listener = Tav_HeroCombatListener;
+
+  Tav_HeroCombat(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
+                 Tav_HeroModes& modes, const Tav_HeroBody& body, Tav_HeroGroundMoves& ground,
+                 Tav_HeroAirMoves& air, Tav_HeroHang& hang, Listener& listener)
+      : m_rig(rig),
+        m_input(input),
+        m_gravity(gravity),
+        m_modes(modes),
+        m_body(body),
+        m_ground(ground),
+        m_air(air),
+        m_hang(hang),
+        m_listener(listener) {}
   Tav_HeroCombat(const Tav_HeroCombat&) = delete;
   Tav_HeroCombat& operator=(const Tav_HeroCombat&) = delete;
 
@@ -125,7 +151,15 @@ class Tav_HeroCombat final {
   void updateAttackTimers(float dt);
 
  private:
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  Tav_HeroInputRoad& m_input;
+  const Tav_HeroGravity& m_gravity;
+  Tav_HeroModes& m_modes;
+  const Tav_HeroBody& m_body;
+  Tav_HeroGroundMoves& m_ground;
+  Tav_HeroAirMoves& m_air;
+  Tav_HeroHang& m_hang;
+  Listener& m_listener;
   float m_hitCooldown = 0.0f;
   float m_hitProtection = 0.0f;
   float m_attackAimAngle = 0.0f;

@@ -22,6 +22,7 @@
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"

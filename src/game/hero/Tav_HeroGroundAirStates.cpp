@@ -23,6 +23,8 @@
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLedge.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
@@ -364,7 +366,7 @@ bool Tav_PlayerControllerComponent::StateIdle::canHangFromStanding() const {
 
 bool Tav_PlayerControllerComponent::StateIdle::tryHangFromStanding() {
   Tav_HeroHang::HangRecord record;
-  if (!ledge().findHangFromStanding(record)) return false;
+  if (!ledge().findHangFromStanding(life().isOutsideCameraLimiter(), record)) return false;
   hang().setHangRecord(record);
   ground().endUTurn();
   ledge().setEdgeEndAhead(ledge().findEdgeEndAhead());
@@ -471,7 +473,7 @@ bool Tav_PlayerControllerComponent::StateJump::isPushedBack() const {
 bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
   if (checkHitAndBounce()) return true;
   if (combat().tryStartAttack()) return true;
-  if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+  if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
     hang().startHang(spot);
     return true;
   }
@@ -517,7 +519,7 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
 
 void Tav_PlayerControllerComponent::StateJump::update(float dt) {
   if (input().isJumpBuffered() && !m_justStarted && air().tryWallJump(false)) return;
-  air().applyAirControl(false);
+  air().applyAirControl();
   const Tav_HeroInputRoad::InputBlock& block = input().getBlock();
   if (!m_released) m_released = block.jumpHeld == 0 && block.hoverHeld == 0;
   if (m_rising) {
@@ -531,7 +533,7 @@ void Tav_PlayerControllerComponent::StateJump::update(float dt) {
       air().dampJumpRise();
     }
   }
-  if (!m_justStarted) air().stompEnemiesBelow();
+  if (!m_justStarted) stompEnemiesBelow(air());
   if (!ground().isUTurning() || ground().isUTurnCompleted())
     m_landingKind = landingKindFor(input().getDirection());
   m_justStarted = false;
@@ -616,11 +618,11 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
     changeState(states().idle());
     return true;
   }
-  if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+  if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
     hang().startHang(spot);
     return true;
   }
-  return air().stompEnemiesBelow();
+  return stompEnemiesBelow(air());
 }
 
 void Tav_PlayerControllerComponent::StateHelicopter::update(float dt) {
@@ -693,7 +695,7 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
       changeState(states().helicopter());
       return true;
     }
-    if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+    if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
       hang().startHang(spot);
       return true;
     }
@@ -702,12 +704,12 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
     changeState(states().wallSlide());
     return true;
   }
-  return air().stompEnemiesBelow();
+  return stompEnemiesBelow(air());
 }
 
 void Tav_PlayerControllerComponent::StateFalling::update(float dt) {
   if (!ground().isFacingFresh()) ground().applyFacingRequest(air().isWallRunning());
-  air().applyAirControl(false);
+  air().applyAirControl();
   if (m_holdMove && !m_firstFrame) m_holdMove = false;
   m_timeInState += dt;
   if (m_timeInState >= tuning().m_fallPowerRunTime) ground().setPowerRun(false);

@@ -26,8 +26,11 @@
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroInputRoad.h"
-#include "game/hero/Tav_HeroLife.h"
-#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
@@ -73,27 +76,25 @@ float angleOfUp(Vector2 down) { return std::atan2(down.x, -down.y); }
 
 /// The direction class of a signed direction along a rope (0 for none).
 std::int32_t classAlong(float a, bool vertical, Vector2 e, Vector2 g) {
-  if (a == 0.0f) return Tav_PlayerControllerComponent::kDirNone;
+  if (a == 0.0f) return Tav_HeroNumbers::kDirNone;
   if (vertical) {
     const bool downIsForward = e.dot(g) > 0.0f;
-    return (a > 0.0f) == downIsForward ? Tav_PlayerControllerComponent::kDirDown
-                                       : Tav_PlayerControllerComponent::kDirUp;
+    return (a > 0.0f) == downIsForward ? Tav_HeroNumbers::kDirDown : Tav_HeroNumbers::kDirUp;
   }
   const bool rightIsForward = g.x * e.y - g.y * e.x > 0.0f;
-  return (a > 0.0f) == rightIsForward ? Tav_PlayerControllerComponent::kDirRight
-                                      : Tav_PlayerControllerComponent::kDirLeft;
+  return (a > 0.0f) == rightIsForward ? Tav_HeroNumbers::kDirRight : Tav_HeroNumbers::kDirLeft;
 }
 
 /// The sign along a rope of a direction class.
 float signAlong(std::int32_t k, bool vertical, Vector2 e, Vector2 g) {
   if (vertical) {
-    if (k == Tav_PlayerControllerComponent::kDirDown) return e.dot(g) > 0.0f ? 1.0f : -1.0f;
-    if (k == Tav_PlayerControllerComponent::kDirUp) return e.dot(g) > 0.0f ? -1.0f : 1.0f;
+    if (k == Tav_HeroNumbers::kDirDown) return e.dot(g) > 0.0f ? 1.0f : -1.0f;
+    if (k == Tav_HeroNumbers::kDirUp) return e.dot(g) > 0.0f ? -1.0f : 1.0f;
     return 0.0f;
   }
   const float forward = g.x * e.y - g.y * e.x > 0.0f ? 1.0f : -1.0f;
-  if (k == Tav_PlayerControllerComponent::kDirRight) return forward;
-  if (k == Tav_PlayerControllerComponent::kDirLeft) return -forward;
+  if (k == Tav_HeroNumbers::kDirRight) return forward;
+  if (k == Tav_HeroNumbers::kDirLeft) return -forward;
   return 0.0f;
 }
 
@@ -119,28 +120,29 @@ Tav_HeroEffects::Held Tav_HeroHang::heldForEffects() const {
   return {hanging ? m_hangPolyline : m_ropePolyline, hanging ? m_hangEdge : m_ropeEdge};
 }
 
-void Tav_HeroHang::updateHangTimers(float dt) {
+void Tav_HeroHang::updateHangTimers(const Tav_HeroStep& step) {
+  const float dt = step.dt;
   m_ropeRegrabTime = std::max(0.0f, m_ropeRegrabTime - dt);
   m_hangRegrabTime = std::max(0.0f, m_hangRegrabTime - dt);
   m_hangLeaveLockTime = std::max(0.0f, m_hangLeaveLockTime - dt);
 }
 
 void Tav_HeroHang::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab) const {
-  sendHanging(polyline, edge, grab, m_hero.physics() != nullptr ? m_hero.physics()->getSpeed() : Vector2());
+  sendHanging(polyline, edge, grab, m_rig.physics() != nullptr ? m_rig.physics()->getSpeed() : Vector2());
 }
 
 void Tav_HeroHang::sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab, Vector2 speed) const {
   const PolyLine* line = resolvePolylineHandle(polyline);
   Actor* owner = line != nullptr ? line->getOwner() : nullptr;
-  if (owner == nullptr || m_hero.getActor() == nullptr) return;
+  if (owner == nullptr || m_rig.actor() == nullptr) return;
   EventHanging event;
-  event.setSender(m_hero.getActor()->getHandle());
-  event.m_actor = m_hero.getActor()->getHandle();
+  event.setSender(m_rig.actor()->getHandle());
+  event.m_actor = m_rig.actor()->getHandle();
   event.m_polyline = polyline.value();
   event.m_edge = edge;
   event.m_speed = speed;
-  if (m_hero.physics() != nullptr) event.m_weight = m_hero.physics()->getScaledWeight();
-  event.m_side = m_hero.body().isShrunk() ? 0u : 1u;
+  if (m_rig.physics() != nullptr) event.m_weight = m_rig.physics()->getScaledWeight();
+  event.m_side = m_body.isShrunk() ? 0u : 1u;
   event.m_hanging = grab ? 1u : 0u;
   event.m_ratio = m_ropePosition;
   owner->onEvent(&event);
@@ -151,16 +153,16 @@ void Tav_HeroHang::sendHanging(ObjectHandle polyline, std::int32_t edge, bool gr
 bool Tav_HeroHang::isShapeBlocked(PhysShape& shape, Vector2 from, Vector2 to, float angle,
                                   ObjectHandle skipPolyline) const {
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_hero.getActor() == nullptr) return false;
+  if (world == nullptr || m_rig.actor() == nullptr) return false;
   PhysContactList contacts;
-  world->collideBodies(from, to, &shape, kBodyMask, contacts, angle, m_hero.getActor()->getPos().z);
+  world->collideBodies(from, to, &shape, kBodyMask, contacts, angle, m_rig.actor()->getPos().z);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
     if (contact.m_edgeIndex < 0 || contact.m_ownerId == skipPolyline.value()) continue;
     PolyLine* polyline = nullptr;
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
-    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_hero.getActor()) continue;
+    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_rig.actor()) continue;
     const Tav_GameMaterial_Template* material =
         Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
     if (material == nullptr || material->m_clearancePassThrough == 0) return true;
@@ -170,17 +172,17 @@ bool Tav_HeroHang::isShapeBlocked(PhysShape& shape, Vector2 from, Vector2 to, fl
 
 bool Tav_HeroHang::isCornerHangable(const PolyLine& polyline, std::int32_t edgeIndex, bool atEnd,
                                     Vector2& hangPoint) const {
-  if (m_hero.physics() == nullptr || !validEdge(polyline, edgeIndex)) return false;
+  if (m_rig.physics() == nullptr || !validEdge(polyline, edgeIndex)) return false;
   const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
   const PolyLineEdge* beyond = neighbourEdge(polyline, edgeIndex, atEnd);
   if (beyond == nullptr) return false;
   const Vector2 e = edge.m_direction;
   const Vector2 n = beyond->m_direction;
-  if (m_hero.physics()->getEdgeOrientation(e) != 0 || m_hero.physics()->getEdgeOrientation(n) != 1)
+  if (m_rig.physics()->getEdgeOrientation(e) != 0 || m_rig.physics()->getEdgeOrientation(n) != 1)
     return false;
-  const Vector2 g = m_hero.gravity().getDir();
+  const Vector2 g = m_gravity.getDir();
   const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
-  if (tilt > m_hero.heroTemplate()->m_hangCornerMaxAngle) return false;
+  if (tilt > m_rig.tuning().m_hangCornerMaxAngle) return false;
   // the ledge must turn down into its wall, and not too shallowly
   if (atEnd ? e.x * n.y - e.y * n.x > 0.0f : n.x * e.y - n.y * e.x > 0.0f) return false;
   if (e.dot(n) > 0.8f) return false;
@@ -193,29 +195,27 @@ bool Tav_HeroHang::isHangClearanceBlocked(const PolyLine& polyline, std::int32_t
   const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
   const PolyLineEdge* beyond = neighbourEdge(polyline, edgeIndex, atEnd);
   if (beyond == nullptr) return true;
-  const float scale = m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f;
+  const float scale = m_rig.actor() != nullptr ? m_rig.actor()->getScale().x : 1.0f;
   const Vector2 corner = atEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
   const Vector2 outward = atEnd ? edge.m_direction : edge.m_direction * -1.0f;
   const Vector2 down = atEnd ? beyond->m_direction : beyond->m_direction * -1.0f;
-  const Vector2 offset = m_hero.heroTemplate()->m_hangCornerOffset;
+  const Vector2 offset = m_rig.tuning().m_hangCornerOffset;
   hangPoint = corner + outward * (offset.x * scale) + down * (offset.y * scale);
-  PhysShapeBox& box = m_hero.body().hangClearanceBox();
+  PhysShapeBox& box = m_body.hangClearanceBox();
   return isShapeBlocked(box, hangPoint, hangPoint, angleOfUp(down), ObjectHandle(0u));
 }
 
 bool Tav_HeroHang::testHangCornerCandidate(const PolyLine& polyline, std::int32_t edgeIndex, Vector2 probe,
                                            HangRecord& out) const {
-  if (m_hero.getActor() == nullptr || polyline.getOwner() == m_hero.getActor() ||
-      !validEdge(polyline, edgeIndex))
+  if (m_rig.actor() == nullptr || polyline.getOwner() == m_rig.actor() || !validEdge(polyline, edgeIndex))
     return false;
   if (m_hangRegrabTime > 0.0f && polyline.getHandle().value() == m_previousHangPolyline.value()) return false;
   const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
   const Tav_GameMaterial_Template* material =
       Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial);
   if (material != nullptr && !material->canHang()) return false;
-  if (m_hero.modes().get() != Tav_PlayerControllerComponent::kModeWallRun && m_hero.physics() != nullptr &&
-      -m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir()) >
-          m_hero.heroTemplate()->m_hangMaxRiseSpeed) {
+  if (m_modes.get() != Tav_HeroNumbers::kModeWallRun && m_rig.physics() != nullptr &&
+      -m_rig.physics()->getSpeed().dot(m_gravity.getDir()) > m_rig.tuning().m_hangMaxRiseSpeed) {
     return false;
   }
   const Vector2 start = edge.m_pos;
@@ -223,15 +223,15 @@ bool Tav_HeroHang::testHangCornerCandidate(const PolyLine& polyline, std::int32_
   const bool atEnd = (end - probe).lengthSquared() < (start - probe).lengthSquared();
   const Vector2 corner = atEnd ? end : start;
   // the corner must lie in the catch box ahead of him and up
-  const float scale = m_hero.getActor()->getScale().x;
-  const float angle = m_hero.getActor()->getAngle();
+  const float scale = m_rig.actor()->getScale().x;
+  const float angle = m_rig.actor()->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const Vector2 right(std::cos(angle), std::sin(angle));
-  float ahead = m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
-  if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirLeft) ahead = -1.0f;
-  if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirRight) ahead = 1.0f;
-  const Vector2 rel = corner - position2D(*m_hero.getActor());
-  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+  float ahead = m_rig.actor()->isFlipped() ? -1.0f : 1.0f;
+  if (m_input.getDirection() == Tav_HeroNumbers::kDirLeft) ahead = -1.0f;
+  if (m_input.getDirection() == Tav_HeroNumbers::kDirRight) ahead = 1.0f;
+  const Vector2 rel = corner - position2D(*m_rig.actor());
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
   if (std::fabs(rel.dot(right) * ahead - d.m_hangCatchBoxSide.x * scale) > d.m_hangCatchBox.x * scale)
     return false;
   if (std::fabs(rel.dot(up) - d.m_hangCatchBoxSide.y * scale) > d.m_hangCatchBox.y * scale) return false;
@@ -247,8 +247,8 @@ bool Tav_HeroHang::testHangCornerCandidate(const PolyLine& polyline, std::int32_
 }
 
 bool Tav_HeroHang::testHangEdgeCandidate(ObjectHandle polylineHandle, std::int32_t edgeIndex, bool useEnd,
-                                         HangRecord& out) {
-  if (m_hero.life().isOutsideCameraLimiter()) return false;
+                                         bool offCamera, HangRecord& out) {
+  if (offCamera) return false;
   const PolyLine* polyline = resolvePolylineHandle(polylineHandle);
   if (polyline == nullptr || !validEdge(*polyline, edgeIndex)) return false;
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(edgeIndex));
@@ -267,8 +267,7 @@ bool Tav_HeroHang::testHangEdgeCandidate(ObjectHandle polylineHandle, std::int32
 
 bool Tav_HeroHang::testRopeCandidate(const PolyLine& polyline, std::int32_t edgeIndex, Vector2 probe,
                                      HangRecord& out) const {
-  if (m_hero.getActor() == nullptr || polyline.getOwner() == m_hero.getActor() ||
-      !validEdge(polyline, edgeIndex))
+  if (m_rig.actor() == nullptr || polyline.getOwner() == m_rig.actor() || !validEdge(polyline, edgeIndex))
     return false;
   const PolyLineEdge& edge = polyline.getEdgeAt(std::uint32_t(edgeIndex));
   // a rope is an edge whose material allows ropes (one without a material is none)
@@ -276,47 +275,46 @@ bool Tav_HeroHang::testRopeCandidate(const PolyLine& polyline, std::int32_t edge
       Tav_GameMaterial_Template::findGameMaterial(edge.m_gameMaterial);
   if (material == nullptr || !material->canGrabRope() || material->m_hangAllowed != 0) return false;
   if (m_ropeRegrabTime > 0.0f && polyline.getHandle().value() == m_previousRope.value()) return false;
-  if (material->m_verticalRope == 0 && m_hero.physics() != nullptr &&
-      -m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir()) >
-          m_hero.heroTemplate()->m_hangMaxRiseSpeed) {
+  if (material->m_verticalRope == 0 && m_rig.physics() != nullptr &&
+      -m_rig.physics()->getSpeed().dot(m_gravity.getDir()) > m_rig.tuning().m_hangMaxRiseSpeed) {
     return false;
   }
   const float length = edge.m_length;
   const float t =
       length <= 0.0f ? 0.0f : std::clamp((probe - edge.m_pos).dot(edge.m_direction), 0.0f, length);
   const Vector2 point = edge.m_pos + edge.m_direction * t;
-  if ((point - probe).length() > m_hero.heroTemplate()->m_ropeGrabDistance) return false;
-  if (isRopeGrabBlocked(point, angleOfUp(m_hero.gravity().getDir()))) return false;
+  if ((point - probe).length() > m_rig.tuning().m_ropeGrabDistance) return false;
+  if (isRopeGrabBlocked(point, angleOfUp(m_gravity.getDir()))) return false;
   out = HangRecord();
   out.point = point;
   out.polyline = polyline.getHandle();
   out.edge = edgeIndex;
-  out.startCorner = !m_hero.getActor()->isFlipped();
+  out.startCorner = !m_rig.actor()->isFlipped();
   out.kind = kHangRope;
   return true;
 }
 
 bool Tav_HeroHang::isRopeGrabBlocked(Vector2 point, float angle) const {
-  const Vector2 half = m_hero.heroTemplate()->m_ropeGrabBoxSize *
-                       (m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f);
-  PhysShapeBox& box = m_hero.body().ropeGrabBox();
-  const Vector2 centre = point + m_hero.gravity().getDir() * half.y;
+  const Vector2 half =
+      m_rig.tuning().m_ropeGrabBoxSize * (m_rig.actor() != nullptr ? m_rig.actor()->getScale().x : 1.0f);
+  PhysShapeBox& box = m_body.ropeGrabBox();
+  const Vector2 centre = point + m_gravity.getDir() * half.y;
   return isShapeBlocked(box, centre, centre, angle, m_ropePolyline);
 }
 
-bool Tav_HeroHang::findHangSpot(HangRecord& out) {
+bool Tav_HeroHang::findHangSpot(bool offCamera, HangRecord& out) {
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.physics() == nullptr) return false;
-  if (m_hero.life().isOutsideCameraLimiter()) return false;
-  const float angle = m_hero.getActor()->getAngle();
+  if (world == nullptr || m_rig.actor() == nullptr || m_rig.physics() == nullptr) return false;
+  if (offCamera) return false;
+  const float angle = m_rig.actor()->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
-  if (!m_hero.air().isWallRunJump() && up.dot(m_hero.gravity().getDir() * -1.0f) < 0.5f) return false;
-  const float scale = m_hero.getActor()->getScale().x;
-  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  const Vector2 probe = position2D(*m_hero.getActor()) +
-                        up * (d.m_hangProbeHeight * scale - m_hero.physics()->getScaledRadius());
+  if (!m_air.isWallRunJump() && up.dot(m_gravity.getDir() * -1.0f) < 0.5f) return false;
+  const float scale = m_rig.actor()->getScale().x;
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
+  const Vector2 probe =
+      position2D(*m_rig.actor()) + up * (d.m_hangProbeHeight * scale - m_rig.physics()->getScaledRadius());
   PhysShapeCircle circle(d.m_hangProbeRadius * scale);
-  const float z = m_hero.getActor()->getPos().z;
+  const float z = m_rig.actor()->getPos().z;
   PhysContactList contacts;
   world->collideBodies(probe, probe, &circle, kBodyMask, contacts, angle, z);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
@@ -333,7 +331,7 @@ bool Tav_HeroHang::findHangSpot(HangRecord& out) {
     if (contact.m_edgeIndex < 0) {
       // a phantom of an actor: something to hang on when it says so
       Actor* actor = resolveActorHandle(ObjectHandle(contact.m_ownerId));
-      if (actor != nullptr && actor != m_hero.getActor() && testHangActorCandidate(*actor, probe, out))
+      if (actor != nullptr && actor != m_rig.actor() && testHangActorCandidate(*actor, probe, out))
         return true;
       continue;
     }
@@ -344,9 +342,9 @@ bool Tav_HeroHang::findHangSpot(HangRecord& out) {
 }
 
 bool Tav_HeroHang::actorSnapPointAndAngle(Actor& actor, Vector2& point, float& angle, bool& absolute) const {
-  if (m_hero.getActor() == nullptr) return false;
+  if (m_rig.actor() == nullptr) return false;
   EventQuerySnapData snap;
-  snap.setSender(m_hero.getActor()->getHandle());
+  snap.setSender(m_rig.actor()->getHandle());
   actor.onEvent(&snap);
   point = snap.getPosition();
   absolute = snap.isNotFlipped();
@@ -355,12 +353,12 @@ bool Tav_HeroHang::actorSnapPointAndAngle(Actor& actor, Vector2& point, float& a
 }
 
 bool Tav_HeroHang::testHangActorCandidate(Actor& actor, Vector2 probe, HangRecord& out) const {
-  if (m_hero.getActor() == nullptr || m_hero.physics() == nullptr) return false;
+  if (m_rig.actor() == nullptr || m_rig.physics() == nullptr) return false;
   if (m_hangRegrabTime > 0.0f && actor.getHandle() == m_previousHangActor) return false;
-  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  if (-m_hero.physics()->getSpeed().dot(m_hero.gravity().getDir()) > d.m_hangMaxRiseSpeed) return false;
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
+  if (-m_rig.physics()->getSpeed().dot(m_gravity.getDir()) > d.m_hangMaxRiseSpeed) return false;
   EventInteractionQuery query;
-  query.setSender(m_hero.getActor()->getHandle());
+  query.setSender(m_rig.actor()->getHandle());
   actor.onEvent(&query);
   if (query.m_answer != 4) return false;
   Vector2 point;
@@ -371,10 +369,10 @@ bool Tav_HeroHang::testHangActorCandidate(Actor& actor, Vector2 probe, HangRecor
   const Vector2 along(std::cos(angle), std::sin(angle));
   const Vector2 x = absolute ? along : along * -1.0f;
   const Vector2 y(-along.y, along.x);
-  const float scale = m_hero.getActor()->getScale().x;
+  const float scale = m_rig.actor()->getScale().x;
   if ((point - probe).length() > d.m_actorHangReach * scale) return false;
   const Vector2 body = point - (x * d.m_actorHangOffset.x + y * d.m_actorHangOffset.y) * scale;
-  PhysShapeBox& box = m_hero.body().actorHangClearanceBox();
+  PhysShapeBox& box = m_body.actorHangClearanceBox();
   if (isShapeBlocked(box, body, body, std::atan2(x.y, x.x), ObjectHandle(0u))) return false;
   out = HangRecord();
   out.point = point;
@@ -387,19 +385,18 @@ bool Tav_HeroHang::testHangActorCandidate(Actor& actor, Vector2 probe, HangRecor
 
 void Tav_HeroHang::startHang(const HangRecord& record) {
   m_hangRecord = record;
-  m_hero.changeState(record.kind == kHangRope ? static_cast<PlayerControllerState*>(&m_hero.stateClimbing())
-                                              : &m_hero.stateHanging());
+  m_rig.enter(record.kind == kHangRope ? Tav_HeroStateId::Climbing : Tav_HeroStateId::Hanging);
 }
 
 // ---- holding on and letting go -----------------------------------------------------------
 
 Vector2 Tav_HeroHang::restPhysics() {
-  const Vector2 previousSpeed = m_hero.physics() != nullptr ? m_hero.physics()->getSpeed() : Vector2();
-  if (m_hero.physics() != nullptr) {
-    m_hero.physics()->setSpeed(Vector2());
-    m_hero.physics()->setForce(Vector2());
-    m_hero.physics()->resetMotionHistory();
-    m_hero.physics()->setDisabled(true);
+  const Vector2 previousSpeed = m_rig.physics() != nullptr ? m_rig.physics()->getSpeed() : Vector2();
+  if (m_rig.physics() != nullptr) {
+    m_rig.physics()->setSpeed(Vector2());
+    m_rig.physics()->setForce(Vector2());
+    m_rig.physics()->resetMotionHistory();
+    m_rig.physics()->setDisabled(true);
   }
   return previousSpeed;
 }
@@ -407,35 +404,32 @@ Vector2 Tav_HeroHang::restPhysics() {
 void Tav_HeroHang::attachHang(const HangRecord& record) {
   // the ledge's owner feels the speed he caught it with, not the stop that follows
   const Vector2 previousSpeed = restPhysics();
-  if (m_hero.getCurrentState() != &m_hero.stateIdleToHang())
-    m_hero.ground().faceDirection(record.startCorner ? Tav_PlayerControllerComponent::kDirRight
-                                                     : Tav_PlayerControllerComponent::kDirLeft);
+  if (!m_rig.inState(Tav_HeroStateId::IdleToHang))
+    m_ground.faceDirection(record.startCorner ? Tav_HeroNumbers::kDirRight : Tav_HeroNumbers::kDirLeft);
   m_hangEdge = record.edge;
   m_ropePosition = record.startCorner ? 0.0f : 1.0f;
-  m_hero.ground().getRunPush() = Vector2();
+  m_ground.getRunPush() = Vector2();
   m_hangBlendRemaining = 0.1f;
-  if (Tav_PlayerControllerComponent::isSet(record.polyline)) {
+  if (Tav_HeroNumbers::isSet(record.polyline)) {
     m_hangPolyline = record.polyline;
     m_hangActor = ObjectHandle(0u);
     sendHanging(m_hangPolyline, m_hangEdge, true, previousSpeed);
-  } else if (Actor* held = resolveActorHandle(record.actor);
-             held != nullptr && m_hero.getActor() != nullptr) {
+  } else if (Actor* held = resolveActorHandle(record.actor); held != nullptr && m_rig.actor() != nullptr) {
     // he rides along with what he hangs on, and it hears that he holds it
     m_hangActor = record.actor;
-    held->getAttachedList().attach(m_hero.getActor()->getHandle());
+    held->getAttachedList().attach(m_rig.actor()->getHandle());
     Tav_EventHangOnCharacter hangOn;
-    hangOn.setSender(m_hero.getActor()->getHandle());
+    hangOn.setSender(m_rig.actor()->getHandle());
     hangOn.m_hanging = 1;
     held->onEvent(&hangOn);
   }
   m_coopHangState = record.characterHang;
-  m_hero.effects().playHangFx();
+  m_effects.playHangFx();
 }
 
 void Tav_HeroHang::attachRope(const HangRecord& record) {
   const Vector2 previousSpeed = restPhysics();
-  m_hero.ground().faceDirection(record.startCorner ? Tav_PlayerControllerComponent::kDirRight
-                                                   : Tav_PlayerControllerComponent::kDirLeft);
+  m_ground.faceDirection(record.startCorner ? Tav_HeroNumbers::kDirRight : Tav_HeroNumbers::kDirLeft);
   const PolyLine* polyline = resolvePolylineHandle(record.polyline);
   m_ropePosition = 0.0f;
   m_ropeVertical = m_ropeSlide = m_ropeThirdFlag = false;
@@ -465,80 +459,75 @@ void Tav_HeroHang::attachRope(const HangRecord& record) {
   m_hangBlendRemaining = 0.1f;
   // the rope feels the speed he caught it with
   sendHanging(m_ropePolyline, m_ropeEdge, true, previousSpeed);
-  m_hero.modes().change(Tav_PlayerControllerComponent::kModeRope);
-  m_hero.effects().playHangFx();
+  m_modes.change(Tav_HeroNumbers::kModeRope);
+  m_effects.playHangFx();
 }
 
 void Tav_HeroHang::releaseHang() {
-  if (!Tav_PlayerControllerComponent::isSet(m_hangPolyline) &&
-      !Tav_PlayerControllerComponent::isSet(m_hangActor))
-    return;
-  if (Tav_PlayerControllerComponent::isSet(m_hangPolyline)) sendHanging(m_hangPolyline, m_hangEdge, false);
-  if (Tav_PlayerControllerComponent::isSet(m_hangActor) && m_hero.getActor() != nullptr) {
+  if (!Tav_HeroNumbers::isSet(m_hangPolyline) && !Tav_HeroNumbers::isSet(m_hangActor)) return;
+  if (Tav_HeroNumbers::isSet(m_hangPolyline)) sendHanging(m_hangPolyline, m_hangEdge, false);
+  if (Tav_HeroNumbers::isSet(m_hangActor) && m_rig.actor() != nullptr) {
     if (Actor* held = resolveActorHandle(m_hangActor)) {
       Tav_EventHangOnCharacter letGo;
-      letGo.setSender(m_hero.getActor()->getHandle());
+      letGo.setSender(m_rig.actor()->getHandle());
       letGo.m_hanging = 0;
       held->onEvent(&letGo);
     }
-    m_hero.getActor()->getAttachedList().detachFromParent();
+    m_rig.actor()->getAttachedList().detachFromParent();
     // he no longer hangs on anyone: a partner on him stays, his own hold ends
     if (m_coopHangState == kCoopBoth) m_coopHangState = kCoopPartnerOnHim;
     if (m_coopHangState == kCoopOnCharacter) m_coopHangState = kCoopNone;
   }
-  m_hangRegrabTime = m_hero.heroTemplate()->m_hangRegrabDelay;
+  m_hangRegrabTime = m_rig.tuning().m_hangRegrabDelay;
   m_previousHangPolyline = m_hangPolyline;
   m_previousHangActor = m_hangActor;
   m_hangPolyline = ObjectHandle(0u);
   m_hangActor = ObjectHandle(0u);
   m_coopPartner = ObjectHandle(0u);
   m_hangEdge = -1;
-  if (m_hero.physics() != nullptr && m_hero.physics()->isDisabled()) m_hero.physics()->setDisabled(false);
+  if (m_rig.physics() != nullptr && m_rig.physics()->isDisabled()) m_rig.physics()->setDisabled(false);
 }
 
 void Tav_HeroHang::releaseRope() {
-  if (!Tav_PlayerControllerComponent::isSet(m_ropePolyline)) return;
+  if (!Tav_HeroNumbers::isSet(m_ropePolyline)) return;
   sendHanging(m_ropePolyline, m_ropeEdge, false);
-  m_ropeRegrabTime = m_hero.heroTemplate()->m_ropeRegrabDelay;
+  m_ropeRegrabTime = m_rig.tuning().m_ropeRegrabDelay;
   m_previousRope = m_ropePolyline;
   m_ropePolyline = ObjectHandle(0u);
   m_ropeEdge = -1;
   m_hangStance = 1;
-  m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
-  if (m_hero.physics() != nullptr && m_hero.physics()->isDisabled()) m_hero.physics()->setDisabled(false);
+  m_modes.change(Tav_HeroNumbers::kModeNormal);
+  if (m_rig.physics() != nullptr && m_rig.physics()->isDisabled()) m_rig.physics()->setDisabled(false);
 }
 
 void Tav_HeroHang::detachFromSwing() {
-  if (!Tav_PlayerControllerComponent::isSet(m_swingActor)) return;
-  if (m_hero.physics() != nullptr && m_hero.physics()->isDisabled()) m_hero.physics()->setDisabled(false);
-  if (Actor* swing = resolveActorHandle(m_swingActor); swing != nullptr && m_hero.getActor() != nullptr) {
+  if (!Tav_HeroNumbers::isSet(m_swingActor)) return;
+  if (m_rig.physics() != nullptr && m_rig.physics()->isDisabled()) m_rig.physics()->setDisabled(false);
+  if (Actor* swing = resolveActorHandle(m_swingActor); swing != nullptr && m_rig.actor() != nullptr) {
     Tav_EventSwingDetach detach;
-    detach.setSender(m_hero.getActor()->getHandle());
+    detach.setSender(m_rig.actor()->getHandle());
     swing->onEvent(&detach);
   }
   m_swingActor = ObjectHandle(0u);
 }
 
 void Tav_HeroHang::releaseAllAttachments() {
-  const bool held = Tav_PlayerControllerComponent::isSet(m_hangPolyline) ||
-                    Tav_PlayerControllerComponent::isSet(m_hangActor) ||
-                    Tav_PlayerControllerComponent::isSet(m_ropePolyline) ||
-                    Tav_PlayerControllerComponent::isSet(m_swingActor);
+  const bool held = Tav_HeroNumbers::isSet(m_hangPolyline) || Tav_HeroNumbers::isSet(m_hangActor) ||
+                    Tav_HeroNumbers::isSet(m_ropePolyline) || Tav_HeroNumbers::isSet(m_swingActor);
   releaseHang();
   releaseRope();
   detachFromSwing();
-  if (m_hero.modes().get() == Tav_PlayerControllerComponent::kModeHanging ||
-      m_hero.modes().get() == Tav_PlayerControllerComponent::kModeRope ||
-      m_hero.modes().get() == Tav_PlayerControllerComponent::kModeSwing)
-    m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
+  if (m_modes.get() == Tav_HeroNumbers::kModeHanging || m_modes.get() == Tav_HeroNumbers::kModeRope ||
+      m_modes.get() == Tav_HeroNumbers::kModeSwing)
+    m_modes.change(Tav_HeroNumbers::kModeNormal);
   // only what he held lets go of him: a hero standing on the ground stays on it
-  if (held && m_hero.physics() != nullptr) m_hero.physics()->unstickFromEdge(false);
+  if (held && m_rig.physics() != nullptr) m_rig.physics()->unstickFromEdge(false);
 }
 
 // ---- the hang ------------------------------------------------------------------------
 
 bool Tav_HeroHang::getHangPointAndAngle(Vector2& point, float& angle) const {
-  if (Tav_PlayerControllerComponent::isSet(m_hangActor)) {
+  if (Tav_HeroNumbers::isSet(m_hangActor)) {
     Actor* held = resolveActorHandle(m_hangActor);
     bool absolute = false;
     return held != nullptr && actorSnapPointAndAngle(*held, point, angle, absolute);
@@ -555,32 +544,32 @@ bool Tav_HeroHang::getHangPointAndAngle(Vector2& point, float& angle) const {
 }
 
 float Tav_HeroHang::handsHeight() const {
-  const float scale = m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f;
-  const float radius = m_hero.physics() != nullptr ? m_hero.physics()->getScaledRadius() : 0.0f;
-  return m_hero.heroTemplate()->m_hangProbeHeight * scale - radius;
+  const float scale = m_rig.actor() != nullptr ? m_rig.actor()->getScale().x : 1.0f;
+  const float radius = m_rig.physics() != nullptr ? m_rig.physics()->getScaledRadius() : 0.0f;
+  return m_rig.tuning().m_hangProbeHeight * scale - radius;
 }
 
 Vector2 Tav_HeroHang::hangActorPosition(Vector2 point, float angle) const {
-  const float scale = m_hero.getActor() != nullptr ? m_hero.getActor()->getScale().x : 1.0f;
+  const float scale = m_rig.actor() != nullptr ? m_rig.actor()->getScale().x : 1.0f;
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const Vector2 right(std::cos(angle), std::sin(angle));
   // out from the wall below the corner: left of a ledge's start corner, right of its end corner (while
   // he lowers himself from standing he does not face it yet)
-  float facing = m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
-  if (Tav_PlayerControllerComponent::isSet(m_hangPolyline)) facing = m_ropePosition < 0.5f ? 1.0f : -1.0f;
+  float facing = m_rig.actor() != nullptr && m_rig.actor()->isFlipped() ? -1.0f : 1.0f;
+  if (Tav_HeroNumbers::isSet(m_hangPolyline)) facing = m_ropePosition < 0.5f ? 1.0f : -1.0f;
   // under an actor he holds on straight below its snap point
-  if (Tav_PlayerControllerComponent::isSet(m_hangActor)) return point - up * handsHeight();
+  if (Tav_HeroNumbers::isSet(m_hangActor)) return point - up * handsHeight();
   // his hands where the hang probe reaches
-  return point - right * (facing * m_hero.heroTemplate()->m_hangCornerOffset.x * scale) - up * handsHeight();
+  return point - right * (facing * m_rig.tuning().m_hangCornerOffset.x * scale) - up * handsHeight();
 }
 
 void Tav_HeroHang::followHangPoint(float dt, float blend, float angle) {
-  if (m_hero.getActor() == nullptr) return;
+  if (m_rig.actor() == nullptr) return;
   Vector2 point;
   float hangAngle = angle;
   if (!getHangPointAndAngle(point, hangAngle)) return;
   const Vector2 target = hangActorPosition(point, hangAngle);
-  const Vector2 at = position2D(*m_hero.getActor());
+  const Vector2 at = position2D(*m_rig.actor());
   Vector2 next = target;
   if (m_hangBlendRemaining > dt && blend > 0.0f) {
     next = at + (target - at) * (dt / m_hangBlendRemaining);
@@ -588,12 +577,12 @@ void Tav_HeroHang::followHangPoint(float dt, float blend, float angle) {
   } else {
     m_hangBlendRemaining = 0.0f;
   }
-  m_hero.getActor()->setPositionAndAngleFrom(Vector3(next.x, next.y, m_hero.getActor()->getPos().z), angle,
-                                             &m_hero);
+  m_rig.actor()->setPositionAndAngleFrom(Vector3(next.x, next.y, m_rig.actor()->getPos().z), angle,
+                                         m_rig.component());
 }
 
 bool Tav_HeroHang::isHangValid() const {
-  if (Tav_PlayerControllerComponent::isSet(m_hangActor)) return resolveActorHandle(m_hangActor) != nullptr;
+  if (Tav_HeroNumbers::isSet(m_hangActor)) return resolveActorHandle(m_hangActor) != nullptr;
   const PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
   if (polyline == nullptr || !validEdge(*polyline, m_hangEdge)) return false;
   // the corner's shape is the hanging state's to judge; here only the room he hangs in
@@ -603,7 +592,7 @@ bool Tav_HeroHang::isHangValid() const {
 
 std::int32_t Tav_HeroHang::hangCornerOutcome() const {
   PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
-  if (polyline == nullptr || !validEdge(*polyline, m_hangEdge) || m_hero.physics() == nullptr)
+  if (polyline == nullptr || !validEdge(*polyline, m_hangEdge) || m_rig.physics() == nullptr)
     return kCornerLost;
   const bool atEnd = m_ropePosition >= 0.5f;
   PolyLine* nextPolyline = nullptr;
@@ -614,11 +603,11 @@ std::int32_t Tav_HeroHang::hangCornerOutcome() const {
   }
   const Vector2 e = polyline->getEdgeAt(std::uint32_t(m_hangEdge)).m_direction;
   const std::uint32_t beyond =
-      m_hero.physics()->getEdgeOrientation(nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction);
-  const Vector2 g = m_hero.gravity().getDir();
+      m_rig.physics()->getEdgeOrientation(nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction);
+  const Vector2 g = m_gravity.getDir();
   const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
-  if (m_hero.physics()->getEdgeOrientation(e) == 0 && beyond == 1 &&
-      tilt <= m_hero.heroTemplate()->m_hangCornerMaxAngle)
+  if (m_rig.physics()->getEdgeOrientation(e) == 0 && beyond == 1 &&
+      tilt <= m_rig.tuning().m_hangCornerMaxAngle)
     return kCornerHolds;
   // the wall below him turned into ground he can stand on
   return beyond == 0 ? kCornerStandable : kCornerLost;
@@ -626,21 +615,21 @@ std::int32_t Tav_HeroHang::hangCornerOutcome() const {
 
 bool Tav_HeroHang::findWallBelow() {
   PhysWorld* world = PhysWorld::instance();
-  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.physics() == nullptr) return false;
-  const float side = m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
-  const Vector2 centre = position2D(*m_hero.getActor()) + m_hero.gravity().getSideAxis() * (0.2f * side);
-  PhysShapeCircle circle(m_hero.physics()->getScaledRadius());
+  if (world == nullptr || m_rig.actor() == nullptr || m_rig.physics() == nullptr) return false;
+  const float side = m_rig.actor()->isFlipped() ? -1.0f : 1.0f;
+  const Vector2 centre = position2D(*m_rig.actor()) + m_gravity.getSideAxis() * (0.2f * side);
+  PhysShapeCircle circle(m_rig.physics()->getScaledRadius());
   PhysContactList contacts;
-  world->collideBodies(centre, centre, &circle, kBodyMask, contacts, m_hero.getActor()->getAngle(),
-                       m_hero.getActor()->getPos().z);
+  world->collideBodies(centre, centre, &circle, kBodyMask, contacts, m_rig.actor()->getAngle(),
+                       m_rig.actor()->getPos().z);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     const PhysContact& contact = contacts.m_contacts[i];
     PolyLine* polyline = nullptr;
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
     if (polyline == nullptr || edge == nullptr) continue;
-    if (!m_hero.air().isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, false)) return false;
-    m_hero.air().setWallSlideEdge(polyline->getHandle(), contact.m_edgeIndex);
+    if (!m_air.isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, false)) return false;
+    m_air.setWallSlideEdge(polyline->getHandle(), contact.m_edgeIndex);
     return true;
   }
   return false;
@@ -649,19 +638,19 @@ bool Tav_HeroHang::findWallBelow() {
 bool Tav_HeroHang::isHangTopBlocked() const {
   PhysWorld* world = PhysWorld::instance();
   const PolyLine* polyline = resolvePolylineHandle(m_hangPolyline);
-  if (world == nullptr || m_hero.getActor() == nullptr || m_hero.physics() == nullptr ||
-      polyline == nullptr || !validEdge(*polyline, m_hangEdge)) {
+  if (world == nullptr || m_rig.actor() == nullptr || m_rig.physics() == nullptr || polyline == nullptr ||
+      !validEdge(*polyline, m_hangEdge)) {
     return false;
   }
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(m_hangEdge));
   const bool atEnd = m_ropePosition >= 0.5f;
   const Vector2 corner = atEnd ? edge.m_pos + edge.m_vector : edge.m_pos;
   const Vector2 inward = atEnd ? edge.m_direction * -1.0f : edge.m_direction;
-  const float radius = m_hero.physics()->getScaledRadius();
-  const Vector2 centre = corner + inward * radius - m_hero.gravity().getDir() * (radius + 0.01f);
+  const float radius = m_rig.physics()->getScaledRadius();
+  const Vector2 centre = corner + inward * radius - m_gravity.getDir() * (radius + 0.01f);
   PhysShapeCircle circle(radius);
   PhysContactList contacts;
-  world->collideBodies(centre, centre, &circle, kBodyMask, contacts, 0.0f, m_hero.getActor()->getPos().z);
+  world->collideBodies(centre, centre, &circle, kBodyMask, contacts, 0.0f, m_rig.actor()->getPos().z);
   for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
     if ((contacts.m_contacts[i].m_point - centre).length() < radius - 0.001f) return true;
   }
@@ -669,65 +658,63 @@ bool Tav_HeroHang::isHangTopBlocked() const {
 }
 
 void Tav_HeroHang::startHangJump() {
-  PlayerControllerState* target = &m_hero.stateJump();
+  Tav_HeroStateId target = Tav_HeroStateId::Jump;
   if (isOnCharacter()) {
     // off a hero he hangs on: he lets go of him, and what that hero holds may not be caught again at once
     Actor* held = resolveActorHandle(m_hangActor);
-    if (held != nullptr && m_hero.getActor() != nullptr) {
+    if (held != nullptr && m_rig.actor() != nullptr) {
       Tav_EventQueryHangInfo info;
-      info.setSender(m_hero.getActor()->getHandle());
+      info.setSender(m_rig.actor()->getHandle());
       held->onEvent(&info);
-      if (Tav_PlayerControllerComponent::isSet(info.m_target)) {
+      if (Tav_HeroNumbers::isSet(info.m_target)) {
         releaseHang();
         m_ropePosition = info.m_edgePosition;
         if (info.m_onRope != 0) {
           m_previousRope = info.m_target;
-          m_ropeRegrabTime = m_hero.heroTemplate()->m_ropeRegrabDelay;
+          m_ropeRegrabTime = m_rig.tuning().m_ropeRegrabDelay;
         } else {
           m_previousHangPolyline = info.m_target;
         }
       }
     }
-    const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-    m_hero.air().setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
-                                m_hero.input().getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
-    m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
-    m_hero.changeState(target);
+    const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
+    m_air.setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
+                         m_input.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
+    m_modes.change(Tav_HeroNumbers::kModeNormal);
+    m_rig.enter(target);
     return;
   }
-  if (m_coopHangState == kCoopPartnerOnHim && m_hero.getActor() != nullptr) {
+  if (m_coopHangState == kCoopPartnerOnHim && m_rig.actor() != nullptr) {
     // the partner hanging on him is sent off with him
     if (Actor* partner = resolveActorHandle(m_coopPartner)) {
       Tav_EventHangCoopJump coopJump;
-      coopJump.setSender(m_hero.getActor()->getHandle());
+      coopJump.setSender(m_rig.actor()->getHandle());
       partner->onEvent(&coopJump);
     }
   }
-  if (Tav_PlayerControllerComponent::isSet(m_hangPolyline) ||
-      Tav_PlayerControllerComponent::isSet(m_hangActor)) {
+  if (Tav_HeroNumbers::isSet(m_hangPolyline) || Tav_HeroNumbers::isSet(m_hangActor)) {
     Vector2 point;
     float hangAngle = 0.0f;
     getHangPointAndAngle(point, hangAngle);
-    const float gravityAngle = angleOfUp(m_hero.gravity().getDir());
+    const float gravityAngle = angleOfUp(m_gravity.getDir());
     float t = angleDelta(hangAngle, gravityAngle);
-    if (m_hero.getActor() != nullptr && m_hero.getActor()->isFlipped()) t = -t;
+    if (m_rig.actor() != nullptr && m_rig.actor()->isFlipped()) t = -t;
     // pushing away from the wall turns him round
-    if (m_hero.input().getMoveInput().x < 0.0f && m_hero.getActor() != nullptr)
-      m_hero.ground().faceDirection(m_hero.getActor()->isFlipped() ? Tav_PlayerControllerComponent::kDirRight
-                                                                   : Tav_PlayerControllerComponent::kDirLeft);
-    if (t < 0.0f) target = &m_hero.stateHangToJump();
+    if (m_input.getMoveInput().x < 0.0f && m_rig.actor() != nullptr)
+      m_ground.faceDirection(m_rig.actor()->isFlipped() ? Tav_HeroNumbers::kDirRight
+                                                        : Tav_HeroNumbers::kDirLeft);
+    if (t < 0.0f) target = Tav_HeroStateId::HangToJump;
     // the hang jump: pushing away from the wall sends him off to that side
-    const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-    m_hero.air().setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
-                                m_hero.input().getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
+    const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
+    m_air.setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
+                         m_input.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
     m_hangJump = HangJump();
     m_hangJump.pending = true;
-    m_hangJump.awaySide = m_ropePosition < 0.5f ? Tav_PlayerControllerComponent::kDirLeft
-                                                : Tav_PlayerControllerComponent::kDirRight;
+    m_hangJump.awaySide = m_ropePosition < 0.5f ? Tav_HeroNumbers::kDirLeft : Tav_HeroNumbers::kDirRight;
   }
   // the hang-to-jump turn still holds on; a plain jump lets go first
-  if (target == &m_hero.stateJump()) m_hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
-  m_hero.changeState(target);
+  if (target == Tav_HeroStateId::Jump) m_modes.change(Tav_HeroNumbers::kModeNormal);
+  m_rig.enter(target);
 }
 
 // ---- ropes ---------------------------------------------------------------------------
@@ -743,8 +730,8 @@ bool Tav_HeroHang::getRopeEdge(const PolyLine*& polyline, const PolyLineEdge*& e
 void Tav_HeroHang::updateRopeClimbing(float dt) {
   const PolyLine* polyline = nullptr;
   const PolyLineEdge* edge = nullptr;
-  if (!getRopeEdge(polyline, edge) || m_hero.getActor() == nullptr) return;
-  m_hero.input().getMoveInput() = Vector2();
+  if (!getRopeEdge(polyline, edge) || m_rig.actor() == nullptr) return;
+  m_input.getMoveInput() = Vector2();
   queryRopeConstraint(*polyline);
   rotateToGravity(dt);
   pushRope(*polyline);
@@ -753,10 +740,10 @@ void Tav_HeroHang::updateRopeClimbing(float dt) {
   updateRopeReach(*polyline);
   // his hands on the rope, his body hanging below them as far as he has turned upright
   const Vector2 point = edge->m_pos + edge->m_vector * m_ropePosition;
-  const float angle = m_hero.getActor()->getAngle();
+  const float angle = m_rig.actor()->getAngle();
   const Vector2 up(-std::sin(angle), std::cos(angle));
   const Vector2 target = point - up * handsHeight();
-  const Vector2 at = position2D(*m_hero.getActor());
+  const Vector2 at = position2D(*m_rig.actor());
   Vector2 next = target;
   if (m_hangBlendRemaining > dt) {
     next = at + (target - at) * (dt / m_hangBlendRemaining);
@@ -764,34 +751,32 @@ void Tav_HeroHang::updateRopeClimbing(float dt) {
   } else {
     m_hangBlendRemaining = 0.0f;
   }
-  m_hero.getActor()->setPositionAndAngleFrom(Vector3(next.x, next.y, m_hero.getActor()->getPos().z), angle,
-                                             &m_hero);
+  m_rig.actor()->setPositionAndAngleFrom(Vector3(next.x, next.y, m_rig.actor()->getPos().z), angle,
+                                         m_rig.component());
   const PolyLine* rope = nullptr;
   const PolyLineEdge* ropeEdge = nullptr;
-  m_hero.effects().updateLianaSlideFx(m_ropeSlide && getRopeEdge(rope, ropeEdge) ? ropeEdge : nullptr,
-                                      m_ropePosition);
+  m_effects.updateLianaSlideFx(m_ropeSlide && getRopeEdge(rope, ropeEdge) ? ropeEdge : nullptr,
+                               m_ropePosition);
 }
 
 void Tav_HeroHang::rotateToGravity(float dt) {
-  if (m_hero.getActor() == nullptr ||
-      (m_hero.gravity().getDir().x == 0.0f && m_hero.gravity().getDir().y == 0.0f))
-    return;
-  const float target = m_hero.gravity().getAngle();
-  const float turn = angleDelta(m_hero.getActor()->getAngle(), target);
+  if (m_rig.actor() == nullptr || (m_gravity.getDir().x == 0.0f && m_gravity.getDir().y == 0.0f)) return;
+  const float target = m_gravity.getAngle();
+  const float turn = angleDelta(m_rig.actor()->getAngle(), target);
   if (turn == 0.0f) return;
-  const float step = m_hero.heroTemplate()->m_climbRotateRate * dt;
-  m_hero.getActor()->setAngle(
-      std::fabs(turn) < step ? target : m_hero.getActor()->getAngle() + (turn > 0.0f ? step : -step));
+  const float step = m_rig.tuning().m_climbRotateRate * dt;
+  m_rig.actor()->setAngle(std::fabs(turn) < step ? target
+                                                 : m_rig.actor()->getAngle() + (turn > 0.0f ? step : -step));
 }
 
 void Tav_HeroHang::queryRopeConstraint(const PolyLine& polyline) {
   m_ropeConstraintEdge = -1;
   m_ropeConstraintPosition = 0.0f;
   Actor* owner = polyline.getOwner();
-  if (!m_ropeVertical || owner == nullptr || m_hero.getActor() == nullptr) return;
+  if (!m_ropeVertical || owner == nullptr || m_rig.actor() == nullptr) return;
   // a swinging rope keeps each hanger at a place of its own
   EventGetPolylineConstrainedPosition query;
-  query.setSender(m_hero.getActor()->getHandle());
+  query.setSender(m_rig.actor()->getHandle());
   query.m_word0 = polyline.getHandle().value();
   query.m_edge = -1;
   query.m_ratio = 0.0f;
@@ -803,46 +788,44 @@ void Tav_HeroHang::queryRopeConstraint(const PolyLine& polyline) {
 
 void Tav_HeroHang::pushRope(const PolyLine& polyline) {
   Actor* owner = polyline.getOwner();
-  if (!m_ropeVertical || owner == nullptr || m_hero.getActor() == nullptr) return;
-  if (m_hero.input().getDirection() != Tav_PlayerControllerComponent::kDirLeft &&
-      m_hero.input().getDirection() != Tav_PlayerControllerComponent::kDirRight)
+  if (!m_ropeVertical || owner == nullptr || m_rig.actor() == nullptr) return;
+  if (m_input.getDirection() != Tav_HeroNumbers::kDirLeft &&
+      m_input.getDirection() != Tav_HeroNumbers::kDirRight)
     return;
-  const std::int32_t facing = m_hero.getActor()->isFlipped() ? Tav_PlayerControllerComponent::kDirLeft
-                                                             : Tav_PlayerControllerComponent::kDirRight;
-  m_hero.input().moveInput().x = m_hero.input().getDirection() == facing ? 1.0f : -1.0f;
+  const std::int32_t facing =
+      m_rig.actor()->isFlipped() ? Tav_HeroNumbers::kDirLeft : Tav_HeroNumbers::kDirRight;
+  m_input.moveInput().x = m_input.getDirection() == facing ? 1.0f : -1.0f;
   if (m_coopHangState == kCoopPartnerOnHim) return;
-  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  const float p = m_hero.input().getRaw().length() *
-                  (m_hero.body().isShrunk() ? d.m_ropeSwingPushShrunk : d.m_ropeSwingPush);
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
+  const float p =
+      m_input.getRaw().length() * (m_body.isShrunk() ? d.m_ropeSwingPushShrunk : d.m_ropeSwingPush);
   if (p == 0.0f) return;
-  const Vector2 right(-m_hero.gravity().getDir().y, m_hero.gravity().getDir().x);
+  const Vector2 right(-m_gravity.getDir().y, m_gravity.getDir().x);
   EventRopeSwingImpulse push;
-  push.setSender(m_hero.getActor()->getHandle());
+  push.setSender(m_rig.actor()->getHandle());
   push.m_polyline = polyline.getHandle().value();
   push.m_edge = m_ropeEdge;
   push.m_ratio = m_ropePosition;
-  push.m_weight = m_hero.physics() != nullptr ? m_hero.physics()->getScaledWeight() : 0.0f;
-  push.m_impulse =
-      right * (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirRight ? p : -p);
-  push.m_side = std::uint32_t(m_hero.body().compareScaleToInitial());
+  push.m_weight = m_rig.physics() != nullptr ? m_rig.physics()->getScaledWeight() : 0.0f;
+  push.m_impulse = right * (m_input.getDirection() == Tav_HeroNumbers::kDirRight ? p : -p);
+  push.m_side = std::uint32_t(m_body.compareScaleToInitial());
   owner->onEvent(&push);
 }
 
 void Tav_HeroHang::sendRopeSwingImpulse() {
   const PolyLine* polyline = resolvePolylineHandle(m_ropePolyline);
   Actor* owner = polyline != nullptr ? polyline->getOwner() : nullptr;
-  if (owner == nullptr || m_hero.getActor() == nullptr || !validEdge(*polyline, m_ropeEdge)) return;
-  const float angle = m_hero.getActor()->getAngle();
-  const float mirror = m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
+  if (owner == nullptr || m_rig.actor() == nullptr || !validEdge(*polyline, m_ropeEdge)) return;
+  const float angle = m_rig.actor()->getAngle();
+  const float mirror = m_rig.actor()->isFlipped() ? -1.0f : 1.0f;
   EventRopeSwingImpulse swing;
-  swing.setSender(m_hero.getActor()->getHandle());
+  swing.setSender(m_rig.actor()->getHandle());
   swing.m_polyline = polyline->getHandle().value();
   swing.m_edge = m_ropeEdge;
   swing.m_ratio = m_ropePosition;
-  swing.m_weight = m_hero.physics() != nullptr ? m_hero.physics()->getScaledWeight() : 0.0f;
-  swing.m_impulse =
-      Vector2(std::sin(angle) * mirror, std::cos(angle)) * m_hero.heroTemplate()->m_ropeSwingImpulse;
-  swing.m_side = m_hero.body().isShrunk() ? 0u : 1u;
+  swing.m_weight = m_rig.physics() != nullptr ? m_rig.physics()->getScaledWeight() : 0.0f;
+  swing.m_impulse = Vector2(std::sin(angle) * mirror, std::cos(angle)) * m_rig.tuning().m_ropeSwingImpulse;
+  swing.m_side = m_body.isShrunk() ? 0u : 1u;
   owner->onEvent(&swing);
 }
 
@@ -851,7 +834,7 @@ void Tav_HeroHang::updateRopeReach(const PolyLine& polyline) {
     m_ropeLowEndReached = true;
     return;
   }
-  const float limit = m_hero.heroTemplate()->m_ropeReachLimit;
+  const float limit = m_rig.tuning().m_ropeReachLimit;
   // the rest of his edge, the edges after it, and on into the polylines linked after it
   float below = (1.0f - m_ropePosition) * polyline.getEdgeAt(std::uint32_t(m_ropeEdge)).m_length;
   std::int32_t from = m_ropeEdge + 1;
@@ -867,65 +850,64 @@ void Tav_HeroHang::updateRopeReach(const PolyLine& polyline) {
 }
 
 void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
-  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
   const PolyLineEdge* edge = &polyline.getEdgeAt(std::uint32_t(m_ropeEdge));
-  const Vector2 g = m_hero.gravity().getDir();
+  const Vector2 g = m_gravity.getDir();
   const Vector2 e = edge->m_direction;
   // 1. the direction along the rope, its class and strength
   float a = 0.0f;
-  std::int32_t k = Tav_PlayerControllerComponent::kDirNone;
+  std::int32_t k = Tav_HeroNumbers::kDirNone;
   float s = 0.0f;
   if (m_coopHangState == kCoopPartnerOnHim) {
     // a partner hangs on him: he holds still
   } else if (m_ropeSlide && m_ropeVertical) {
     if (m_ropeClimbSpeed >= 0.0f) {
       a = 1.0f;
-      k = Tav_PlayerControllerComponent::kDirDown;
+      k = Tav_HeroNumbers::kDirDown;
       s = 1.0f;
     }
   } else if (m_ropeSlide) {
     a = 1.0f;
     s = 1.0f;
-    k = g.x * e.y - g.y * e.x > 0.0f ? Tav_PlayerControllerComponent::kDirRight
-                                     : Tav_PlayerControllerComponent::kDirLeft;
+    k = g.x * e.y - g.y * e.x > 0.0f ? Tav_HeroNumbers::kDirRight : Tav_HeroNumbers::kDirLeft;
   } else if (m_ropeConstraintEdge != -1) {
     // the rope's owner draws him to his place on it: down from above, up (unless sliding) from below
     const std::int32_t c = m_ropeConstraintEdge;
     const float cu = m_ropeConstraintPosition;
     if (m_ropeEdge < c || (m_ropeEdge == c && m_ropePosition < cu - 0.001f)) {
       a = 1.0f;
-      k = Tav_PlayerControllerComponent::kDirDown;
+      k = Tav_HeroNumbers::kDirDown;
       s = 1.0f;
     } else if ((m_ropeEdge > c || (m_ropeEdge == c && m_ropePosition > cu + 0.001f)) &&
                m_ropeClimbSpeed >= 0.0f) {
       a = -1.0f;
-      k = Tav_PlayerControllerComponent::kDirUp;
+      k = Tav_HeroNumbers::kDirUp;
       s = 1.0f;
     }
   } else if (!m_ropeJustAttached) {
-    s = std::min(Vector2(m_hero.input().getBlock().stickX, m_hero.input().getBlock().stickY).length(), 1.0f);
-    k = m_hero.input().getDirection();
+    s = std::min(Vector2(m_input.getBlock().stickX, m_input.getBlock().stickY).length(), 1.0f);
+    k = m_input.getDirection();
     a = signAlong(k, m_ropeVertical, e, g);
   }
   // 2. sprinting, except sliding down a vertical rope
-  m_hero.ground().setSprinting(k != Tav_PlayerControllerComponent::kDirNone && m_hero.ground().canSprint() &&
-                               !(m_ropeVertical && k == Tav_PlayerControllerComponent::kDirDown));
+  m_ground.setSprinting(k != Tav_HeroNumbers::kDirNone && m_ground.canSprint() &&
+                        !(m_ropeVertical && k == Tav_HeroNumbers::kDirDown));
   // 3. the climb speed
   float& v = m_ropeClimbSpeed;
   if (m_ropeVertical) {
-    if (k == Tav_PlayerControllerComponent::kDirNone) {
+    if (k == Tav_HeroNumbers::kDirNone) {
       v = v > 0.0f ? std::max(0.0f, v - d.m_ropeClimbBrake * dt)
                    : std::min(0.0f, v + d.m_ropeClimbBrake * dt);
-    } else if (k == Tav_PlayerControllerComponent::kDirDown) {
+    } else if (k == Tav_HeroNumbers::kDirDown) {
       v += (v < 0.0f ? d.m_ropeClimbAccelDown : d.m_ropeClimbAccelUp) * s * dt;
-      const float limit = m_hero.ground().isSprinting() ? d.m_ropeClimbMaxSpeedSprint : d.m_ropeClimbMaxSpeed;
+      const float limit = m_ground.isSprinting() ? d.m_ropeClimbMaxSpeedSprint : d.m_ropeClimbMaxSpeed;
       if (v > limit) v -= 0.8f * (v - limit);
     } else {
       v = 0.0f;
     }
   } else if (m_ropeSlide) {
     v += (v < 0.0f ? d.m_ropeClimbAccelDown : d.m_ropeClimbAccelUp) * s * dt;
-    const float limit = m_hero.ground().isSprinting() ? d.m_ropeSlideMaxSpeedSprint : d.m_ropeSlideMaxSpeed;
+    const float limit = m_ground.isSprinting() ? d.m_ropeSlideMaxSpeedSprint : d.m_ropeSlideMaxSpeed;
     if (v > 0.0f && v > limit) v -= 0.8f * (v - limit);
   }
   // 4. the speed along the edge
@@ -933,13 +915,13 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
   if (m_coopHangState == kCoopPartnerOnHim) {
     w = 0.0f;
   } else if (m_ropeVertical) {
-    w = k == Tav_PlayerControllerComponent::kDirNone ? v
-        : k == Tav_PlayerControllerComponent::kDirUp ? a * d.m_ropeClimbUpSpeed * s
-                                                     : a * v;
-  } else if (k == Tav_PlayerControllerComponent::kDirLeft || k == Tav_PlayerControllerComponent::kDirRight) {
+    w = k == Tav_HeroNumbers::kDirNone ? v
+        : k == Tav_HeroNumbers::kDirUp ? a * d.m_ropeClimbUpSpeed * s
+                                       : a * v;
+  } else if (k == Tav_HeroNumbers::kDirLeft || k == Tav_HeroNumbers::kDirRight) {
     w = a * (m_ropeSlide ? v : d.m_ropeSideSpeed * s);
   }
-  if (m_hero.ground().isSprinting() && !m_ropeSlide) w *= d.m_ropeSprintFactor;
+  if (m_ground.isSprinting() && !m_ropeSlide) w *= d.m_ropeSprintFactor;
   // 5. advance, carrying an overshoot into the neighbouring edge
   float travelled = w * dt;
   float u = m_ropePosition + (edge->m_length > 0.0f ? travelled / edge->m_length : 0.0f);
@@ -979,7 +961,7 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
       // the rope's end stops him
       travelled -= (u - 1.0f) * edge->m_length;
       u = 1.0f;
-      if (m_ropeVertical && k == Tav_PlayerControllerComponent::kDirNone) v = 0.0f;
+      if (m_ropeVertical && k == Tav_HeroNumbers::kDirNone) v = 0.0f;
     }
   }
   m_ropePosition = u;
@@ -991,26 +973,26 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
                                                                 : 0.0f),
                                         m_ropeVertical, edge->m_direction, g);
   Vector2 axis;
-  if (along == Tav_PlayerControllerComponent::kDirUp) axis = g * -1.0f;
-  if (along == Tav_PlayerControllerComponent::kDirDown) axis = g;
-  if (along == Tav_PlayerControllerComponent::kDirLeft) axis = Vector2(g.y, -g.x);
-  if (along == Tav_PlayerControllerComponent::kDirRight) axis = Vector2(-g.y, g.x);
-  if (m_hero.physics() != nullptr)
-    m_hero.physics()->setSpeed(moved < 1e-5f || dt <= 0.0f ? Vector2() : axis * (moved / dt));
-  if (along == Tav_PlayerControllerComponent::kDirUp) m_hero.input().moveInput().y = moved;
-  if (along == Tav_PlayerControllerComponent::kDirDown) m_hero.input().moveInput().y = -moved;
-  if (!m_ropeSlide && along == Tav_PlayerControllerComponent::kDirLeft) m_hero.input().moveInput().x = -moved;
-  if (!m_ropeSlide && along == Tav_PlayerControllerComponent::kDirRight) m_hero.input().moveInput().x = moved;
+  if (along == Tav_HeroNumbers::kDirUp) axis = g * -1.0f;
+  if (along == Tav_HeroNumbers::kDirDown) axis = g;
+  if (along == Tav_HeroNumbers::kDirLeft) axis = Vector2(g.y, -g.x);
+  if (along == Tav_HeroNumbers::kDirRight) axis = Vector2(-g.y, g.x);
+  if (m_rig.physics() != nullptr)
+    m_rig.physics()->setSpeed(moved < 1e-5f || dt <= 0.0f ? Vector2() : axis * (moved / dt));
+  if (along == Tav_HeroNumbers::kDirUp) m_input.moveInput().y = moved;
+  if (along == Tav_HeroNumbers::kDirDown) m_input.moveInput().y = -moved;
+  if (!m_ropeSlide && along == Tav_HeroNumbers::kDirLeft) m_input.moveInput().x = -moved;
+  if (!m_ropeSlide && along == Tav_HeroNumbers::kDirRight) m_input.moveInput().x = moved;
   // 8. the rope's owner hears where he is
-  if (Actor* owner = polyline.getOwner(); owner != nullptr && m_hero.getActor() != nullptr) {
+  if (Actor* owner = polyline.getOwner(); owner != nullptr && m_rig.actor() != nullptr) {
     EventHangUpdate update;
-    update.setSender(m_hero.getActor()->getHandle());
-    update.m_actor = m_hero.getActor()->getHandle();
+    update.setSender(m_rig.actor()->getHandle());
+    update.m_actor = m_rig.actor()->getHandle();
     update.m_polyline = polyline.getHandle().value();
     update.m_edge = m_ropeEdge;
-    if (m_hero.physics() != nullptr) {
-      update.m_weight = m_hero.physics()->getScaledWeight();
-      update.m_speed = m_hero.physics()->getSpeed();
+    if (m_rig.physics() != nullptr) {
+      update.m_weight = m_rig.physics()->getScaledWeight();
+      update.m_speed = m_rig.physics()->getSpeed();
     }
     update.m_progress = m_ropePosition;
     owner->onEvent(&update);
@@ -1019,18 +1001,18 @@ void Tav_HeroHang::climbStep(const PolyLine& polyline, float dt) {
   m_ropeAtEnd = u >= 1.0f && m_ropeEdge + 1 >= count;
   if (m_ropeVertical) {
     if (m_ropeAtEnd) {
-      if (m_hero.input().getDirection() == Tav_PlayerControllerComponent::kDirNone) m_ropeDropAllowed = true;
+      if (m_input.getDirection() == Tav_HeroNumbers::kDirNone) m_ropeDropAllowed = true;
     } else {
       // held at his place on a swinging rope he may let go too
       m_ropeDropAllowed = m_ropeConstraintEdge != -1 && m_ropeEdge == m_ropeConstraintEdge &&
                           std::fabs(m_ropePosition - m_ropeConstraintPosition) <= 0.001f;
     }
-  } else if (m_hero.input().getDirection() != Tav_PlayerControllerComponent::kDirDown) {
+  } else if (m_input.getDirection() != Tav_HeroNumbers::kDirDown) {
     m_ropeDownReleased = true;
   }
 }
 
-void Tav_HeroHang::startHangLeaveLock() { m_hangLeaveLockTime = m_hero.heroTemplate()->m_hangLeaveLockTime; }
+void Tav_HeroHang::startHangLeaveLock() { m_hangLeaveLockTime = m_rig.tuning().m_hangLeaveLockTime; }
 
 Tav_HeroHang::HangJump Tav_HeroHang::takeHangJump() {
   const HangJump jump = m_hangJump;
@@ -1047,7 +1029,7 @@ void Tav_HeroHang::latchSwing(const Tav_EventSwingLatch& latch) {
 
 void Tav_HeroHang::onHangOnCharacter(const Tav_EventHangOnCharacter& event) {
   if (event.m_hanging != 0) {
-    m_coopHangState = Tav_PlayerControllerComponent::isSet(m_hangActor) ? kCoopBoth : kCoopPartnerOnHim;
+    m_coopHangState = Tav_HeroNumbers::isSet(m_hangActor) ? kCoopBoth : kCoopPartnerOnHim;
     m_coopPartner = event.getSender();
   } else {
     m_coopPartner = ObjectHandle(0u);

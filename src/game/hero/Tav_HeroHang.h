@@ -8,7 +8,10 @@
 // timers that stop him from grabbing the same thing again at once.
 //
 // His controller owns it and runs its timers every frame; the hang, climb and
-// swing states drive it. It reads the hero through the controller's public face.
+// swing states drive it. It stands on the hold floor (Tav_HeroRig.h), on the
+// base, his effects, his ground moves and his air moves, and enters the hang,
+// climb and jump states by their names; whether he is outside the camera's
+// limits (where he catches nothing) its callers hand it.
 
 #include <cstdint>
 
@@ -25,8 +28,15 @@ class Tav_EventHangOnCharacter;
 class Tav_EventSwingLatch;
 class PolyLine;
 class PolyLineEdge;
-class Tav_PlayerControllerComponent;
+class Tav_HeroAirMoves;
+class Tav_HeroBody;
+class Tav_HeroGravity;
+class Tav_HeroGroundMoves;
+class Tav_HeroInputRoad;
+class Tav_HeroModes;
+class Tav_HeroRig;
 class Tav_PlayerControllerComponent_Template;
+struct Tav_HeroStep;
 
 class Tav_HeroHang final {
  public:
@@ -65,7 +75,17 @@ class Tav_HeroHang final {
     std::int32_t awaySide = 0;
   };
 
-  explicit Tav_HeroHang(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroHang(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
+               Tav_HeroModes& modes, Tav_HeroBody& body, Tav_HeroEffects& effects,
+               Tav_HeroGroundMoves& ground, Tav_HeroAirMoves& air)
+      : m_rig(rig),
+        m_input(input),
+        m_gravity(gravity),
+        m_modes(modes),
+        m_body(body),
+        m_effects(effects),
+        m_ground(ground),
+        m_air(air) {}
   Tav_HeroHang(const Tav_HeroHang&) = delete;
   Tav_HeroHang& operator=(const Tav_HeroHang&) = delete;
 
@@ -86,10 +106,12 @@ class Tav_HeroHang final {
   void releaseAllAttachments();
   /// Turns him toward the gravity angle at the template's climb rotate rate (the rope climb's step).
   void rotateToGravity(float dt);
-  /// The ledge corner or rope a probe above his head reaches (fall, jump, hover and wall-slide states).
-  bool findHangSpot(HangRecord& out);
-  /// The corner at one end of an edge he stands on (hanging from standing).
-  bool testHangEdgeCandidate(ObjectHandle polyline, std::int32_t edge, bool useEnd, HangRecord& out);
+  /// The ledge corner or rope a probe above his head reaches (fall, jump, hover and wall-slide states);
+  /// none while offCamera (he is outside the camera's limits).
+  bool findHangSpot(bool offCamera, HangRecord& out);
+  /// The corner at one end of an edge he stands on (hanging from standing); none while offCamera.
+  bool testHangEdgeCandidate(ObjectHandle polyline, std::int32_t edge, bool useEnd, bool offCamera,
+                             HangRecord& out);
   /// Stores the record and enters the hang (kind 0) or the climb (kind 1).
   void startHang(const HangRecord& record);
   const HangRecord& getHangRecord() const { return m_hangRecord; }
@@ -163,7 +185,7 @@ class Tav_HeroHang final {
   std::int32_t hangCornerOutcome() const;
   /// A wall he may slide down just beside him, on the side he faces (stored as the wall slide's edge).
   bool findWallBelow();
-  void updateHangTimers(float dt);
+  void updateHangTimers(const Tav_HeroStep& step);
   /// The hang's owner hears a grab (1) or a release (0).
   void sendHanging(ObjectHandle polyline, std::int32_t edge, bool grab) const;
   /// The same with the speed he came with (a grab before his physics was stopped).
@@ -193,7 +215,14 @@ class Tav_HeroHang final {
                               Vector2& hangPoint) const;
   void climbStep(const PolyLine& polyline, float dt);
 
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  Tav_HeroInputRoad& m_input;
+  const Tav_HeroGravity& m_gravity;
+  Tav_HeroModes& m_modes;
+  Tav_HeroBody& m_body;
+  Tav_HeroEffects& m_effects;
+  Tav_HeroGroundMoves& m_ground;
+  Tav_HeroAirMoves& m_air;
   HangJump m_hangJump;
   ObjectHandle m_hangPolyline{0u};
   ObjectHandle m_hangActor{0u};

@@ -21,6 +21,7 @@
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLedge.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/rules/Tav_GameFlowHost.h"
 #include "game/rules/Tav_GameManager.h"

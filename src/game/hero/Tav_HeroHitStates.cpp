@@ -20,6 +20,7 @@
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_HeroSwimming.h"
@@ -276,7 +277,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
 bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
   if (input().isJumpBuffered() && !m_firstPhase && air().tryWallJump(false)) return true;
   Tav_HeroHang::HangRecord spot;
-  if (hang().findHangSpot(spot)) {
+  if (hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
     hang().startHang(spot);
     return true;
   }
@@ -319,12 +320,12 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
       }
       break;
     case PunchHitType::Push:
-      if (!isOnEdge() && modes().get() != kModeSwim) air().applyAirControl(false);
+      if (!isOnEdge() && modes().get() != kModeSwim) air().applyAirControl();
       break;
     case PunchHitType::Blast:
       break;
     default:
-      if (!isOnEdge()) air().applyAirControl(true);
+      if (!isOnEdge()) applyAirControlWithMagnet(air());
       break;
   }
   // water: he swims in it, and comes out of it under a light gravity

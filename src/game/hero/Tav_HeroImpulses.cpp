@@ -14,24 +14,23 @@
 #include "engine/fx/GameMaterial_Template.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/CharacterPhysics.h"
-#include "game/events/PunchStim.h"
 #include "game/events/Tav_GeyserQueryEvents.h"
 #include "game/hero/Tav_HeroAirMoves.h"
-#include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroInputRoad.h"
-#include "game/hero/Tav_HeroStates.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
 
 namespace {
 
-using Hero = Tav_PlayerControllerComponent;
-constexpr std::int32_t kDirLeft = Hero::kDirLeft;
-constexpr std::int32_t kDirRight = Hero::kDirRight;
+constexpr std::int32_t kDirLeft = Tav_HeroNumbers::kDirLeft;
+constexpr std::int32_t kDirRight = Tav_HeroNumbers::kDirRight;
 
 /// The engine's fixed step, which impulses are divided by.
 constexpr float kEngineStep = 1.0f / 60.0f;
@@ -55,14 +54,9 @@ void Tav_HeroImpulses::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind ki
   clearImpulse();
   if (hitLevel > 0) {
     // a bounce that hurts: the hit states take it, the impulse waits for them
-    const Vector2 at = m_hero.getActor() != nullptr ? position2D(*m_hero.getActor()) : Vector2();
-    m_hero.combat().receivedHit().position =
-        Vector3(at.x, at.y, m_hero.getActor() != nullptr ? m_hero.getActor()->getPos().z : 0.0f);
-    m_hero.combat().receivedHit().hitType = static_cast<std::int32_t>(PunchHitType::Push);
-    // a material's hit level h counts from 1 (0 does not hurt): the hit it deals is of level h - 1
-    m_hero.combat().receivedHit().level = hitLevel - 1;
-    m_hero.combat().receivedHit().damage = hitLevel;
-    m_hero.combat().receivedHit().pending = true;
+    const Vector2 at = m_rig.actor() != nullptr ? position2D(*m_rig.actor()) : Vector2();
+    m_listener.onHurtingBounce(
+        Vector3(at.x, at.y, m_rig.actor() != nullptr ? m_rig.actor()->getPos().z : 0.0f), hitLevel);
     m_impulse.hitLevel = hitLevel;
     m_impulse.kind = kind;
     m_impulse.direction = direction;
@@ -70,27 +64,26 @@ void Tav_HeroImpulses::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind ki
     m_impulse.speed = speed;
     return;
   }
-  const bool jumpBuffered = m_hero.input().isJumpBuffered();
+  const bool jumpBuffered = m_input.isJumpBuffered();
   m_impulse.direction = direction;
   m_impulse.kind = kind;
   m_impulse.material = material;
-  m_impulse.jumpWindow = jumpBuffered ? m_hero.heroTemplate()->m_impulseJumpWindow : 0.0f;
+  m_impulse.jumpWindow = jumpBuffered ? m_rig.tuning().m_impulseJumpWindow : 0.0f;
   m_impulse.speed = speed;
-  if (m_hero.getCurrentState() == &m_hero.stateHitRelease() &&
-      m_hero.combat().getAttackKind() == Tav_HeroAttackKind::DownPunch) {
+  if (m_rig.inState(Tav_HeroStateId::HitRelease) && m_listener.isDownPunch()) {
     m_impulse.strength = 3;
   } else if (!jumpBuffered) {
     m_impulse.strength = 1;
-    m_impulse.attackWindow = m_hero.heroTemplate()->m_bounceAttackWindow;
+    m_impulse.attackWindow = m_rig.tuning().m_bounceAttackWindow;
   } else {
     m_impulse.strength = 2;
   }
-  m_hero.input().clearJumpBuffer();
+  m_input.clearJumpBuffer();
   if (m_impulse.strength >= 2) m_impulse.attackWindow = 0.0f;
 }
 
 Tav_HeroImpulses::ImpulseTuning Tav_HeroImpulses::getImpulseTuning() const {
-  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
   const std::int32_t s = std::clamp(m_impulse.strength, 1, 3) - 1;
   switch (m_impulse.kind) {
     case Tav_HeroImpulseKind::UpBounce: {
@@ -132,17 +125,17 @@ void Tav_HeroImpulses::applyPendingImpulse() {
   } else {
     applyBounceImpulse();
   }
-  m_impulseLockTime = m_hero.heroTemplate()->m_impulseControlLockTime;
+  m_impulseLockTime = m_rig.tuning().m_impulseControlLockTime;
   m_impulse.factor = 1.0f;
   m_impulse.direction = Vector2();
-  m_hero.modes().force(m_hero.modes().get());
+  m_modes.force(m_modes.get());
 }
 
 void Tav_HeroImpulses::applyBounceImpulse() {
-  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
-  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
-  const Vector2 speed = m_hero.physics()->getSpeed();
-  const Vector2 side = m_hero.gravity().getSideAxis();
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
+  const Vector2 speed = m_rig.physics()->getSpeed();
+  const Vector2 side = m_gravity.getSideAxis();
   const Vector2 direction = m_impulse.direction;
   // the speed kept from before the bounce: the part across gravity (or across the bounce)
   Vector2 kept;
@@ -157,43 +150,43 @@ void Tav_HeroImpulses::applyBounceImpulse() {
     kept = side * (speed.dot(side) * d.m_bounceSpeedRatio);
   }
   if (m_impulse.material.isValid()) {
-    if (FXControllerComponent* fx = m_hero.effects().fxController())
+    if (FXControllerComponent* fx = m_effects.fxController())
       fx->playFeedbackFxOnMaterial(kImpulseFx, GameMaterial_Template::findMaterial(m_impulse.material));
   }
-  m_hero.physics()->unstickFromEdge(false);
-  m_hero.physics()->setSpeed(kept);
+  m_rig.physics()->unstickFromEdge(false);
+  m_rig.physics()->setSpeed(kept);
   const ImpulseTuning tuning = getImpulseTuning();
   // a side bounce against his facing turns him round
   if (m_impulse.kind == Tav_HeroImpulseKind::SideBounce) {
-    const float facing = m_hero.getActor()->isFlipped() ? -1.0f : 1.0f;
+    const float facing = m_rig.actor()->isFlipped() ? -1.0f : 1.0f;
     const float across = direction.dot(side);
-    if (across * facing < 0.0f) m_hero.ground().faceDirection(across < 0.0f ? kDirLeft : kDirRight);
+    if (across * facing < 0.0f) m_ground.faceDirection(across < 0.0f ? kDirLeft : kDirRight);
   }
-  const float v = std::sqrt(2.0f * m_hero.gravity().getGravity().length() * tuning.height) / kEngineStep;
-  m_hero.addForce(direction * (v * m_impulse.factor));
-  if (m_hero.animated() != nullptr) m_hero.animated()->setAnim(m_hero.animated()->getLastRequestedAnim(), -1);
-  m_hero.air().lockAirControl(tuning.lock);
+  const float v = std::sqrt(2.0f * m_gravity.getGravity().length() * tuning.height) / kEngineStep;
+  m_rig.addForce(direction * (v * m_impulse.factor));
+  if (m_rig.animated() != nullptr) m_rig.animated()->setAnim(m_rig.animated()->getLastRequestedAnim(), -1);
+  m_air.lockAirControl(tuning.lock);
   if (m_impulse.hitLevel == 0 && (m_impulse.target.x != 0.0f || m_impulse.target.y != 0.0f)) {
-    m_impulse.targetOffset = m_impulse.target - position2D(*m_hero.getActor());
+    m_impulse.targetOffset = m_impulse.target - position2D(*m_rig.actor());
     m_impulse.flightTime = d.m_bounceTargetTime;
   }
   if (CameraControllerManager* director = CameraControllerManager::instance())
-    director->markSubjectLaunched(m_hero.getActor()->getHandle());
+    director->markSubjectLaunched(m_rig.actor()->getHandle());
 }
 
 void Tav_HeroImpulses::applyWindTunnelImpulse() {
-  Actor* sender = Hero::isSet(m_impulse.sender) ? resolveActorHandle(m_impulse.sender) : nullptr;
-  if (sender == nullptr || m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
-  const Tav_PlayerControllerComponent_Template& d = *m_hero.heroTemplate();
+  Actor* sender = Tav_HeroNumbers::isSet(m_impulse.sender) ? resolveActorHandle(m_impulse.sender) : nullptr;
+  if (sender == nullptr || m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
   Tav_EventQueryWindTunnelInfo query;
-  query.setSender(m_hero.getActor()->getHandle());
+  query.setSender(m_rig.actor()->getHandle());
   sender->onEvent(&query);
   const float c = query.m_kind == 0   ? d.m_windTunnelSpeed0
                   : query.m_kind == 1 ? d.m_windTunnelSpeed1
                                       : d.m_windTunnelSpeed2;
   const Vector2 axis = m_impulse.direction;
   const Vector2 w = axis * c;
-  const Vector2 p = position2D(*m_hero.getActor());
+  const Vector2 p = position2D(*m_rig.actor());
   const float s = (p - query.m_start).dot(axis);
   const float length = (query.m_end - query.m_start).length();
   Vector2 launch = w;
@@ -202,9 +195,9 @@ void Tav_HeroImpulses::applyWindTunnelImpulse() {
     const Vector2 onAxis = query.m_start + axis * s;
     const float dx = query.m_end.x - onAxis.x;
     const float dy = query.m_end.y - onAxis.y;
-    const float g = m_hero.physics()->getRawGravity().y;
+    const float g = m_rig.physics()->getRawGravity().y;
     if (std::fabs(dy) <= 1e-5f) {
-      m_hero.physics()->setGravityMultiplier(0.0f);
+      m_rig.physics()->setGravityMultiplier(0.0f);
       flight = w.x != 0.0f ? dx / w.x : 0.0f;
       launch = Vector2(w.x, 0.0f);
     } else {
@@ -214,7 +207,7 @@ void Tav_HeroImpulses::applyWindTunnelImpulse() {
         launch = Vector2(flight != 0.0f ? dx / flight : 0.0f, std::sqrt(disc));
       } else {
         const float lowered = w.y * w.y / (2.0f * std::fabs(dy));
-        if (g != 0.0f) m_hero.physics()->setGravityMultiplier(lowered / std::fabs(g));
+        if (g != 0.0f) m_rig.physics()->setGravityMultiplier(lowered / std::fabs(g));
         flight = lowered != 0.0f ? std::fabs(w.y / lowered) : 0.0f;
         launch = Vector2(flight != 0.0f ? dx / flight : 0.0f, 0.0f);
       }
@@ -224,10 +217,10 @@ void Tav_HeroImpulses::applyWindTunnelImpulse() {
     m_impulse.flightTime = flight;
     m_impulse.windTunnelFlightTime =
         (m_impulse.targetOffset.x == 0.0f && m_impulse.targetOffset.y == 0.0f) ? flight : 0.0f;
-    m_hero.physics()->clearSpeedLimits();
+    m_rig.physics()->clearSpeedLimits();
   }
-  m_hero.physics()->setSpeed(launch);
-  m_hero.air().lockAirControl(flight);
+  m_rig.physics()->setSpeed(launch);
+  m_air.lockAirControl(flight);
 }
 
 }  // namespace ORV

@@ -7,19 +7,30 @@
 // take. After an impulse the impulse lock keeps his attacks and the next
 // bounce waiting.
 //
-// His controller owns it and runs down its lock every update; it reads the
-// hero through his public face and moves him only through his physics.
+// His controller owns it and runs down its lock every update; it moves him
+// only through his physics. It stands on the top floor (Tav_HeroRig.h), on
+// the base, his effects, his ground moves and his air moves; whether his
+// attack is a down punch, and the hit a hurting bounce deals, go through its
+// listener, the controller.
 
 #include <cstdint>
 
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 #include "game/events/Tav_HeroImpulseKind.h"
+#include "game/hero/Tav_HeroImpulsesListener.h"
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroAirMoves;
+class Tav_HeroEffects;
+class Tav_HeroGravity;
+class Tav_HeroGroundMoves;
+class Tav_HeroInputRoad;
+class Tav_HeroModes;
+class Tav_HeroRig;
 
 class Tav_HeroImpulses final {
  public:
@@ -52,7 +63,20 @@ class Tav_HeroImpulses final {
   /// The effect played on the material of a bounce.
   static constexpr NameId kImpulseFx{0x0d46f8e2u};
 
-  explicit Tav_HeroImpulses(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  /// Who answers for what the impulses read of his attacks and hand to the hits he receives.
+  using Listener = Tav_HeroImpulsesListener;
+
+  Tav_HeroImpulses(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
+                   Tav_HeroModes& modes, Tav_HeroEffects& effects, Tav_HeroGroundMoves& ground,
+                   Tav_HeroAirMoves& air, Listener& listener)
+      : m_rig(rig),
+        m_input(input),
+        m_gravity(gravity),
+        m_modes(modes),
+        m_effects(effects),
+        m_ground(ground),
+        m_air(air),
+        m_listener(listener) {}
   Tav_HeroImpulses(const Tav_HeroImpulses&) = delete;
   Tav_HeroImpulses& operator=(const Tav_HeroImpulses&) = delete;
 
@@ -76,7 +100,14 @@ class Tav_HeroImpulses final {
   void runDownImpulseLock(float dt);
 
  private:
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  Tav_HeroInputRoad& m_input;
+  const Tav_HeroGravity& m_gravity;
+  Tav_HeroModes& m_modes;
+  Tav_HeroEffects& m_effects;
+  Tav_HeroGroundMoves& m_ground;
+  Tav_HeroAirMoves& m_air;
+  Listener& m_listener;
   Impulse m_impulse;
   float m_impulseLockTime = 0.0f;
 };

@@ -22,15 +22,16 @@
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroInputRoad.h"
-#include "game/hero/Tav_HeroStates.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
 
 namespace {
 
-using Hero = Tav_PlayerControllerComponent;
+using Hero = Tav_HeroNumbers;
 constexpr std::int32_t kDirRight = Hero::kDirRight;
 
 constexpr std::uint32_t kCeilingBodyMask = 2u;
@@ -86,18 +87,18 @@ float insideLength(const PhysShape& shape, Vector2 a, Vector2 b) {
 }  // namespace
 
 std::int32_t Tav_HeroLedge::findEdgeEndAhead() const {
-  if (m_hero.ground().isUTurning() || m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return 0;
-  PolyLine* polyline = m_hero.physics()->getCurrentPolyline();
-  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
+  if (m_ground.isUTurning() || m_rig.physics() == nullptr || m_rig.actor() == nullptr) return 0;
+  PolyLine* polyline = m_rig.physics()->getCurrentPolyline();
+  const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
   if (polyline == nullptr || edge == nullptr) return 0;
   if (const Tav_GameMaterial_Template* material =
           Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
       material != nullptr && material->m_noEdgeEndTest != 0) {
     return 0;
   }
-  const float x = m_hero.physics()->getDistanceAlongEdge();
+  const float x = m_rig.physics()->getDistanceAlongEdge();
   const float length = edge->m_length;
-  const float look = m_hero.heroTemplate()->m_edgeLookAheadDistance;
+  const float look = m_rig.tuning().m_edgeLookAheadDistance;
   const bool nearStart = x <= look;
   const bool nearEnd = x >= length - look;
   if (!nearStart && !nearEnd) return 0;
@@ -106,7 +107,7 @@ std::int32_t Tav_HeroLedge::findEdgeEndAhead() const {
   std::int32_t w = 0;
   PolyLine* nextPolyline = nullptr;
   std::int32_t nextEdge = -1;
-  if (adjacentPolylineEdge(polyline, std::uint32_t(m_hero.physics()->getEdgeIndex()), !atStart, nextPolyline,
+  if (adjacentPolylineEdge(polyline, std::uint32_t(m_rig.physics()->getEdgeIndex()), !atStart, nextPolyline,
                            nextEdge) &&
       nextPolyline != nullptr) {
     const Vector2 e = edge->m_direction;
@@ -114,44 +115,44 @@ std::int32_t Tav_HeroLedge::findEdgeEndAhead() const {
     // only a corner that turns away from him is an end: a hollow is not
     const bool convex = atStart ? n.x * e.y - n.y * e.x < 0.0f : e.x * n.y - e.y * n.x < 0.0f;
     if (!convex) return 0;
-    const std::uint32_t own = m_hero.physics()->getEdgeOrientation(e);
-    const std::uint32_t beyond = m_hero.physics()->getEdgeOrientation(n);
+    const std::uint32_t own = m_rig.physics()->getEdgeOrientation(e);
+    const std::uint32_t beyond = m_rig.physics()->getEdgeOrientation(n);
     if (own == 1 && beyond == 0) {
       w = 1;
     } else if (own != 0 || beyond != 1) {
       return 0;
     }
   }
-  const bool facingRight = !m_hero.getActor()->isFlipped();
+  const bool facingRight = !m_rig.actor()->isFlipped();
   if (atStart) return facingRight ? 1 + w : 2 - w;
   return facingRight ? 2 - w : 1 + w;
 }
 
 void Tav_HeroLedge::stepAlongEdge(std::int32_t side, float distance) {
-  if (m_hero.physics() == nullptr || m_hero.getActor() == nullptr) return;
-  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
   if (edge == nullptr) return;
-  const bool facingRight = !m_hero.getActor()->isFlipped();
+  const bool facingRight = !m_rig.actor()->isFlipped();
   const bool forward = (side == 1 && facingRight) || (side == 2 && !facingRight);
   const Vector2 step = edge->m_direction * (forward ? distance : -distance);
-  const Vector3 pos = m_hero.getActor()->getPos();
-  m_hero.getActor()->setPositionAndAngleFrom(Vector3(pos.x + step.x, pos.y + step.y, pos.z),
-                                             m_hero.getActor()->getAngle(), nullptr);
+  const Vector3 pos = m_rig.actor()->getPos();
+  m_rig.actor()->setPositionAndAngleFrom(Vector3(pos.x + step.x, pos.y + step.y, pos.z),
+                                         m_rig.actor()->getAngle(), nullptr);
 }
 
 void Tav_HeroLedge::updateLowCeilingShape() {
   PhysWorld* world = PhysWorld::instance();
-  if (m_hero.body().queryShape() == nullptr || world == nullptr || m_hero.getActor() == nullptr ||
-      m_hero.physics() == nullptr)
+  if (m_body.queryShape() == nullptr || world == nullptr || m_rig.actor() == nullptr ||
+      m_rig.physics() == nullptr)
     return;
-  const Vector3 pos3 = m_hero.getActor()->getPos();
+  const Vector3 pos3 = m_rig.actor()->getPos();
   const Vector2 pos(pos3.x, pos3.y);
-  const Vector2 at = m_hero.getPhantom() != nullptr ? m_hero.getPhantom()->getPos() : pos;
-  const float angle = m_hero.getActor()->getAngle();
+  const Vector2 at = m_rig.phantom() != nullptr ? m_rig.phantom()->getPos() : pos;
+  const float angle = m_rig.actor()->getAngle();
   PhysContactList contacts;
-  world->collideBodies(at, at, m_hero.body().queryShape(), kCeilingBodyMask, contacts, angle, pos3.z);
+  world->collideBodies(at, at, m_body.queryShape(), kCeilingBodyMask, contacts, angle, pos3.z);
   const Vector2 up(-std::sin(angle), std::cos(angle));
-  const float above = 0.8f * m_hero.physics()->getScaledRadius();
+  const float above = 0.8f * m_rig.physics()->getScaledRadius();
   const float c = std::cos(-angle);
   const float s = std::sin(-angle);
   // into the query shape's own frame, placed at his position and angle
@@ -165,62 +166,62 @@ void Tav_HeroLedge::updateLowCeilingShape() {
     PolyLine* polyline = nullptr;
     const PolyLineEdge* edge = nullptr;
     resolvePolylineEdge(ObjectHandle(contact.m_ownerId), contact.m_edgeIndex, polyline, edge);
-    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_hero.getActor()) continue;
+    if (polyline == nullptr || edge == nullptr || polyline->getOwner() == m_rig.actor()) continue;
     const Tav_GameMaterial_Template* material =
         Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
     if (material != nullptr && (!material->isSolid() || material->m_noLowCeilingTest != 0)) continue;
     // a wall steeper than 60 degrees is no ceiling
     const Vector2 e = edge->m_direction;
-    if (std::fabs(m_hero.gravity().getDir().x * e.y - m_hero.gravity().getDir().y * e.x) < 0.5f) continue;
-    if (insideLength(*m_hero.body().queryShape(), local(edge->m_pos), local(edge->m_pos + edge->m_vector)) <
+    if (std::fabs(m_gravity.getDir().x * e.y - m_gravity.getDir().y * e.x) < 0.5f) continue;
+    if (insideLength(*m_body.queryShape(), local(edge->m_pos), local(edge->m_pos + edge->m_vector)) <
         kCeilingMinOverlap)
       continue;
-    m_hero.body().setAltShapeBit(true);
+    m_body.setAltShapeBit(true);
     return;
   }
-  m_hero.body().setAltShapeBit(false);
+  m_body.setAltShapeBit(false);
 }
 
 float Tav_HeroLedge::edgeEndStepDistance() const {
-  return m_hero.physics() != nullptr ? m_hero.physics()->getScaledRadius() : 0.0f;
+  return m_rig.physics() != nullptr ? m_rig.physics()->getScaledRadius() : 0.0f;
 }
 
-bool Tav_HeroLedge::findHangFromStanding(Tav_HeroHang::HangRecord& out) {
-  if (m_hero.physics() == nullptr) return false;
-  PolyLine* polyline = m_hero.physics()->getCurrentPolyline();
-  const PolyLineEdge* edge = m_hero.physics()->getCurrentEdge();
+bool Tav_HeroLedge::findHangFromStanding(bool offCamera, Tav_HeroHang::HangRecord& out) {
+  if (m_rig.physics() == nullptr) return false;
+  PolyLine* polyline = m_rig.physics()->getCurrentPolyline();
+  const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
   if (polyline == nullptr || edge == nullptr) return false;
   if (const Tav_GameMaterial_Template* material =
           Tav_GameMaterial_Template::findGameMaterial(edge->m_gameMaterial);
       material != nullptr && material->m_hangAllowed == 0) {
     return false;
   }
-  const std::int32_t index = m_hero.physics()->getEdgeIndex();
-  const bool useEnd = m_hero.physics()->getDistanceAlongEdge() > edge->m_length * 0.5f;
-  if (m_hero.hang().testHangEdgeCandidate(polyline->getHandle(), index, useEnd, out)) return true;
+  const std::int32_t index = m_rig.physics()->getEdgeIndex();
+  const bool useEnd = m_rig.physics()->getDistanceAlongEdge() > edge->m_length * 0.5f;
+  if (m_hang.testHangEdgeCandidate(polyline->getHandle(), index, useEnd, offCamera, out)) return true;
   // the corner may lie one edge further, past a small bend of the ledge's top
   const std::int32_t count = std::int32_t(polyline->getPosCount()) - (polyline->isLoop() ? 0 : 1);
   const std::int32_t beside = useEnd ? index + 1 : index - 1;
   if (beside < 0 || beside >= count) return false;
-  return m_hero.hang().testHangEdgeCandidate(polyline->getHandle(), beside, useEnd, out);
+  return m_hang.testHangEdgeCandidate(polyline->getHandle(), beside, useEnd, offCamera, out);
 }
 
 bool Tav_HeroLedge::applyHangJumpHorizontal(Vector2& impulse, float& up) {
-  const Tav_HeroHang::HangJump jump = m_hero.hang().takeHangJump();
+  const Tav_HeroHang::HangJump jump = m_hang.takeHangJump();
   if (!jump.pending) return false;
-  const bool sideInput = m_hero.input().getDirection() == jump.awaySide;
+  const bool sideInput = m_input.getDirection() == jump.awaySide;
   if (!sideInput) {
-    impulse = impulse * m_hero.air().getJumpProfile().y;
-    up *= m_hero.air().getJumpProfile().y;
+    impulse = impulse * m_air.getJumpProfile().y;
+    up *= m_air.getJumpProfile().y;
     return true;
   }
-  impulse = impulse * m_hero.air().getJumpProfile().x;
-  up *= m_hero.air().getJumpProfile().x;
-  const Vector2 side = m_hero.gravity().getSideAxis();
+  impulse = impulse * m_air.getJumpProfile().x;
+  up *= m_air.getJumpProfile().x;
+  const Vector2 side = m_gravity.getSideAxis();
   // the stick's side as a sign along the side axis
-  const float input = (m_hero.input().getDirection() == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
-  const float speed = m_hero.physics() != nullptr ? m_hero.physics()->getSpeed().dot(side) : 0.0f;
-  const float target = m_hero.air().getJumpProfileExtra();
+  const float input = (m_input.getDirection() == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
+  const float speed = m_rig.physics() != nullptr ? m_rig.physics()->getSpeed().dot(side) : 0.0f;
+  const float target = m_air.getJumpProfileExtra();
   constexpr float kStep = 1.0f / 60.0f;
   float boost = 0.0f;
   if (speed * input >= 0.0f) {
@@ -228,8 +229,8 @@ bool Tav_HeroLedge::applyHangJumpHorizontal(Vector2& impulse, float& up) {
   } else {
     boost = target * input;
   }
-  const float push = m_hero.ground().getRunPush().dot(side);
-  if (m_hero.ground().getRunPush().x != 0.0f || m_hero.ground().getRunPush().y != 0.0f) boost *= push;
+  const float push = m_ground.getRunPush().dot(side);
+  if (m_ground.getRunPush().x != 0.0f || m_ground.getRunPush().y != 0.0f) boost *= push;
   impulse = impulse + side * boost;
   return true;
 }

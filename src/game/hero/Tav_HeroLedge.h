@@ -5,8 +5,9 @@
 // the hang he takes from standing there, and the low ceiling that keeps him in
 // his compact shape; and it gives a jump from a hang its side push.
 //
-// His controller owns it; the states ask it. It reads the hero through his
-// public face.
+// His controller owns it; the states ask it. It stands on the hold floor
+// (Tav_HeroRig.h), on the base, his ground and air moves and his hang; whether
+// he is outside the camera's limits its callers hand it.
 
 #include <cstdint>
 
@@ -15,11 +16,24 @@
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroAirMoves;
+class Tav_HeroBody;
+class Tav_HeroGravity;
+class Tav_HeroGroundMoves;
+class Tav_HeroInputRoad;
+class Tav_HeroRig;
 
 class Tav_HeroLedge final {
  public:
-  explicit Tav_HeroLedge(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  Tav_HeroLedge(Tav_HeroRig& rig, const Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
+                Tav_HeroBody& body, Tav_HeroGroundMoves& ground, Tav_HeroAirMoves& air, Tav_HeroHang& hang)
+      : m_rig(rig),
+        m_input(input),
+        m_gravity(gravity),
+        m_body(body),
+        m_ground(ground),
+        m_air(air),
+        m_hang(hang) {}
   Tav_HeroLedge(const Tav_HeroLedge&) = delete;
   Tav_HeroLedge& operator=(const Tav_HeroLedge&) = delete;
 
@@ -42,15 +56,21 @@ class Tav_HeroLedge final {
   /// over at least 0.1 unit) puts him in his alternative (compact) shape; none takes him out of it.
   void updateLowCeilingShape();
   /// The ledge corner at the nearer end of the edge he stands on (or one edge further that way) he can
-  /// lower himself to hang from.
-  bool findHangFromStanding(Tav_HeroHang::HangRecord& out);
+  /// lower himself to hang from; none while offCamera (he is outside the camera's limits).
+  bool findHangFromStanding(bool offCamera, Tav_HeroHang::HangRecord& out);
   /// A jump from a hang: the impulse is scaled by the profile's x with a side input away from the wall,
   /// by its y without, and that side input adds a push that brings his side speed to the profile's
   /// extra (a force, as the jump impulse) within one step. False for any other jump.
   bool applyHangJumpHorizontal(Vector2& impulse, float& up);
 
  private:
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  const Tav_HeroInputRoad& m_input;
+  const Tav_HeroGravity& m_gravity;
+  Tav_HeroBody& m_body;
+  Tav_HeroGroundMoves& m_ground;
+  Tav_HeroAirMoves& m_air;
+  Tav_HeroHang& m_hang;
   std::int32_t m_edgeEndAhead = 0;
 };
 

@@ -6,12 +6,17 @@
 // him over and hands him back; and it stops him (disabled) while others drive.
 // It keeps the death cause, the crush test's memory and the soul's clock.
 //
-// His controller owns it and routes those events here; it reads the hero
-// through the controller's public face.
+// His controller owns it and routes those events here. It stands on the top
+// floor (Tav_HeroRig.h), on the base, his effects, the regions he is in, his
+// animation inputs, his ground and air moves and hang. What it reads of, and
+// hands to, the parts on its floor and the controller (a walk to a point, the
+// page, the pending impulse and requests, the snap to the ground, the heart's
+// actor) goes through its listener, the controller.
 
 #include <cstdint>
 
 #include "engine/core/ObjectHandle.h"
+#include "game/hero/Tav_HeroLifeListener.h"
 
 namespace ORV {
 
@@ -19,8 +24,18 @@ class EventPlayerActivationChanged;
 class EventPlayerModeChanged;
 class EventSequenceActorActivate;
 class EventSequenceActorPrepare;
+class Tav_HeroAirMoves;
+class Tav_HeroAnimInputs;
+class Tav_HeroBody;
+class Tav_HeroEffects;
+class Tav_HeroGravity;
+class Tav_HeroGroundMoves;
+class Tav_HeroHang;
+class Tav_HeroInputRoad;
+class Tav_HeroModes;
+class Tav_HeroRegions;
+class Tav_HeroRig;
 class Tav_Player;
-class Tav_PlayerControllerComponent;
 
 class Tav_HeroLife final {
  public:
@@ -28,7 +43,25 @@ class Tav_HeroLife final {
   /// kill, the screen's edge), or crushed (by edges closing in, or struck down by a hit).
   enum DeathCause : std::int32_t { kDeathNone = 0, kDeathKilled = 1, kDeathCrushed = 2 };
 
-  explicit Tav_HeroLife(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  /// Who answers for what his life reads of the parts beside it and hands to them.
+  using Listener = Tav_HeroLifeListener;
+
+  Tav_HeroLife(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity,
+               const Tav_HeroModes& modes, Tav_HeroBody& body, Tav_HeroEffects& effects,
+               Tav_HeroRegions& regions, Tav_HeroAnimInputs& animInputs, Tav_HeroGroundMoves& ground,
+               Tav_HeroAirMoves& air, Tav_HeroHang& hang, Listener& listener)
+      : m_rig(rig),
+        m_input(input),
+        m_gravity(gravity),
+        m_modes(modes),
+        m_body(body),
+        m_effects(effects),
+        m_regions(regions),
+        m_animInputs(animInputs),
+        m_ground(ground),
+        m_air(air),
+        m_hang(hang),
+        m_listener(listener) {}
   Tav_HeroLife(const Tav_HeroLife&) = delete;
   Tav_HeroLife& operator=(const Tav_HeroLife&) = delete;
 
@@ -89,7 +122,18 @@ class Tav_HeroLife final {
     float distance = 0.0f;
   };
 
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  Tav_HeroInputRoad& m_input;
+  Tav_HeroGravity& m_gravity;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroBody& m_body;
+  Tav_HeroEffects& m_effects;
+  Tav_HeroRegions& m_regions;
+  Tav_HeroAnimInputs& m_animInputs;
+  Tav_HeroGroundMoves& m_ground;
+  Tav_HeroAirMoves& m_air;
+  Tav_HeroHang& m_hang;
+  Listener& m_listener;
   bool m_disabled = false;
   std::int32_t m_deathCause = kDeathNone;
   bool m_inSequence = false;

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "game/hero/Tav_HeroModesListener.h"
+
 namespace ORV {
 
 struct Tav_HeroStep;
@@ -17,16 +19,7 @@ struct Tav_HeroStep;
 class Tav_HeroModes final {
  public:
   /// Who brings what a change of mode brings.
-  class Listener {
-   public:
-    /// The mode went from previous to mode (get() and getPrevious() say so already).
-    virtual void onModeChanged(std::int32_t previous, std::int32_t mode) = 0;
-    /// A forced mode (force): the hover's loop stops.
-    virtual void onModeForced() = 0;
-
-   protected:
-    ~Listener() = default;
-  };
+  using Listener = Tav_HeroModesListener;
 
   explicit Tav_HeroModes(Listener& listener) : m_listener(listener) {}
   Tav_HeroModes(const Tav_HeroModes&) = delete;

@@ -7,6 +7,7 @@
 #include "engine/gameplay/PlayerControllerComponent.h"
 #include "engine/physics/CharacterPhysics.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
+#include "game/rules/Tav_GameManager.h"
 #include "game/rules/Tav_PowerUpManager.h"
 
 namespace ORV {
@@ -48,7 +49,13 @@ bool Tav_HeroRig::isPowerUpActive(NameId id) const {
   return true;
 }
 
-bool Tav_HeroRig::isDeadOrDisabled() const { return m_controller.isDeadOrDisabled(); }
+bool Tav_HeroRig::isDeadOrDisabled() const {
+  // the one player record is the first player's
+  if (Tav_GameManager* manager = Tav_GameManager::instance(); manager != nullptr && playerIndex() == 0) {
+    if (manager->getPlayer().isDead()) return true;
+  }
+  return inState(Tav_HeroStateId::Death) || inState(Tav_HeroStateId::DeadSoul);
+}
 
 bool Tav_HeroRig::onEdge() const {
   const CharacterPhysics* body = physics();
@@ -71,6 +78,7 @@ float Tav_HeroRig::edgeAngle() const {
 void Tav_HeroRig::setPhantomShape(const PhysShape* shape) const { m_controller.setPhantomShape(shape); }
 void Tav_HeroRig::setPhantomEnabled(bool enabled) const { m_controller.setPhantomEnabled(enabled); }
 PhysPhantom* Tav_HeroRig::phantom() const { return m_controller.getPhantom(); }
+const ActorComponent* Tav_HeroRig::component() const { return &m_controller; }
 void Tav_HeroRig::registerPresence() const { m_controller.registerPresence(); }
 void Tav_HeroRig::unregisterPresence() const { m_controller.unregisterPresence(); }
 

@@ -9,8 +9,7 @@
 // The hero's parts stand on floors, lowest first; a part includes and calls
 // only the parts on its own floor and the floors below it
 // (tests/game/hero/HeroFloorsTest.cpp reads the include lines and the class
-// names each file uses). A part that still holds the whole controller stands
-// with him until it is moved down to its floor:
+// names each file uses):
 //
 //   base     the rig, the step, the numbers; the input road, the movement
 //            modes, gravity and the body
@@ -19,12 +18,31 @@
 //   ground   the ground moves
 //   air      the air moves, swimming
 //   hold     hang, the ledge
-//   top      combat, impulses, life, the scripted moves
+//   top      combat, impulses, life, the scripted moves, the screen bounds
 //
-// Above them all stand his states (Tav_HeroState.h), then the controller
+// A part holds the parts below it; what it reads of a part on its own floor
+// or above its caller hands it, or its listener answers. Above them all stand
+// his states (Tav_HeroState.h), then the controller
 // (Tav_PlayerControllerComponent), which owns the parts, runs their steps and
-// answers for what a lower part hands up: a change of movement mode
-// (Tav_HeroModes::Listener) and the state machine (Tav_HeroMachine).
+// answers every listener. Each listener has a header of its own on its part's
+// floor (Tav_HeroAirMovesListener.h beside Tav_HeroAirMoves.h), which the part
+// names as its Listener; the controller's header includes the listeners only,
+// so a change to a part's header rebuilds only the files that use the part:
+//
+//   Tav_HeroModesListener          what a change of movement mode brings
+//   Tav_HeroAirMovesListener       the impulses his air moves throw him with,
+//                                  and the hang's say in a jump
+//   Tav_HeroCombatListener         whether he is held out of play, a deadly
+//                                  hit, the push of a pushing hit
+//   Tav_HeroImpulsesListener       whether his attack is a down punch, the hit
+//                                  a hurting bounce deals
+//   Tav_HeroLifeListener           the walk, the page, the impulse, the
+//                                  pending requests, the snap to the ground
+//                                  and the heart's actor
+//   Tav_HeroScriptedMovesListener  the pages' and funnels' say in his life,
+//                                  and where a page puts him
+//   Tav_HeroScreenBoundsListener   the death the screen bounds deal
+//   Tav_HeroMachine                the state machine
 
 #include <cstdint>
 
@@ -34,6 +52,7 @@
 namespace ORV {
 
 class Actor;
+class ActorComponent;
 class AnimatedComponent;
 class CharacterPhysics;
 class FXControllerComponent;
@@ -111,7 +130,8 @@ class Tav_HeroRig final {
   /// Whether a power-up flag (or slot) of that id is on for him; one the manager does not know counts
   /// as on.
   bool isPowerUpActive(NameId id) const;
-  /// His player record holds no hit points, or a death state runs.
+  /// His player record holds no hit points, or a death state runs (read from the game's record and
+  /// his state machine, so a death asked for earlier in the frame counts at once).
   bool isDeadOrDisabled() const;
 
   // ---- his physics, as the parts ask it most
@@ -127,6 +147,8 @@ class Tav_HeroRig final {
   void setPhantomShape(const PhysShape* shape) const;
   void setPhantomEnabled(bool enabled) const;
   PhysPhantom* phantom() const;
+  /// The controller as the component that moves his actor (a move he makes names it as its initiator).
+  const ActorComponent* component() const;
   void registerPresence() const;
   void unregisterPresence() const;
 

@@ -7,9 +7,11 @@
 #include "engine/camera/CameraSubjectComponent.h"
 #include "engine/physics/CharacterPhysics.h"
 #include "game/camera/Tav_CameraControllerManager.h"
-#include "game/hero/Tav_HeroLife.h"
-#include "game/hero/Tav_HeroStates.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
 
@@ -39,40 +41,41 @@ float outside(float x, float low, float high) {
 
 }  // namespace
 
-void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt) {
+void Tav_HeroScreenBounds::update(const Tav_HeroStep& step, bool cameraSubject) {
+  const float dt = step.dt;
   const float previousOutsideKill = m_outsideKillSec;
   const float previousOffScreen = m_offScreenSec;
   m_outsideKillSec = 0.0f;
   m_offScreenSec = 0.0f;
   m_overshoot = Vector2();
   const Tav_CameraControllerManager* director = Tav_CameraControllerManager::instance();
-  Actor* actor = hero.getActor();
-  if (director == nullptr || actor == nullptr || !hero.life().isCameraSubject()) {
+  Actor* actor = m_rig.actor();
+  if (director == nullptr || actor == nullptr || !cameraSubject) {
     return;
   }
   const CameraLimiterData& limiter = director->getLimiterData();
   const Vector3 pos = actor->getPos();
-  CharacterPhysics* physics = hero.physics();
-  const Tav_PlayerControllerComponent_Template* tuning = hero.heroTemplate();
+  CharacterPhysics* physics = m_rig.physics();
+  const Tav_PlayerControllerComponent_Template* tuning = &m_rig.tuning();
 
   // pushed back inside the keep-in rectangle
   float keepIn[4];
-  if (limiter.marginsEnabled != 0 && hero.modes().get() != Tav_PlayerControllerComponent::kModeSwing &&
+  if (limiter.marginsEnabled != 0 && m_modes.get() != Tav_HeroNumbers::kModeSwing &&
       director->getExtendedVisibleRect(limiter, keepIn, pos.z)) {
     const Vector2 d(outside(pos.x, keepIn[0], keepIn[2]), outside(pos.y, keepIn[1], keepIn[3]));
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     m_overshoot = d;
     if (length > 1e-5f) {
       if (limiter.pushInterrupts != 0) {
-        if (hero.getCurrentState() == &hero.stateHelicopter()) {
-          hero.changeState(&hero.stateFalling());
-        } else if (hero.modes().get() == Tav_PlayerControllerComponent::kModeHover) {
-          hero.modes().change(Tav_PlayerControllerComponent::kModeNormal);
+        if (m_rig.inState(Tav_HeroStateId::Helicopter)) {
+          m_rig.enter(Tav_HeroStateId::Falling);
+        } else if (m_modes.get() == Tav_HeroNumbers::kModeHover) {
+          m_modes.change(Tav_HeroNumbers::kModeNormal);
         }
       }
       if (physics != nullptr && !physics->isDisabled() && tuning != nullptr) {
         Vector2 f(-d.x / length, -d.y / length);
-        if (hero.isOnEdge()) {
+        if (m_rig.onEdge()) {
           // along his edge, the way back in
           f = physics->getEdgeDirection();
           if (f.x * d.x + f.y * d.y > 0.0f) f = Vector2(-f.x, -f.y);
@@ -87,7 +90,7 @@ void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt)
         }
         const float strength =
             h * std::min(length * length, tuning->m_screenPushMaxSquare) * limiter.pushStrength;
-        hero.addForce(Vector2(f.x * strength, f.y * strength));
+        m_rig.addForce(Vector2(f.x * strength, f.y * strength));
       }
     }
   }
@@ -103,7 +106,7 @@ void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt)
   if (limiter.extensionsEnabled != 0 && director->getLimitedVisibleRect(limiter, kill, pos.z) &&
       !overlaps(box, kill)) {
     m_outsideKillSec = previousOutsideKill + dt;
-    if (m_outsideKillSec > kKillDelaySec) hero.life().requestDeath(Tav_HeroLife::kDeathKilled);
+    if (m_outsideKillSec > kKillDelaySec) m_listener.onKilledOffScreen();
     return;
   }
 
@@ -111,7 +114,7 @@ void Tav_HeroScreenBounds::update(Tav_PlayerControllerComponent& hero, float dt)
   m_offScreenSec = previousOffScreen + dt;
   if (previousOffScreen > limiter.factor) {
     m_offScreenSec = 0.0f;
-    hero.life().requestDeath(Tav_HeroLife::kDeathKilled);
+    m_listener.onKilledOffScreen();
   }
 }
 

@@ -8,20 +8,35 @@
 //
 // The rules apply only while the hero is a living, enabled camera subject of
 // the game's camera director.
+//
+// It stands on the top floor (Tav_HeroRig.h), on the base; whether he is such
+// a subject its caller hands it, and the death it deals goes to its listener,
+// the controller.
 
 #include "engine/core/Vector2.h"
+#include "game/hero/Tav_HeroScreenBoundsListener.h"
 
 namespace ORV {
 
-class Tav_PlayerControllerComponent;
+class Tav_HeroModes;
+class Tav_HeroRig;
+struct Tav_HeroStep;
 
-class Tav_HeroScreenBounds {
+class Tav_HeroScreenBounds final {
  public:
   /// Beyond the kill rectangle for longer than this kills.
   static constexpr float kKillDelaySec = 0.1f;
 
-  /// One frame of the rules for hero.
-  void update(Tav_PlayerControllerComponent& hero, float dt);
+  /// Who answers for the death the rules deal.
+  using Listener = Tav_HeroScreenBoundsListener;
+
+  Tav_HeroScreenBounds(Tav_HeroRig& rig, Tav_HeroModes& modes, Listener& listener)
+      : m_rig(rig), m_modes(modes), m_listener(listener) {}
+  Tav_HeroScreenBounds(const Tav_HeroScreenBounds&) = delete;
+  Tav_HeroScreenBounds& operator=(const Tav_HeroScreenBounds&) = delete;
+
+  /// One frame of the rules; none apply unless cameraSubject (he is a living, enabled camera subject).
+  void update(const Tav_HeroStep& step, bool cameraSubject);
 
   float getTimeOutsideKillRect() const { return m_outsideKillSec; }
   float getTimeOffScreen() const { return m_offScreenSec; }
@@ -29,6 +44,9 @@ class Tav_HeroScreenBounds {
   Vector2 getKeepInOvershoot() const { return m_overshoot; }
 
  private:
+  Tav_HeroRig& m_rig;
+  Tav_HeroModes& m_modes;
+  Listener& m_listener;
   float m_outsideKillSec = 0.0f;
   float m_offScreenSec = 0.0f;
   Vector2 m_overshoot;

@@ -22,18 +22,20 @@
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroInputRoad.h"
-#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroPresence.h"
-#include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/hero/Tav_HeroSwimming.h"
-#include "game/hero/Tav_PlayerControllerComponent.h"
+#include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "platform/Log.h"
 
 namespace ORV {
 
 namespace {
 
-using Hero = Tav_PlayerControllerComponent;
+using Hero = Tav_HeroNumbers;
 
 constexpr float kTiny = 1e-5f;
 /// The pedestal bone characters stand on, and the effects of leaving a funnel shrunk or grown.
@@ -70,7 +72,7 @@ void Tav_HeroScriptedMoves::startMoveToPoint(Vector2 point) {
   m_moveToPoint.reached = false;
   m_moveToPoint.target = point;
   m_moveToPoint.tolerance = 0.5f;
-  m_hero.setPhantomEnabled(false);
+  m_rig.setPhantomEnabled(false);
 }
 
 void Tav_HeroScriptedMoves::cancelMoveToPoint() {
@@ -78,12 +80,12 @@ void Tav_HeroScriptedMoves::cancelMoveToPoint() {
   m_moveToPoint.active = false;
   m_moveToPoint.firstFrame = false;
   m_moveToPoint.target = Vector2();
-  m_hero.setPhantomEnabled(true);
+  m_rig.setPhantomEnabled(true);
 }
 
 void Tav_HeroScriptedMoves::arriveAtMoveToPoint(Vector2 reference) {
-  Actor* actor = m_hero.getActor();
-  if (m_hero.modes().get() != Hero::kModeSwim && actor != nullptr) {
+  Actor* actor = m_rig.actor();
+  if (m_modes.get() != Hero::kModeSwim && actor != nullptr) {
     // his reference point (his feet) goes onto the target
     const Vector2 offset = m_moveToPoint.target - reference;
     const Vector3 pos = actor->getPos();
@@ -93,19 +95,19 @@ void Tav_HeroScriptedMoves::arriveAtMoveToPoint(Vector2 reference) {
   cancelMoveToPoint();
 }
 
-void Tav_HeroScriptedMoves::updateMoveToPoint() {
-  Actor* actor = m_hero.getActor();
-  const PlayerControllerState* state = m_hero.getCurrentState();
-  if (!m_moveToPoint.active || actor == nullptr || state == &m_hero.stateDeadSoul()) return;
-  CharacterPhysics* physics = m_hero.physics();
-  const Vector2 gravityDir = m_hero.gravity().getDir();
-  const bool swimming = m_hero.modes().get() == Hero::kModeSwim;
+void Tav_HeroScriptedMoves::updateMoveToPoint(Vector2 previousPosition) {
+  Actor* actor = m_rig.actor();
+  Tav_HeroStateId state = m_rig.state();
+  if (!m_moveToPoint.active || actor == nullptr || state == Tav_HeroStateId::DeadSoul) return;
+  CharacterPhysics* physics = m_rig.physics();
+  const Vector2 gravityDir = m_gravity.getDir();
+  const bool swimming = m_modes.get() == Hero::kModeSwim;
   const float radius = physics != nullptr ? physics->getScaledRadius() : 0.0f;
   const float angle = actor->getAngle();
   const Vector2 pos = position2D(*actor);
   const Vector2 reference = swimming ? pos : pos + Vector2(std::sin(angle), -std::cos(angle)) * radius;
   Vector2 offset = m_moveToPoint.target - reference;
-  if (offset.length() < radius && !swimming && m_hero.isOnEdge()) {
+  if (offset.length() < radius && !swimming && m_rig.onEdge()) {
     // close by on the ground: the target is taken on his edge's line
     const Vector2 along = physics->getEdgeDirection();
     offset = along * offset.dot(along);
@@ -116,20 +118,20 @@ void Tav_HeroScriptedMoves::updateMoveToPoint() {
     arriveAtMoveToPoint(m_moveToPoint.target - offset);
     return;
   }
-  Tav_HeroInputRoad::InputBlock& input = m_hero.input().block();
+  Tav_HeroInputRoad::InputBlock& input = m_input.block();
   input = Tav_HeroInputRoad::InputBlock();
   const float length = std::sqrt(squared);
   const Vector2 direction = length > kTiny ? offset * (1.0f / length) : Vector2();
   if (!swimming && length > 1.0f && direction.dot(gravityDir) < -0.8f) {
-    if (state != &m_hero.stateJump() && state != &m_hero.stateDeadSoul()) {
-      m_hero.air().setJumpProfile(1.0f, 1.0f, 0.0f);
-      m_hero.changeState(&m_hero.stateJump());
+    if (state != Tav_HeroStateId::Jump && state != Tav_HeroStateId::DeadSoul) {
+      m_air.setJumpProfile(1.0f, 1.0f, 0.0f);
+      m_rig.enter(Tav_HeroStateId::Jump);
     }
     input.jumpHeld = 1;
   }
   const float t = gravityDir.cross(direction);
   if (!m_moveToPoint.firstFrame) {
-    const Vector2 movement = pos - m_hero.getPreviousPosition();
+    const Vector2 movement = pos - previousPosition;
     const float across = std::fabs(movement.cross(gravityDir));
     const bool alongGravity = std::fabs(t) <= 0.8f;
     if ((alongGravity && std::fabs(t) < 0.1f && length < 2.0f * radius) ||
@@ -145,32 +147,32 @@ void Tav_HeroScriptedMoves::updateMoveToPoint() {
   } else if (t < 0.0f) {
     input.stickX = -1.0f;
   }
-  state = m_hero.getCurrentState();
-  const bool keepState = state == &m_hero.stateIdle() || (t < 0.0f && state == &m_hero.stateDeadSoul());
-  if (!keepState && !m_hero.isDeadOrDisabled()) m_hero.changeState(&m_hero.stateIdle());
+  state = m_rig.state();
+  const bool keepState = state == Tav_HeroStateId::Idle || (t < 0.0f && state == Tav_HeroStateId::DeadSoul);
+  if (!keepState && !m_rig.isDeadOrDisabled()) m_rig.enter(Tav_HeroStateId::Idle);
   m_moveToPoint.firstFrame = false;
 }
 
 // ---- pages -------------------------------------------------------------------------
 
 void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
-  Actor* actor = m_hero.getActor();
+  Actor* actor = m_rig.actor();
   if (actor == nullptr) return;
   m_pageActor = event.m_pageActor;
   CameraControllerManager* director = CameraControllerManager::instance();
-  const PlayerControllerState* state = m_hero.getCurrentState();
+  Tav_HeroStateId state = m_rig.state();
   if (event.m_enter != 0) {
-    m_hero.hang().releaseAllAttachments();
-    m_hero.presence().clearSoftCollisionPresence();
-    m_hero.life().setDisabled(true);
+    m_hang.releaseAllAttachments();
+    m_presence.clearSoftCollisionPresence();
+    m_listener.onPageHold(true);
     m_inPage = true;
     m_pageLock = true;
     const Actor* page =
         Actor::fromHandle(Hero::isSet(event.m_pointActor) ? event.m_pointActor : event.m_pageActor);
-    const bool inWater = page != nullptr && m_hero.swimming().isPointInWaterRegion(position2D(*page));
-    state = m_hero.getCurrentState();
-    if (!m_hero.isDeadOrDisabled() && !inWater && state != &m_hero.stateIdle())
-      m_hero.changeState(&m_hero.stateIdle());
+    const bool inWater = page != nullptr && m_swimming.isPointInWaterRegion(position2D(*page));
+    state = m_rig.state();
+    if (!m_rig.isDeadOrDisabled() && !inWater && state != Tav_HeroStateId::Idle)
+      m_rig.enter(Tav_HeroStateId::Idle);
     // A hero riding a parent (a platform, a carrier) would be carried on through the page while
     // it holds him out of play: a bound one has his bind let go, an attached one leaves the list.
     if (ActorBindData* bind = actor->getBindData()) {
@@ -183,37 +185,36 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
     return;
   }
   if (event.m_arrive != 0) {
-    const bool dead = state == &m_hero.stateDeath() || state == &m_hero.stateDeadSoul() ||
-                      state == &m_hero.stateRevive() || m_hero.isDeadOrDisabled();
+    const bool dead = state == Tav_HeroStateId::Death || state == Tav_HeroStateId::DeadSoul ||
+                      state == Tav_HeroStateId::Revive || m_rig.isDeadOrDisabled();
     if (dead) {
-      if (state != &m_hero.stateRevive() && state != &m_hero.stateDeadSoul())
-        m_hero.changeState(&m_hero.stateDeadSoul());
-    } else if (state != &m_hero.stateIdle()) {
-      m_hero.changeState(&m_hero.stateIdle());
+      if (state != Tav_HeroStateId::Revive && state != Tav_HeroStateId::DeadSoul)
+        m_rig.enter(Tav_HeroStateId::DeadSoul);
+    } else if (state != Tav_HeroStateId::Idle) {
+      m_rig.enter(Tav_HeroStateId::Idle);
     }
     sendTrail(*actor, false, 1);
     if (event.m_fade != 0) sendShow(*actor, 1.0f, 0.2f);
-    m_hero.life().setDisabled(false);
+    m_listener.onPageHold(false);
     m_inPage = false;
     if (event.m_push.x == 0.0f && event.m_push.y == 0.0f) {
       startMoveToPoint(event.m_target);
       m_moveToPoint.tolerance = 0.1f;
-      if (m_hero.physics() != nullptr) m_hero.physics()->snapToGround();
-      m_hero.setPreviousPosition(position2D(*actor));
+      if (m_rig.physics() != nullptr) m_rig.physics()->snapToGround();
+      m_listener.onPlacedByPage(position2D(*actor));
     } else {
-      m_hero.addForce(event.m_push);
+      m_rig.addForce(event.m_push);
     }
-    if (m_hero.modes().get() == Hero::kModeSwim &&
-        !m_hero.swimming().isPointInWaterRegion(position2D(*actor)))
-      m_hero.swimming().setSwimRegion(ObjectHandle(0u));
+    if (m_modes.get() == Hero::kModeSwim && !m_swimming.isPointInWaterRegion(position2D(*actor)))
+      m_swimming.setSwimRegion(ObjectHandle(0u));
     if (!dead && director != nullptr) director->addSubject(actor->getHandle(), true, true, false, 0.0f);
     return;
   }
   if (event.m_keep != 0) return;
   m_inPage = false;
   m_pageLock = false;
-  m_hero.presence().restoreSoftCollisionPresence();
-  m_hero.life().setDisabled(false);
+  m_presence.restoreSoftCollisionPresence();
+  m_listener.onPageHold(false);
   sendTrail(*actor, false, 1);
 }
 
@@ -231,19 +232,20 @@ void Tav_HeroScriptedMoves::leavePage() {
 // ---- pedestals ---------------------------------------------------------------------
 
 void Tav_HeroScriptedMoves::onCheckPedestalSupport(Tav_EventCheckPedestalSupport& event) {
-  const Actor* actor = m_hero.getActor();
-  const CharacterPhysics* physics = m_hero.physics();
+  const Actor* actor = m_rig.actor();
+  const CharacterPhysics* physics = m_rig.physics();
   if (actor == nullptr || physics == nullptr) return;
-  const PlayerControllerState* state = m_hero.getCurrentState();
-  if (state != &m_hero.stateHelicopter() && state != &m_hero.stateJump() && state != &m_hero.stateFalling())
+  Tav_HeroStateId state = m_rig.state();
+  if (state != Tav_HeroStateId::Helicopter && state != Tav_HeroStateId::Jump &&
+      state != Tav_HeroStateId::Falling)
     return;
-  if (m_hero.isOnEdge() || m_hero.gravity().getDir().dot(physics->getSpeed()) < 0.0f) return;
+  if (m_rig.onEdge() || m_gravity.getDir().dot(physics->getSpeed()) < 0.0f) return;
   const float angle = actor->getAngle();
   const Vector2 feet =
       position2D(*actor) + Vector2(std::sin(angle), -std::cos(angle)) * physics->getScaledRadius();
   const float initial = actor->getWorldInitialScale().x;
   const float scale = initial != 0.0f ? actor->getScale().x / initial : 1.0f;
-  if ((feet - event.m_position).length() > m_hero.heroTemplate()->m_pedestalSupportRadius * scale) return;
+  if ((feet - event.m_position).length() > m_rig.tuning().m_pedestalSupportRadius * scale) return;
   event.m_supported = 1;
   // one carrier at a time: a second one asking while he rides the first is only told yes
   if (m_carrier.value() != 0) return;
@@ -252,7 +254,7 @@ void Tav_HeroScriptedMoves::onCheckPedestalSupport(Tav_EventCheckPedestalSupport
 }
 
 void Tav_HeroScriptedMoves::answerPedestalInfo(Tav_EventQueryPedestalInfo& query) const {
-  if ((m_hero.body().getFlags() & Hero::kFlagPedestal) == 0) return;
+  if ((m_body.getFlags() & Hero::kFlagPedestal) == 0) return;
   if (std::find(m_pedestalUsers.begin(), m_pedestalUsers.end(), query.getSender()) == m_pedestalUsers.end())
     return;
   query.m_isCarrier = 1;
@@ -263,7 +265,7 @@ void Tav_HeroScriptedMoves::answerPedestalInfo(Tav_EventQueryPedestalInfo& query
 }
 
 Vector3 Tav_HeroScriptedMoves::getPedestalBonePosition() const {
-  const Actor* actor = m_hero.getActor();
+  const Actor* actor = m_rig.actor();
   if (actor == nullptr) return {};
   if (const auto* light = dynamic_cast<const AnimLightComponent*>(actor->getAnimLightComponent())) {
     const std::int32_t index = light->getBoneIndex(kPedestalBone);
@@ -284,7 +286,7 @@ bool Tav_HeroScriptedMoves::addPedestalUser(ObjectHandle user) {
 }
 
 void Tav_HeroScriptedMoves::onReleasePedestal(const Tav_EventReleasePedestal& event) {
-  if ((m_hero.body().getFlags() & Hero::kFlagPedestal) == 0) return;
+  if ((m_body.getFlags() & Hero::kFlagPedestal) == 0) return;
   const auto it = std::find(m_pedestalUsers.begin(), m_pedestalUsers.end(), event.getSender());
   if (it == m_pedestalUsers.end()) return;
   *it = m_pedestalUsers.back();
@@ -292,29 +294,30 @@ void Tav_HeroScriptedMoves::onReleasePedestal(const Tav_EventReleasePedestal& ev
 }
 
 void Tav_HeroScriptedMoves::setPedestalFlag(bool on) {
-  const std::uint16_t flags = m_hero.body().getFlags();
+  const std::uint16_t flags = m_body.getFlags();
   if (on) {
-    m_hero.body().setFlags(static_cast<std::uint16_t>(flags | Hero::kFlagPedestal));
+    m_body.setFlags(static_cast<std::uint16_t>(flags | Hero::kFlagPedestal));
     return;
   }
-  m_hero.body().setFlags(static_cast<std::uint16_t>(flags & ~Hero::kFlagPedestal));
+  m_body.setFlags(static_cast<std::uint16_t>(flags & ~Hero::kFlagPedestal));
   m_pedestalUsers.clear();
 }
 
 bool Tav_HeroScriptedMoves::isCarryingOnPedestal() const {
-  return (m_hero.body().getFlags() & Hero::kFlagPedestal) != 0 && !m_pedestalUsers.empty();
+  return (m_body.getFlags() & Hero::kFlagPedestal) != 0 && !m_pedestalUsers.empty();
 }
 
-void Tav_HeroScriptedMoves::updatePedestalRide(float dt) {
+void Tav_HeroScriptedMoves::updatePedestalRide(const Tav_HeroStep& step) {
+  const float dt = step.dt;
   if (m_carrier.value() == 0) return;
-  Actor* actor = m_hero.getActor();
-  CharacterPhysics* physics = m_hero.physics();
+  Actor* actor = m_rig.actor();
+  CharacterPhysics* physics = m_rig.physics();
   Actor* carrier = resolveActorHandle(m_carrier);
   if (actor == nullptr || physics == nullptr || carrier == nullptr) {
     m_carrier = ObjectHandle(0u);
     return;
   }
-  if (m_hero.isDeadOrDisabled() || m_hero.isOnEdge()) {
+  if (m_rig.isDeadOrDisabled() || m_rig.onEdge()) {
     leaveCarrier();
     return;
   }
@@ -326,10 +329,10 @@ void Tav_HeroScriptedMoves::updatePedestalRide(float dt) {
     m_carrier = ObjectHandle(0u);
     return;
   }
-  if (m_hero.input().isJumpBuffered()) {
+  if (m_input.isJumpBuffered()) {
     // he jumps from it as from the ground, keeping its drift
     leaveCarrier();
-    m_hero.changeState(&m_hero.stateJump());
+    m_rig.enter(Tav_HeroStateId::Jump);
     return;
   }
   // his feet onto his place, his speed its own
@@ -349,7 +352,7 @@ void Tav_HeroScriptedMoves::leaveCarrier() {
   m_carrier = ObjectHandle(0u);
   m_hasCarrierPlace = false;
   Actor* other = resolveActorHandle(carrier);
-  const Actor* actor = m_hero.getActor();
+  const Actor* actor = m_rig.actor();
   if (other == nullptr || actor == nullptr) return;
   Tav_EventReleasePedestal release;
   release.setSender(actor->getHandle());
@@ -359,12 +362,12 @@ void Tav_HeroScriptedMoves::leaveCarrier() {
 // ---- scale -------------------------------------------------------------------------
 
 void Tav_HeroScriptedMoves::onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigger& event) {
-  Actor* actor = m_hero.getActor();
+  Actor* actor = m_rig.actor();
   if (actor == nullptr) return;
   if (event.m_entering != 0) {
     sendShow(*actor, 0.0f, 0.25f);
     sendTrail(*actor, true, 0);
-    m_hero.life().sendStopPlayer(true);
+    m_listener.onFunnelStop(true);
     return;
   }
   actor->setScale(actor->getWorldInitialScale() * event.m_scale);
@@ -376,9 +379,9 @@ void Tav_HeroScriptedMoves::onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigg
   actor->onEvent(&teleport);
   sendShow(*actor, 1.0f, 0.2f);
   sendTrail(*actor, false, 0);
-  m_hero.life().sendStopPlayer(false);
-  m_hero.body().applyActorScale();
-  if (FXControllerComponent* fx = m_hero.effects().fxController())
+  m_listener.onFunnelStop(false);
+  m_body.applyActorScale();
+  if (FXControllerComponent* fx = m_effects.fxController())
     fx->playFxDefault(event.m_scale < 1.0f ? kFunnelShrunkFx : kFunnelGrownFx);
 }
 

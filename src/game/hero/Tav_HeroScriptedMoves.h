@@ -5,6 +5,12 @@
 // only the page's actor reaches him), the characters standing on him
 // (pedestals) and the carrier he rides (a bubble), and the scale funnels that
 // shrink or grow him. His controller, which owns it, routes the events here.
+//
+// It stands on the top floor (Tav_HeroRig.h), on the base, his effects, his
+// soft-collision presence, his air moves, swimming and hang. Where he stood
+// last frame its caller hands it; the pages' and funnels' say in his life
+// (disabled while a page holds him, stopped inside a funnel) and where a page
+// puts him go to its listener, the controller.
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +18,7 @@
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "game/hero/Tav_HeroScriptedMovesListener.h"
 
 namespace ORV {
 
@@ -20,7 +27,17 @@ class Tav_EventCheckPedestalSupport;
 class Tav_EventQueryPedestalInfo;
 class Tav_EventReleasePedestal;
 class Tav_EventScaleFunnelTrigger;
-class Tav_PlayerControllerComponent;
+class Tav_HeroAirMoves;
+class Tav_HeroBody;
+class Tav_HeroEffects;
+class Tav_HeroGravity;
+class Tav_HeroHang;
+class Tav_HeroInputRoad;
+class Tav_HeroModes;
+class Tav_HeroPresence;
+class Tav_HeroRig;
+class Tav_HeroSwimming;
+struct Tav_HeroStep;
 
 class Tav_HeroScriptedMoves final {
  public:
@@ -35,7 +52,24 @@ class Tav_HeroScriptedMoves final {
   /// The most characters that may stand on him.
   static constexpr std::uint32_t kMaxPedestalUsers = 10;
 
-  explicit Tav_HeroScriptedMoves(Tav_PlayerControllerComponent& hero) : m_hero(hero) {}
+  /// Who answers for what the scripted moves hand up.
+  using Listener = Tav_HeroScriptedMovesListener;
+
+  Tav_HeroScriptedMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
+                        const Tav_HeroModes& modes, Tav_HeroBody& body, Tav_HeroEffects& effects,
+                        Tav_HeroPresence& presence, Tav_HeroAirMoves& air, Tav_HeroSwimming& swimming,
+                        Tav_HeroHang& hang, Listener& listener)
+      : m_rig(rig),
+        m_input(input),
+        m_gravity(gravity),
+        m_modes(modes),
+        m_body(body),
+        m_effects(effects),
+        m_presence(presence),
+        m_air(air),
+        m_swimming(swimming),
+        m_hang(hang),
+        m_listener(listener) {}
   Tav_HeroScriptedMoves(const Tav_HeroScriptedMoves&) = delete;
   Tav_HeroScriptedMoves& operator=(const Tav_HeroScriptedMoves&) = delete;
 
@@ -44,8 +78,8 @@ class Tav_HeroScriptedMoves final {
   void startMoveToPoint(Vector2 point);
   void cancelMoveToPoint();
   /// Steps the walk (before his states): the input that takes him there, a jump for a target above
-  /// him, and the arrival (his feet put onto the target).
-  void updateMoveToPoint();
+  /// him, and the arrival (his feet put onto the target); previousPosition is where he stood last frame.
+  void updateMoveToPoint(Vector2 previousPosition);
   const MoveToPoint& getMoveToPoint() const { return m_moveToPoint; }
   bool isWalkingToPoint() const { return m_moveToPoint.active; }
   void setMoveToPointReached() { m_moveToPoint.reached = true; }
@@ -77,7 +111,7 @@ class Tav_HeroScriptedMoves final {
   /// Riding a carrier (before his states): each frame he asks it for his place and stands there,
   /// moving with it; a jump takes him off it (a jump from it), and so does the ground, his death or
   /// a carrier that no longer carries him (a burst bubble).
-  void updatePedestalRide(float dt);
+  void updatePedestalRide(const Tav_HeroStep& step);
   /// He steps off the carrier he rides, telling it.
   void leaveCarrier();
   ObjectHandle getCarrier() const { return m_carrier; }
@@ -89,7 +123,17 @@ class Tav_HeroScriptedMoves final {
  private:
   void arriveAtMoveToPoint(Vector2 reference);
 
-  Tav_PlayerControllerComponent& m_hero;
+  Tav_HeroRig& m_rig;
+  Tav_HeroInputRoad& m_input;
+  const Tav_HeroGravity& m_gravity;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroBody& m_body;
+  Tav_HeroEffects& m_effects;
+  Tav_HeroPresence& m_presence;
+  Tav_HeroAirMoves& m_air;
+  Tav_HeroSwimming& m_swimming;
+  Tav_HeroHang& m_hang;
+  Listener& m_listener;
   MoveToPoint m_moveToPoint;
   bool m_inPage = false;
   bool m_pageLock = false;

@@ -3,10 +3,15 @@
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
 #include "engine/physics/CharacterPhysics.h"
+#include "game/hero/Tav_HeroAirMoves.h"
+#include "game/hero/Tav_HeroAnimInputs.h"
+#include "game/hero/Tav_HeroBody.h"
 #include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
 
 namespace ORV {
@@ -27,6 +32,10 @@ void Tav_PlayerControllerComponent::Tav_State::takeParts(Tav_PlayerControllerCom
   m_life = &hero.life();
   m_animInputs = &hero.animInputs();
   m_body = &hero.body();
+  m_scriptedMoves = &hero.scripted();
+  m_magnetTarget = &hero.m_magnetTarget;
+  m_magnetStrength = &hero.m_magnetStrength;
+  m_lastPosition = &hero.m_previousPosition;
 }
 
 void Tav_PlayerControllerComponent::Tav_State::onEnter() { playAnimation(getAnimId()); }
@@ -53,6 +62,23 @@ void Tav_PlayerControllerComponent::Tav_State::addForce(Vector2 force) const {
 
 float Tav_PlayerControllerComponent::Tav_State::fallSpeed() const {
   return m_physics != nullptr ? m_physics->getSpeed().dot(gravity().getDir()) : 0.0f;
+}
+
+void Tav_PlayerControllerComponent::Tav_State::setAnimInput(std::uint32_t input, float value) const {
+  m_animInputs->write(input, value);
+}
+
+float Tav_PlayerControllerComponent::Tav_State::flagInput(std::uint16_t bit) const {
+  return m_body->hasFlag(bit) ? 1.0f : 0.0f;
+}
+
+void Tav_PlayerControllerComponent::Tav_State::applyAirControlWithMagnet(Tav_HeroAirMoves& air) const {
+  air.applyAirControl({*m_magnetTarget, *m_magnetStrength});
+}
+
+bool Tav_PlayerControllerComponent::Tav_State::stompEnemiesBelow(Tav_HeroAirMoves& air) const {
+  const bool held = life().isDisabled() || m_scriptedMoves->isWalkingToPoint();
+  return air.stompEnemiesBelow(held, *m_lastPosition) && impulses().getImpulseLockTime() == 0.0f;
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::isStill() const {

@@ -25,8 +25,6 @@
 // reactions), Tav_HeroDeathStates.h (death, dead soul, revive) and
 // Tav_HeroSwimState.h (swimming).
 
-#include "game/hero/Tav_HeroAnimInputs.h"
-#include "game/hero/Tav_HeroBody.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
 namespace ORV {
@@ -79,9 +77,17 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
   Tav_HeroBody& body() const { return *m_body; }
   Tav_HeroAnimInputs& animInputs() const { return *m_animInputs; }
   /// One of the hero's animation inputs, by its index in his table.
-  void setAnimInput(std::uint32_t input, float value) const { m_animInputs->write(input, value); }
+  void setAnimInput(std::uint32_t input, float value) const;
   /// 1 when the bit is set in his flags word, else 0.
-  float flagInput(std::uint16_t bit) const { return m_body->hasFlag(bit) ? 1.0f : 0.0f; }
+  float flagInput(std::uint16_t bit) const;
+
+  // ---- what his air moves read of him
+  /// His air moves' air control, with the magnet's pull on him in the air (its target unset: none).
+  void applyAirControlWithMagnet(Tav_HeroAirMoves& air) const;
+  /// He stomps what he falls onto, swept from where he stood last update (none while disabled or
+  /// walking to a point). True when he crushed something and the impulse lock lets the bounce be taken
+  /// now.
+  bool stompEnemiesBelow(Tav_HeroAirMoves& air) const;
 
   // ---- what the states share
   /// Plays an animation by name on whichever animation component the actor has.
@@ -107,6 +113,10 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
   Tav_HeroLife* m_life = nullptr;
   Tav_HeroAnimInputs* m_animInputs = nullptr;
   Tav_HeroBody* m_body = nullptr;
+  const Tav_HeroScriptedMoves* m_scriptedMoves = nullptr;
+  const ObjectHandle* m_magnetTarget = nullptr;
+  const float* m_magnetStrength = nullptr;
+  const Vector2* m_lastPosition = nullptr;
 };
 
 /// A scripted animation: plays the requested animation and holds until the

@@ -5,6 +5,7 @@
 #include "game/hero/Tav_HeroCombat.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_HeroSwimming.h"
 

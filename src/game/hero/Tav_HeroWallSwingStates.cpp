@@ -19,6 +19,8 @@
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroInputRoad.h"
+#include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/level/Tav_SwingComponent.h"
 
@@ -149,12 +151,12 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
       changeState(states().falling());
       return true;
     }
-    return air().stompEnemiesBelow();
+    return stompEnemiesBelow(air());
   }
   if (m_physics != nullptr) m_physics->unstickFromEdge(false);
   // running up past the wall's top he catches the ledge there
   if (fallSpeed() < 0.0f && -fallSpeed() <= data.m_wallLeaveHangMaxSpeed) {
-    if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(spot)) {
+    if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
       hang().startHang(spot);
       return true;
     }

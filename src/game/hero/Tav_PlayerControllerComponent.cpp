@@ -30,8 +30,10 @@
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroRegions.h"
+#include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_HeroStep.h"
@@ -92,23 +94,39 @@ Tav_PlayerControllerComponent::StateSet::~StateSet() {
 // being made.
 struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
-      : hero(owner), rig(heroRig), listener(owner) {}
+      : hero(owner),
+        rig(heroRig),
+        listener(owner),
+        airListener(owner),
+        impulsesListener(owner),
+        scriptedListener(owner),
+        lifeListener(owner),
+        combatListener(owner),
+        screenBoundsListener(owner) {}
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
   Tav_HeroModes::Listener& listener;
+  Tav_HeroAirMoves::Listener& airListener;
+  Tav_HeroImpulses::Listener& impulsesListener;
+  Tav_HeroScriptedMoves::Listener& scriptedListener;
+  Tav_HeroLife::Listener& lifeListener;
+  Tav_HeroCombat::Listener& combatListener;
+  Tav_HeroScreenBounds::Listener& screenBoundsListener;
   Tav_HeroEffects effects{rig, body, modes};
-  Tav_HeroScriptedMoves scripted{hero};
-  Tav_HeroCombat combat{hero};
-  Tav_HeroHang hang{hero};
-  Tav_HeroLife life{hero};
+  Tav_HeroScriptedMoves scripted{rig, inputRoad, gravity, modes,           body, effects, presence,
+                                 air, swimming,  hang,    scriptedListener};
+  Tav_HeroCombat combat{rig, inputRoad, gravity, modes, body, ground, air, hang, combatListener};
+  Tav_HeroHang hang{rig, inputRoad, gravity, modes, body, effects, ground, air};
+  Tav_HeroLife life{rig,     inputRoad,  gravity, modes, body, effects,
+                    regions, animInputs, ground,  air,   hang, lifeListener};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
-  Tav_HeroAirMoves air{hero};
+  Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, regions, carrier, ground, airListener};
   Tav_HeroCarrier carrier{rig, gravity};
   Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, regions, ground};
-  Tav_HeroImpulses impulses{hero};
+  Tav_HeroImpulses impulses{rig, inputRoad, gravity, modes, effects, ground, air, impulsesListener};
   Tav_HeroAnimInputs animInputs{rig, body, gravity, regions};
-  Tav_HeroLedge ledge{hero};
+  Tav_HeroLedge ledge{rig, inputRoad, gravity, body, ground, air, hang};
   Tav_HeroPresence presence{rig};
   Tav_HeroInputRoad inputRoad{rig, gravity, modes};
   Tav_HeroGravity gravity{rig, modes};
@@ -116,6 +134,7 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroCurrents currents{rig, regions};
   Tav_HeroModes modes{listener};
   Tav_HeroBody body{rig, modes, inputRoad};
+  Tav_HeroScreenBounds screenBounds{rig, modes, screenBoundsListener};
 };
 
 Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
@@ -138,7 +157,8 @@ Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
       m_regions(m_parts->regions),
       m_currents(m_parts->currents),
       m_modes(m_parts->modes),
-      m_body(m_parts->body) {}
+      m_body(m_parts->body),
+      m_screenBounds(m_parts->screenBounds) {}
 
 Tav_PlayerControllerComponent::~Tav_PlayerControllerComponent() {
   unregisterGlobalListeners();
@@ -218,12 +238,7 @@ void Tav_PlayerControllerComponent::changeState(PlayerControllerState* state) {
   m_animInputs.resetIdleTime();
 }
 
-bool Tav_PlayerControllerComponent::isDeadOrDisabled() const {
-  if (Tav_GameManager* manager = Tav_GameManager::instance(); manager != nullptr && m_playerIndex == 0) {
-    if (manager->getPlayer().isDead()) return true;
-  }
-  return m_currentState == &stateDeath() || m_currentState == &stateDeadSoul();
-}
+bool Tav_PlayerControllerComponent::isDeadOrDisabled() const { return m_rig.isDeadOrDisabled(); }
 
 // ---- input -------------------------------------------------------------------------
 
@@ -315,6 +330,90 @@ void Tav_PlayerControllerComponent::onModeChanged(std::int32_t previous, std::in
 
 void Tav_PlayerControllerComponent::onModeForced() { m_effects.stopHoverLoop(); }
 
+// ---- what his air moves hand up --------------------------------------------------------
+
+bool Tav_PlayerControllerComponent::onJumpFromHang(Vector2& impulse, float& up) {
+  return m_ledge.applyHangJumpHorizontal(impulse, up);
+}
+
+bool Tav_PlayerControllerComponent::onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind,
+                                                     NameId material, Vector2 direction, Vector2 speed) {
+  m_impulses.setImpulse(hitLevel, kind, material, direction, speed);
+  return m_impulses.hasPendingImpulse() || m_impulses.impulse().hitLevel > 0;
+}
+
+void Tav_PlayerControllerComponent::onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) {
+  m_impulses.setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), direction, speed);
+  m_impulses.impulse().target = point;
+}
+
+// ---- what his fighting reads of the parts beside it and hands to them -----------------
+
+bool Tav_PlayerControllerComponent::isHeldOutOfPlay() const {
+  return m_life.isDisabled() || m_life.isInSequence() || m_scripted.isWalkingToPoint();
+}
+
+void Tav_PlayerControllerComponent::onDeadlyHit() { requestInstantKill(); }
+
+void Tav_PlayerControllerComponent::onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed,
+                                                 Vector2 target, std::uint32_t hitLevel, float factor) {
+  m_impulses.clearImpulse();
+  Tav_HeroImpulses::Impulse& impulse = m_impulses.impulse();
+  impulse.sender = sender;
+  impulse.direction = direction;
+  impulse.kind = Tav_HeroImpulseKind::UpBounce;
+  impulse.speed = speed;
+  impulse.target = target;
+  impulse.hitLevel = hitLevel;
+  impulse.factor = factor;
+}
+
+// ---- what his impulses read of his attacks and hand to the hits he receives ------------
+
+bool Tav_PlayerControllerComponent::isDownPunch() const {
+  return m_combat.getAttackKind() == Tav_HeroAttackKind::DownPunch;
+}
+
+void Tav_PlayerControllerComponent::onHurtingBounce(Vector3 at, std::uint32_t hitLevel) {
+  Tav_HeroCombat::ReceivedHit& hit = m_combat.receivedHit();
+  hit.position = at;
+  hit.hitType = static_cast<std::int32_t>(PunchHitType::Push);
+  // a material's hit level h counts from 1 (0 does not hurt): the hit it deals is of level h - 1
+  hit.level = hitLevel - 1;
+  hit.damage = hitLevel;
+  hit.pending = true;
+}
+
+// ---- what his life reads of the parts beside it and hands to them ---------------------
+
+bool Tav_PlayerControllerComponent::isWalkedToPoint() const { return m_scripted.isWalkingToPoint(); }
+
+void Tav_PlayerControllerComponent::onWalkEnded() { m_scripted.cancelMoveToPoint(); }
+
+void Tav_PlayerControllerComponent::onPageLeft() { m_scripted.leavePage(); }
+
+void Tav_PlayerControllerComponent::onImpulseDropped() { m_impulses.clearImpulse(); }
+
+void Tav_PlayerControllerComponent::onDeferredRequestsDropped() { dropDeferredRequests(); }
+
+void Tav_PlayerControllerComponent::onSnapToGroundAsked() { requestSnapToGround(); }
+
+void Tav_PlayerControllerComponent::onShieldActorRunning(bool running) {
+  m_heartShield.setShieldActorRunning(running);
+}
+
+// ---- what the level's scripted moves hand up -------------------------------------------
+
+void Tav_PlayerControllerComponent::onPageHold(bool disabled) { m_life.setDisabled(disabled); }
+
+void Tav_PlayerControllerComponent::onFunnelStop(bool stop) { m_life.sendStopPlayer(stop); }
+
+void Tav_PlayerControllerComponent::onPlacedByPage(Vector2 position) { m_previousPosition = position; }
+
+// ---- the death the camera limiter's rules deal -----------------------------------------
+
+void Tav_PlayerControllerComponent::onKilledOffScreen() { m_life.requestDeath(Tav_HeroLife::kDeathKilled); }
+
 // ---- the machine the parts see ------------------------------------------------------
 
 Tav_HeroStateId Tav_PlayerControllerComponent::currentState() const {
@@ -366,7 +465,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
       m_life.requestDeath(Tav_HeroLife::kDeathKilled);
     m_instantKill = false;
   }
-  if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce();
+  if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce(m_impulses.hasPendingImpulse());
   groundBookkeeping();
   m_carrier.update(step, m_hang.carrierHold(), m_air.getFallGraceTime() != 0.0f);
   m_regions.update(step);
@@ -394,7 +493,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
   m_air.updateAcrobaticWindow(dt);
   m_animInputs.updateIdleTime(step, m_impulses.getImpulseLockTime() > 0.0f);
   m_gravity.updateBlend(step);
-  m_screenBounds.update(*this, dt);
+  m_screenBounds.update(step, m_life.isCameraSubject());
   m_ground.setOnGroundLastFrame(isOnEdge());
   m_air.clearBlockedSpeed();
   if (m_ground.wasOnGroundLastFrame()) {
@@ -451,15 +550,15 @@ void Tav_PlayerControllerComponent::applyDeferredRequests() {
 void Tav_PlayerControllerComponent::updateStateMachine(const Tav_HeroStep& step) {
   const float dt = step.dt;
   if (m_life.isDisabled() && m_currentState != &stateDeath()) return;
-  m_scripted.updateMoveToPoint();
+  m_scripted.updateMoveToPoint(m_previousPosition);
   m_inputRoad.updateRecords();
   m_ground.updateRunSpeedFactor(step, m_air.isWallRunJump());
   m_ground.updateFacingRequest(step, m_air.isWallRunning());
   m_inputRoad.takePresses();
   m_swimming.update();
   m_ground.updateSprint(step, m_swimming.getSwimBoost());
-  m_air.updateWallRun(dt);
-  m_scripted.updatePedestalRide(dt);
+  m_air.updateWallRun(step);
+  m_scripted.updatePedestalRide(step);
   updateCurrentState(dt);
   m_ground.updateCompactShape(step);
 }
@@ -468,13 +567,13 @@ void Tav_PlayerControllerComponent::updateTimers(const Tav_HeroStep& step) {
   const float dt = step.dt;
   m_inputRoad.runDownBuffers(step);
   m_impulses.runDownImpulseLock(dt);
-  m_hang.updateHangTimers(dt);
+  m_hang.updateHangTimers(step);
   m_air.runDownAirControlLock(dt);
   m_air.runDownFallGrace(dt);
   m_combat.updateHitTimers(dt);
   m_swimming.runDownSwimBoost(dt);
   m_ground.updateTimers(step);
-  m_air.updateTimers(dt);
+  m_air.updateTimers(step);
   m_combat.updateAttackTimers(dt);
   m_modes.runClock(step);
   m_presence.updateSoftCollisionWeight(step);

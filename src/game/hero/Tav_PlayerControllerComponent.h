@@ -19,20 +19,22 @@
 //
 // It owns parts by role, each with its own fields, made together in one order
 // (Tav_PlayerControllerComponent.cpp) and reading nothing of him while being
-// made; this header only names them, so a change to one part's header rebuilds
-// the files that use that part: effects, scripted moves (walks,
-// pages, pedestals, scale funnels), combat, ground moves (facing, U-turns,
-// run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy edges), the
-// carrier under him, swimming, impulses, the animation inputs and their
-// clocks, the ledge at the end of his edge, the soft-collision presence, the
-// input road (the frame's actions, the buffers, the stick's record), gravity
-// (the world's at his place and the gravity modes), the regions he is in and
-// the force fields there, the currents that carry him, the movement modes, his
-// body (the flags word, his shapes and size), hang (ledges, ropes, swings) and
-// life (deaths, checkpoints, players, sequences).
-// He runs their per-frame steps and routes their events to them; the parts
-// reach one another through his accessors (ground(), air() ...) and his public
-// face, never his private fields. A state never holds him: it takes the parts
+// made; this header names them only and includes the listeners he answers, each
+// from a header of its own (Tav_HeroAirMovesListener.h), so a change to a
+// part's header rebuilds only the files that use that part: effects, scripted
+// moves (walks, pages, pedestals, scale funnels), combat, ground moves (facing,
+// U-turns, run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy
+// edges), the carrier under him, swimming, impulses, the animation inputs and
+// their clocks, the ledge at the end of his edge, the soft-collision presence,
+// the input road (the frame's actions, the buffers, the stick's record),
+// gravity (the world's at his place and the gravity modes), the regions he is
+// in and the force fields there, the currents that carry him, the movement
+// modes, his body (the flags word, his shapes and size), hang (ledges, ropes,
+// swings), life (deaths, checkpoints, players, sequences) and the screen bounds
+// (the camera limiter's push and kill rules).
+// He runs their per-frame steps and routes their events to them; a part holds
+// the parts below it and reaches the others through the listeners he answers
+// (Tav_HeroRig.h), never through him. A state never holds him: it takes the parts
 // its family uses when he hands himself over, and sees the other states by
 // name (StateSet; Tav_HeroState.h). His template is
 // Tav_PlayerControllerComponent_Template.
@@ -50,10 +52,15 @@
 #include "engine/physics/PhysShape.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
-#include "game/hero/Tav_HeroModes.h"
+#include "game/hero/Tav_HeroAirMovesListener.h"
+#include "game/hero/Tav_HeroCombatListener.h"
+#include "game/hero/Tav_HeroImpulsesListener.h"
+#include "game/hero/Tav_HeroLifeListener.h"
+#include "game/hero/Tav_HeroModesListener.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
-#include "game/hero/Tav_HeroScreenBounds.h"
+#include "game/hero/Tav_HeroScreenBoundsListener.h"
+#include "game/hero/Tav_HeroScriptedMovesListener.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/hero/Tav_SuperPunchGauge.h"
 
@@ -61,8 +68,8 @@ namespace ORV {
 
 class BounceStim;
 class EventDetach;
-class EventQuerySnapData;
 class EventQueryCanStickOrCollide;
+class EventQuerySnapData;
 class Tav_EventQueryHangInfo;
 class Tav_HeroAirMoves;
 class Tav_HeroAnimInputs;
@@ -78,16 +85,24 @@ class Tav_HeroImpulses;
 class Tav_HeroInputRoad;
 class Tav_HeroLedge;
 class Tav_HeroLife;
+class Tav_HeroModes;
 class Tav_HeroPresence;
 class Tav_HeroRegions;
+class Tav_HeroScreenBounds;
 class Tav_HeroScriptedMoves;
-class Tav_HeroSwimming;
 struct Tav_HeroStep;
+class Tav_HeroSwimming;
 
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
                                       private Tav_HeroMachine,
-                                      private Tav_HeroModes::Listener {
+                                      private Tav_HeroModesListener,
+                                      private Tav_HeroAirMovesListener,
+                                      private Tav_HeroCombatListener,
+                                      private Tav_HeroImpulsesListener,
+                                      private Tav_HeroLifeListener,
+                                      private Tav_HeroScriptedMovesListener,
+                                      private Tav_HeroScreenBoundsListener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
   ORV_DECLARE_CREATABLE(Tav_PlayerControllerComponent)
 
@@ -204,7 +219,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   bool processEvent(Event* event) override;
   /// The base's change, then the idle time starts again.
   void changeState(PlayerControllerState* state) override;
-  /// The player record holds no hit points, or the hero is in a death state.
+  /// The player record holds no hit points, or the hero is in a death state (his rig's answer).
   bool isDeadOrDisabled() const override;
   /// Writes the animation inputs (once they are resolved), then the current state's.
   void updateAnimInput() override;
@@ -396,6 +411,39 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   void onModeChanged(std::int32_t previous, std::int32_t mode) override;
   void onModeForced() override;
 
+  // ---- what his air moves hand up (Tav_HeroAirMoves)
+  bool onJumpFromHang(Vector2& impulse, float& up) override;
+  bool onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
+                        Vector2 speed) override;
+  void onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) override;
+
+  // ---- what his fighting reads of the parts beside it and hands to them (Tav_HeroCombat)
+  bool isHeldOutOfPlay() const override;
+  void onDeadlyHit() override;
+  void onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target,
+                    std::uint32_t hitLevel, float factor) override;
+
+  // ---- what his impulses read of his attacks and hand to the hits he receives (Tav_HeroImpulses)
+  bool isDownPunch() const override;
+  void onHurtingBounce(Vector3 at, std::uint32_t hitLevel) override;
+
+  // ---- what his life reads of the parts beside it and hands to them (Tav_HeroLife)
+  bool isWalkedToPoint() const override;
+  void onWalkEnded() override;
+  void onPageLeft() override;
+  void onImpulseDropped() override;
+  void onDeferredRequestsDropped() override;
+  void onSnapToGroundAsked() override;
+  void onShieldActorRunning(bool running) override;
+
+  // ---- what the level's scripted moves hand up (Tav_HeroScriptedMoves)
+  void onPageHold(bool disabled) override;
+  void onFunnelStop(bool stop) override;
+  void onPlacedByPage(Vector2 position) override;
+
+  // ---- the death the camera limiter's rules deal (Tav_HeroScreenBounds)
+  void onKilledOffScreen() override;
+
   // ---- what every part stands on
   Tav_HeroRig m_rig{*this, *this};
 
@@ -422,6 +470,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   Tav_HeroCurrents& m_currents;
   Tav_HeroModes& m_modes;
   Tav_HeroBody& m_body;
+  Tav_HeroScreenBounds& m_screenBounds;
 
   // ---- the states
   StateSet m_stateSet;
@@ -443,9 +492,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   Tav_SuperPunchGauge m_superPunchGauge;
   Tav_HeartShield m_heartShield;
 
-  // ---- where he stood, the camera limiter's rules and his template
+  // ---- where he stood
   Vector2 m_previousPosition;
-  Tav_HeroScreenBounds m_screenBounds;
 };
 
 }  // namespace ORV

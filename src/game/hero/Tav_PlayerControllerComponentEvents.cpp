@@ -51,6 +51,7 @@
 #include "game/hero/Tav_HeroHang.h"
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
@@ -137,7 +138,7 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
        hero.hang().latchSwing(as<Tav_EventSwingLatch>(event));
      }},
     {EventBlockedByPolyline::kClassId, false, [](Hero& hero, Event& event) {
-       hero.air().onBlockedByPolyline(as<EventBlockedByPolyline>(event));
+       hero.air().onBlockedByPolyline(as<EventBlockedByPolyline>(event), hero.impulses().hasPendingImpulse());
      }},
     {Tav_EventHangOnCharacter::kClassId, false, [](Hero& hero, Event& event) {
        hero.hang().onHangOnCharacter(as<Tav_EventHangOnCharacter>(event));

@@ -173,6 +173,12 @@ class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
   std::int32_t takeVellStaggerSlot() { return m_nextVellStaggerSlot++; }
   std::int32_t takeBubbleStaggerSlot() { return m_nextBubbleStaggerSlot++; }
 
+  /// Whether each Vell the player touches where it lies, or takes from a prize, is logged with
+  /// its place ("a Vell caught at X Y"; one a beaten creature throws out is not): tests follow
+  /// the hero's path by them.
+  void setLoggingPlacedVells(bool logging) { m_loggingPlacedVells = logging; }
+  bool isLoggingPlacedVells() const { return m_loggingPlacedVells; }
+
   /// The level's end trigger: the host's level ends and its chrono stops.
   void onLevelEndTriggered();
   /// A direction change from a level trigger (kind 0, held for the rest of the level).
@@ -196,6 +202,7 @@ class Tav_GameManager final : public TemplateSingleton<Tav_GameManager>,
   std::uint32_t m_vellMusicManagerCount = 0;
   std::int32_t m_nextVellStaggerSlot = 0;
   std::int32_t m_nextBubbleStaggerSlot = 0;
+  bool m_loggingPlacedVells = false;
 };
 
 }  // namespace ORV

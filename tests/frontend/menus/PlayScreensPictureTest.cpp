@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,7 @@
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HeadlessWindow.h"
 #include "frontend/support/ScopeGuards.h"
+#include "platform/image/Png.h"
 #include "platform/input/Gamepads.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
@@ -57,6 +61,8 @@
 #include "services/ScoreManager.h"
 #include "support/ProgressEdits.h"
 #include "support/ReferencePicture.h"
+#include "support/ScopedPaths.h"
+#include "support/TempDir.h"
 
 #ifdef TAVRIN_CONTENT_DIR
 
@@ -70,10 +76,47 @@ class PlayScreensPictureTest : public TestSupport::FrontEndPictureTest {
     TestClock::nowUs = 1000000;
     FrontEndPictureTest::SetUp();
   }
+  void TearDown() override {
+    m_thumbnailUser.reset();  // before the content folder's own guard goes
+    FrontEndPictureTest::TearDown();
+  }
   void frame(Vesk::GameElement& menu) {
     TestClock::nowUs += 16000;
     shoot([&](Vesk::Graphic* g) { menu.paint(g); });  // buttons test their touch boxes while painted
     menu.execute(16);
+  }
+
+  /// The scene path of a level whose thumbnail is the k-th plain one of the test (0 to 9): a sky
+  /// over a ground, each in colours of its own, written to the user folder, where the file
+  /// manager finds a picture the data folder lacks. The grid's pictures show these in place of
+  /// the levels' own, so a change to a level leaves them as they are (the levels' own thumbnails
+  /// are checked, picture-free, with the generated pictures).
+  std::string plainThumbnailScene(int k) {
+    static constexpr std::uint8_t kSky[10][3] = {
+        {150, 200, 240}, {240, 190, 120}, {120, 110, 200}, {200, 230, 160}, {250, 150, 160},
+        {40, 50, 90},    {170, 170, 180}, {250, 220, 100}, {110, 200, 190}, {200, 140, 220}};
+    static constexpr std::uint8_t kGround[10][3] = {
+        {70, 150, 60}, {140, 90, 50},  {60, 60, 60}, {30, 110, 110}, {120, 60, 30},
+        {90, 140, 40}, {150, 120, 80}, {40, 80, 40}, {100, 50, 100}, {200, 170, 110}};
+    if (!m_thumbnailUser) m_thumbnailUser.emplace(std::filesystem::path(), m_thumbnailDir.path());
+    const std::string scene = "plain_thumbnail_" + std::to_string(k);
+    Platform::RgbaImage picture;
+    picture.width = std::uint32_t(LevelThumbnail::kWidth);
+    picture.height = std::uint32_t(LevelThumbnail::kHeight);
+    picture.pixels.resize(std::size_t(picture.width) * picture.height * 4);
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+      const std::uint8_t* colour = y < picture.height * 3 / 5 ? kSky[k] : kGround[k];
+      for (std::uint32_t x = 0; x < picture.width; ++x) {
+        std::uint8_t* p = &picture.pixels[(std::size_t(y) * picture.width + x) * 4];
+        std::copy(colour, colour + 3, p);
+        p[3] = 255;
+      }
+    }
+    std::string error;
+    EXPECT_TRUE(Platform::encodePngFile(
+        Platform::Paths::documentsDir() + "/" + LevelThumbnail::fileNameOf(scene + ".isc"), picture, error))
+        << error;
+    return "vesk/test/" + scene + ".isc";
   }
 
   /// The level grid of the current world after a few frames: each of its nine level buttons shows
@@ -94,15 +137,19 @@ class PlayScreensPictureTest : public TestSupport::FrontEndPictureTest {
 
   MusicMgr music;
   PlayerData progress;
+
+ private:
+  TestSupport::TempDir m_thumbnailDir;
+  std::optional<TestSupport::ScopedPaths> m_thumbnailUser;
 };
 
 TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
   progress.setCurrentWorld(0);
-  // the first four levels show the thumbnails drawn from their scenes; the fifth names a
-  // scene that has none and keeps its placeholder picture
+  // the first four levels show the thumbnails of their scenes; the fifth names a scene that
+  // has none and keeps its placeholder picture
   for (int k = 0; k < 5; ++k) {
     LevelInfo level;
-    level.m_sName = k < 4 ? "vesk/world1/w1_l" + std::to_string(k + 1) + ".isc" : "vesk/world1/nolevel.isc";
+    level.m_sName = k < 4 ? plainThumbnailScene(k) : "vesk/world1/nolevel.isc";
     progress.assignLevelDefinition(k, level);
   }
   progress.setLevelProgress(4, {false, 0, 0});
@@ -125,28 +172,26 @@ TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
 }
 
 // Every level of the first world open and played: each of the nine level buttons shows the
-// thumbnail drawn from its own scene, in the look of its own level (sky, backdrop and
-// ground), beside the beaten boss's button.
-TEST_F(PlayScreensPictureTest, levelsMenuShowsThumbnailsThatDifferAtAGlance) {
+// thumbnail of its own scene in its frame, each in its own place, beside the beaten boss's button.
+TEST_F(PlayScreensPictureTest, levelsMenuShowsEachLevelsOwnThumbnail) {
   progress.setCurrentWorld(0);
   for (int k = 0; k < 10; ++k) {
     LevelInfo level;
-    level.m_sName = "vesk/world1/w1_l" + std::to_string(k + 1) + ".isc";
+    level.m_sName = plainThumbnailScene(k);
     progress.assignLevelDefinition(k, level);
     progress.setLevelProgress(k, {false, 100, k == 9 ? 600000 : 0});
   }
   expectThumbnailGrid("levels_menu_thumbnails.png");
 }
 
-// World 2's grid with every level played: each of the nine level buttons shows the thumbnail
-// drawn from its own scene, a cave in the look of its own level (its vault and its light, its
-// backdrop and its ground), so no two read as one place, beside the beaten boss.
-TEST_F(PlayScreensPictureTest, levelsMenuOfTheSecondWorldShowsItsCavesApart) {
+// World 2's grid with every level played: its own title, each of the nine level buttons showing
+// the thumbnail of its own scene under its own stars, beside the beaten boss.
+TEST_F(PlayScreensPictureTest, levelsMenuOfTheSecondWorldShowsItsLevelsThumbnails) {
   progress.setCurrentWorld(1);
   const int vells[9] = {100, 88, 100, 64, 97, 100, 73, 91, 58};
   for (int k = 0; k < 10; ++k) {
     LevelInfo level;
-    level.m_sName = "vesk/world2/w2_l" + std::to_string(k + 1) + ".isc";
+    level.m_sName = plainThumbnailScene(k);
     progress.assignLevelDefinition(10 + k, level);
     progress.setLevelProgress(10 + k, {false, k < 9 ? vells[k] : 0, k == 9 ? 754000 : 0});
   }

@@ -17,10 +17,10 @@ bool parse(std::vector<const char*> args, ShellOptions& out, std::string& error)
 TEST(ShellOptionsTest, parsesEveryOption) {
   ShellOptions options;
   std::string error;
-  ASSERT_TRUE(
-      parse({"--headless", "--frames", "30", "--screenshot", "1:first.png", "--screenshot=30:dir/last.PNG",
-             "--script", "run.txt", "--data=/d", "--user", "/u", "--unpaced", "--draw-only-screenshots"},
-            options, error))
+  ASSERT_TRUE(parse({"--headless", "--frames", "30", "--screenshot", "1:first.png",
+                     "--screenshot=30:dir/last.PNG", "--script", "run.txt", "--data=/d", "--user", "/u",
+                     "--unpaced", "--draw-only-screenshots", "--log-flights"},
+                    options, error))
       << error;
   EXPECT_TRUE(options.headless);
   EXPECT_FALSE(options.help);
@@ -35,6 +35,7 @@ TEST(ShellOptionsTest, parsesEveryOption) {
   EXPECT_EQ(options.userDir, "/u");
   EXPECT_TRUE(options.unpaced);
   EXPECT_TRUE(options.drawOnlyScreenshots);
+  EXPECT_TRUE(options.logFlights);
 
   ASSERT_TRUE(parse({}, options, error));
   EXPECT_FALSE(options.headless);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/shell/SceneAsLevel.h"
 #include "platform/image/Png.h"
 #include "services/SlotRecord.h"
 #include "support/DataErrorCheck.h"
@@ -106,6 +107,17 @@ void openFirstLevels(const TestSupport::TempDir& dir, int count) {
   std::ofstream(documents / "slot1.dat", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+#ifdef TAVRIN_CONTENT_DIR
+using TestSupport::dataWithSceneAsLevel;
+
+// Play, the first world, then its sixth level; a press starts the run.
+const char* const kStartLevelOneSix =
+    "30 touch down 527 380\n31 touch up 527 380\n"
+    "90 touch down 512 300\n93 touch up 512 300\n"
+    "140 touch down 212 564\n143 touch up 212 564\n"
+    "270 touch down 500 500\n271 touch up 500 500\n";
+#endif
 
 }  // namespace
 
@@ -372,21 +384,22 @@ TEST(ShellRunTest, theLoadingScreenClosesItsBladesOverTheMenus) {
 }
 
 // A level loaded while another world exists (the hub restarted from the pause menu, or
-// level 1-1 started from the menus over the hub) draws its hero and its creature, not
-// only its terrain: the actors of the new world share the animations of the old one,
-// which goes when the new one becomes active.
+// a level started from the menus over the hub: a test scene of level 1-1's start with its
+// burrbugs, in the level's place) draws its hero and its creatures, not only its terrain: the actors of the
+// new world share the animations of the old one, which goes when the new one becomes active.
 TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
   struct Case {
     const char* name;
     std::string arguments;
+    const char* scene;  // played in level 1-1's place, or null
     std::string script;
     int frame;
   };
   const Case cases[] = {
-      {"hub_restarted", "--play-hub",
+      {"hub_restarted", "--play-hub", nullptr,
        // pause zone, then Restart; the loading screen runs and the hub is loaded again
        "30 touch down 990 50\n31 touch up 990 50\n45 touch down 225 460\n46 touch up 225 460\n", 160},
-      {"level_1_1_from_menus", "",
+      {"level_from_menus", "", "test_burrbugs",
        // Play, the first world, then its first level
        "30 touch down 527 380\n31 touch up 527 380\n90 touch down 512 300\n93 touch up 512 300\n"
        "140 touch down 203 310\n143 touch up 203 310\n",
@@ -395,12 +408,15 @@ TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestSupport::TempDir dir;
+    std::string arguments = c.arguments;
+#ifdef TAVRIN_CONTENT_DIR
+    if (c.scene != nullptr) arguments += " --data " + dataWithSceneAsLevel(dir, "w1_l1", c.scene).string();
+#endif
     const std::string script = dir.write("replay.txt", c.script).string();
     const std::string shot = dir.file("shot.png").string();
     const std::string frames = std::to_string(c.frame);
-    const RunResult run =
-        runGame(c.arguments + " --frames " + frames + " --user " + dir.file("user").string() + " --script " +
-                script + " --screenshot " + frames + ":" + shot);
+    const RunResult run = runGame(arguments + " --frames " + frames + " --user " + dir.file("user").string() +
+                                  " --script " + script + " --screenshot " + frames + ":" + shot);
     ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
     Platform::RgbaImage frame;
     ASSERT_FALSE(Platform::decodePngFile(shot, frame));
@@ -414,33 +430,31 @@ TEST(ShellRunTest, aLevelLoadedAfterAnotherDrawsItsActors) {
   }
 }
 
-// Level 1-6 from the menus, its first six levels open in the saved slot: the hero runs
-// into the first pit without a jump and dies there, below the screen; his death brings
-// him to the screen's bottom edge, where a puff of leaves and sparks bursts, his soul
-// rises from it glowing at the pit's wall, and a second after he died the level starts
-// again with him standing at its start.
-TEST(ShellRunTest, theHeroFallsIntoAPitOfLevelOneSixAndStartsTheLevelAgainAsASoulLeavesHim) {
+// A level from the menus (a test scene in level 1-6's place, its first six levels open in the
+// saved slot) whose hero takes three Vells and runs into a pit without a jump, dying there below
+// the screen: his death brings him to the screen's bottom edge, where a puff of leaves and sparks
+// bursts, his soul rises from it glowing at the pit's wall, and a second after he died the level
+// starts again with him standing at its start, the counter back at nought.
+TEST(ShellRunTest, theHeroFallsIntoAPitAndTheLevelStartsAgainAsASoulLeavesHim) {
+#ifdef TAVRIN_CONTENT_DIR
   TestSupport::TempDir dir;
   openFirstLevels(dir, 6);
-  const std::string script = dir.write("replay.txt",
-                                       // Play, the first world, then its sixth level; a press starts the run
-                                       "30 touch down 527 380\n31 touch up 527 380\n"
-                                       "90 touch down 512 300\n93 touch up 512 300\n"
-                                       "140 touch down 212 564\n143 touch up 212 564\n"
-                                       "270 touch down 500 500\n271 touch up 500 500\n")
-                                 .string();
+  const std::filesystem::path data = dataWithSceneAsLevel(dir, "w1_l6", "test_pit");
+  const std::string script = dir.write("replay.txt", kStartLevelOneSix).string();
   const std::string soul = dir.file("soul.png").string();
   const std::string again = dir.file("again.png").string();
-  const RunResult run = runGame("--frames 900 --user " + dir.file("user").string() + " --script " + script +
-                                " --screenshot 548:" + soul + " --screenshot 900:" + again);
+  const RunResult run =
+      runGame("--frames 900 --data " + data.string() + " --user " + dir.file("user").string() + " --script " +
+              script + " --screenshot 548:" + soul + " --screenshot 900:" + again);
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(soul, frame));
   EXPECT_GT(heroPixels(frame), 200u) << "no soul in the pit";
-  expectStoredPicture(soul, "level_1_6_pit_soul.png");
+  expectStoredPicture(soul, "pit_soul.png");
   ASSERT_FALSE(Platform::decodePngFile(again, frame));
   EXPECT_GT(heroPixels(frame), 200u) << "no hero at the level's start";
-  expectStoredPicture(again, "level_1_6_started_again.png");
+  expectStoredPicture(again, "pit_started_again.png");
+#endif
 }
 
 // Pixels of the level-end flag's red cloth (the palette's danger red) in a frame.
@@ -465,11 +479,14 @@ size_t shellPixels(const Platform::RgbaImage& frame, uint32_t x0, uint32_t y0, u
   return count;
 }
 
-// Level 1-1 from the menus, left standing: a burrbug paces the ledge left of the hero,
-// turning at its ends, and another drops from the sky onto the thorns right of him
-// and dies there (its death shrinks it away) while the first goes on walking.
-TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheThorns) {
+// A level from the menus (a test scene in level 1-1's place: the level's start with its ledge and
+// its thorns), left standing: a burrbug paces the ledge left of the hero, turning at its ends, and
+// another drops from the sky onto the thorns right of him and dies there (its death shrinks it
+// away) while the first goes on walking.
+TEST(ShellRunTest, aBurrbugWalksItsLedgeAndOneDiesOnTheThorns) {
+#ifdef TAVRIN_CONTENT_DIR
   TestSupport::TempDir dir;
+  const std::filesystem::path data = dataWithSceneAsLevel(dir, "w1_l1", "test_burrbugs");
   const std::string script = dir.write("replay.txt",
                                        // Play, the first world, then its first level
                                        "30 touch down 527 380\n31 touch up 527 380\n"
@@ -478,31 +495,30 @@ TEST(ShellRunTest, levelOneOnesBurrbugsWalkAndOneDiesOnTheThorns) {
                                  .string();
   const std::string landed = dir.file("landed.png").string();
   const std::string dead = dir.file("dead.png").string();
-  const RunResult run = runGame("--frames 340 --user " + dir.file("user").string() + " --script " + script +
-                                " --screenshot 250:" + landed + " --screenshot 340:" + dead);
+  const RunResult run =
+      runGame("--frames 340 --data " + data.string() + " --user " + dir.file("user").string() + " --script " +
+              script + " --screenshot 250:" + landed + " --screenshot 340:" + dead);
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(landed, frame));
   EXPECT_GT(shellPixels(frame, 0, 300, 400, 500), 500u) << "no burrbug on the left ledge";
   EXPECT_GT(shellPixels(frame, 700, 300, 1024, 500), 500u) << "no burrbug on the thorns";
-#ifdef TAVRIN_CONTENT_DIR
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbugs.png"));
-#endif
+  expectStoredPicture(landed, "burrbugs_ledge_and_thorns.png");
   ASSERT_FALSE(Platform::decodePngFile(dead, frame));
   EXPECT_GT(shellPixels(frame, 0, 300, 500, 500), 500u) << "the ledge's burrbug is gone";
   EXPECT_LT(shellPixels(frame, 600, 300, 1024, 500), 50u) << "the burrbug on the thorns is still there";
-#ifdef TAVRIN_CONTENT_DIR
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_dead.png"));
+  expectStoredPicture(dead, "burrbug_dead_on_thorns.png");
 #endif
 }
 
-// Level 1-1 from the menus, the run started: a burrbug walks on the ground ahead of
-// the hero; a tap in the attack zone as he nears it punches it, and it is flung up
-// from the ground, dropping its Vells. Without the punch its attack knocks him back.
-TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
+// A level from the menus (a test scene in level 1-1's place: flat ground and a burrbug), the run
+// started: the burrbug walks on the ground ahead of the hero; a tap in the attack zone as he nears
+// it punches it, and it is flung up from the ground, dropping its Vells. Without the punch its
+// attack knocks him back.
+TEST(ShellRunTest, theHeroPunchesABurrbugAndItReacts) {
+#ifdef TAVRIN_CONTENT_DIR
   TestSupport::TempDir dir;
+  const std::filesystem::path data = dataWithSceneAsLevel(dir, "w1_l1", "test_burrbug_walk");
   const std::string start =
       // Play, the first world, then its first level; the first press starts the run
       "30 touch down 527 380\n31 touch up 527 380\n"
@@ -513,30 +529,27 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
   const std::string punch =
       dir.write("punch.txt", start + "466 touch down 950 650\n467 touch up 950 650\n").string();
   const std::string shot = dir.file("punched.png").string();
-  const RunResult run = runGame("--frames 476 --user " + dir.file("user").string() + " --script " + punch +
-                                " --screenshot 476:" + shot);
+  const RunResult run =
+      runGame("--frames 476 --data " + data.string() + " --user " + dir.file("user").string() + " --script " +
+              punch + " --screenshot 476:" + shot);
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(shot, frame));
   // the burrbug is in the air beside him, above the ground line (the Vells it drops fly
   // in front of part of it)
   EXPECT_GT(shellPixels(frame, 380, 400, 560, 480), 200u) << "no burrbug flung up beside the hero";
-#ifdef TAVRIN_CONTENT_DIR
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_punched.png"));
-#endif
+  expectStoredPicture(shot, "burrbug_punched.png");
 
   // left alone, the burrbug's attack knocks him back, and his one hit point goes
   const std::string alone = dir.write("alone.txt", start).string();
   const std::string knocked = dir.file("knocked.png").string();
-  const RunResult unpunched = runGame("--frames 485 --user " + dir.file("user2").string() + " --script " +
-                                      alone + " --screenshot 485:" + knocked);
+  const RunResult unpunched =
+      runGame("--frames 485 --data " + data.string() + " --user " + dir.file("user2").string() +
+              " --script " + alone + " --screenshot 485:" + knocked);
   ASSERT_EQ(unpunched.status, 0) << TestSupport::failureLog(unpunched);
   ASSERT_FALSE(Platform::decodePngFile(knocked, frame));
   EXPECT_LT(shellPixels(frame, 380, 400, 560, 480), 100u) << "the burrbug was flung without a punch";
-#ifdef TAVRIN_CONTENT_DIR
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_burrbug_knockback.png"));
+  expectStoredPicture(knocked, "burrbug_knockback.png");
 #endif
 }
 
@@ -544,16 +557,16 @@ TEST(ShellRunTest, theHeroPunchesABurrbugInLevelOneOneAndItReacts) {
 // runs right by himself from the first press, jumps the burrbugs and the gaps, climbs
 // the platforms, takes the Vells on his path (the stash on the hidden ledge too), enters
 // the zone at the flag near the level's right end, and the results screen, counting the
-// Vells, comes about three seconds later.
+// Vells, comes about three seconds later. (What the end and the results look like is drawn
+// on a test scene below, so a change to the level retakes no picture here.)
 TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   TestSupport::TempDir dir;
   const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l1.play.txt";
   const std::string waiting = dir.file("waiting.png").string();
-  const std::string results = dir.file("results.png").string();
   // On the frame clock, unpaced: the game's three-second wait before its results is checked
-  // in frames by the two pictures (the wait itself is checked in process).
+  // in frames by the picture taken while it waits (the wait itself is checked in process).
   const RunResult run = runGame("--unpaced --frames 3798 --user " + dir.file("user").string() + " --script " +
-                                script + " --screenshot 3428:" + waiting + " --screenshot 3798:" + results);
+                                script + " --screenshot 3428:" + waiting);
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   const size_t ended = output.find("GAME: the level's end trigger fired");
@@ -566,40 +579,69 @@ TEST(ShellRunTest, levelOneOnePlayedToItsFlagEndsWithTheResults) {
   EXPECT_LT(ended, waitingSaved) << output;
   EXPECT_LT(waitingSaved, shown) << output;
   EXPECT_EQ(output.find("not found"), std::string::npos) << output;
-  // the Vells on the script's path flew to the counter (77, the burrbugs jumped, not
+  // the Vells on the script's path flew to the counter (80, the burrbugs jumped, not
   // punched; the hero's hit shape, wider than his body, reaches the lowest Vell of the arc
   // down onto the steps, which his body passes by): the results count them
   EXPECT_NE(output.find("GAME: results of level 0: time"), std::string::npos) << output;
-  EXPECT_NE(output.find(", counter 77\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(", counter 80\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("GAME: the results counted 80 Vells"), std::string::npos) << output;
 
-  // While the results wait, the level shows its flag, and its ground running into the
-  // cliff at its right end, the backdrop behind.
+  // While the results wait, the level shows its flag.
   Platform::RgbaImage frame;
   ASSERT_FALSE(Platform::decodePngFile(waiting, frame));
   EXPECT_GT(flagPixels(frame), 300u) << "no flag on the screen at the level's end";
+}
+
+// A level from the menus (a test scene in level 1-1's place: a lantern post, a pit the hero
+// falls into once and jumps the second time, a row of Vells and the flag) played to its flag:
+// the level shows the hero at the flag while the results wait, and about three seconds after
+// he reached it the results count his Vells (50: two medals fly in under their caption), with
+// the buttons to play again, to go home and to go on.
+TEST(ShellRunTest, aLevelPlayedToItsFlagShowsItThenItsResults) {
 #ifdef TAVRIN_CONTENT_DIR
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_end.png"));
-  ASSERT_FALSE(Platform::decodePngFile(results, frame));
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(
-      frame, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/level_1_1_results.png"));
+  TestSupport::TempDir dir;
+  const std::filesystem::path data = dataWithSceneAsLevel(dir, "w1_l1", "test_checkpoint");
+  const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/shell/checkpoint_scene.txt";
+  const std::string waiting = dir.file("waiting.png").string();
+  const std::string results = dir.file("results.png").string();
+  const RunResult run =
+      runGame("--unpaced --frames 1200 --data " + data.string() + " --user " + dir.file("user").string() +
+              " --script " + script + " --screenshot 900:" + waiting + " --screenshot 1200:" + results);
+  const std::string& output = run.output;
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+  const size_t ended = output.find("GAME: the level's end trigger fired");
+  ASSERT_NE(ended, std::string::npos) << output;
+  const size_t waitingSaved = output.find("SHELL: frame 900 saved");
+  const size_t shown = output.find("GAME: results of level 0:");
+  ASSERT_NE(shown, std::string::npos) << output;
+  EXPECT_LT(ended, waitingSaved) << output;
+  EXPECT_LT(waitingSaved, shown) << output;
+  EXPECT_NE(output.find("GAME: the results counted 50 Vells"), std::string::npos) << output;
+  Platform::RgbaImage frame;
+  ASSERT_FALSE(Platform::decodePngFile(waiting, frame));
+  EXPECT_GT(flagPixels(frame), 300u) << "no flag on the screen at the level's end";
+  expectStoredPicture(waiting, "level_end_flag.png");
+  expectStoredPicture(results, "level_end_results.png");
 #endif
 }
 
-// Level 1-6 played from the level grid by its own play-through script, in a game
-// whose first six levels are open: as the hero carries the skull coin into the
-// wood, the screen shows the coin on its tether behind him, the eyes beside the
-// path, and eyes deeper in the fog, darker the farther back they stand.
-TEST(ShellRunTest, levelOneSixsWoodShowsTheSkullCoinOnItsTetherAndEyesInTheFog) {
+// A level from the menus (a test scene in level 1-6's place) whose hero runs into a skull coin
+// and on past eyes at several depths: the screen shows the coin on its tether behind him, the
+// eyes beside the path, and eyes deeper in the fog, darker the farther back they stand.
+TEST(ShellRunTest, aSkullCoinTrailsTheHeroOnItsTetherPastEyesInTheFog) {
+#ifdef TAVRIN_CONTENT_DIR
   TestSupport::TempDir dir;
   openFirstLevels(dir, 6);
-  const std::string script = std::string(TAVRIN_SOURCE_DIR) + "/data/scenes/w1_l6.play.txt";
+  const std::filesystem::path data = dataWithSceneAsLevel(dir, "w1_l6", "test_wood");
+  const std::string script = dir.write("replay.txt", kStartLevelOneSix).string();
   const std::string shot = dir.file("wood.png").string();
-  const RunResult run = runGame("--frames 810 --user " + dir.file("user").string() + " --script " + script +
-                                " --screenshot 810:" + shot);
+  const RunResult run =
+      runGame("--frames 400 --data " + data.string() + " --user " + dir.file("user").string() + " --script " +
+              script + " --screenshot 400:" + shot);
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   EXPECT_EQ(run.output.find("could not be loaded"), std::string::npos) << run.output;
-  expectStoredPicture(shot, "level_1_6_wood.png");
+  expectStoredPicture(shot, "skullcoin_among_eyes.png");
+#endif
 }
 
 TEST(ShellRunTest, scriptedTouchesAndButtonsReachTheInputSide) {

@@ -1,4 +1,5 @@
-// Level 1-1's breakable crate from the build's cooked data: the hero's punches
+// Level 1-1's breakable crate alone on flat ground in a test scene (test_crate.isc, so a change to
+// the level retakes no picture): the hero's punches
 // crack it stage by stage, the fourth breaks it into shards that leave
 // splinters and a heart behind; close-up pictures of the whole, the cracked and
 // the broken crate are compared with stored ones.
@@ -20,7 +21,7 @@ class LevelOneCrateTest : public PrizesTest::LevelPrizeFixture {
  protected:
   void SetUp() override {
     LevelSceneFixture::SetUp();
-    loadWithPrize("scenes/w1_l1.isc", "crate");
+    loadWithPrize("scenes/test_crate.isc", "crate");
     if (prize == nullptr) return;
     crateActor = prize;
     crate = dynamic_cast<ORV::Tav_BreakableAIComponent*>(crateActor->findAIComponent());

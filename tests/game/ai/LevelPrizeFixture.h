@@ -1,5 +1,5 @@
 #pragma once
-// One of our levels from the build's cooked data with the game manager (its
+// One of our levels or test scenes from the build's cooked data with the game manager (its
 // player bound to the level's hero, the reward actors loaded) and one prize
 // actor of the level found by name, its resources ready.
 //

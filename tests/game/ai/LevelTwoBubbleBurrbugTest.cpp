@@ -1,4 +1,5 @@
-// Level 1-2's bubble burrbug from the build's cooked data: punched to death it
+// Level 1-2's bubble burrbug in a test scene of the level's prizes (test_prizes.isc, each where it
+// stands in the level, so a change to the level retakes no picture): punched to death it
 // is trapped in a bubble that rises with it, and the hero touching the bubble
 // bursts it for five Vells. A close-up of the floating bubble is compared with a
 // stored picture.
@@ -20,7 +21,7 @@ class LevelTwoBubbleBurrbugTest : public PrizesTest::LevelPrizeFixture {
  protected:
   void SetUp() override {
     LevelSceneFixture::SetUp();
-    loadWithPrize("scenes/w1_l2.isc", "burrbug_bubble");
+    loadWithPrize("scenes/test_prizes.isc", "burrbug_bubble");
     if (prize == nullptr) return;
     ai = dynamic_cast<ORV::Tav_GroundEnemyAIComponent*>(prize->findAIComponent());
     ASSERT_NE(ai, nullptr);

@@ -1,4 +1,5 @@
-// Level 1-2's bubble prizes from the build's cooked data: the hero running
+// Level 1-2's bubble prizes in a test scene of the level's prizes (test_prizes.isc, each where it
+// stands in the level, so a change to the level retakes no picture): the hero running
 // into the Vell bubble takes its five Vells once and the bubble bursts; a
 // close-up picture of the bubble is compared with a stored one.
 
@@ -19,7 +20,7 @@ class LevelTwoBubbleTest : public PrizesTest::LevelPrizeFixture {
  protected:
   void SetUp() override {
     LevelSceneFixture::SetUp();
-    loadWithPrize("scenes/w1_l2.isc", "bubble_vells");
+    loadWithPrize("scenes/test_prizes.isc", "bubble_vells");
     if (prize == nullptr) return;
     bubbleActor = prize;
     ai = dynamic_cast<ORV::Tav_SimpleAIComponent*>(bubbleActor->findAIComponent());

@@ -1,4 +1,5 @@
-// Level 1-2's prize platform from the build's cooked data: its three bubbles
+// Level 1-2's prize platform in a test scene of the level's prizes (test_prizes.isc, each where it
+// stands in the level, so a change to the level retakes no picture): its three bubbles
 // wait paused; the hero landing on its deck sends out the next one, which flies
 // from the bud to its place and floats there for him to take; a landing after
 // the last sends nothing.
@@ -22,7 +23,7 @@ class LevelTwoPrizePlatformTest : public PrizesTest::LevelPrizeFixture {
  protected:
   void SetUp() override {
     LevelSceneFixture::SetUp();
-    loadWithPrize("scenes/w1_l2.isc", "prize_platform");
+    loadWithPrize("scenes/test_prizes.isc", "prize_platform");
     if (prize == nullptr) return;
     for (ORV::ActorComponent* component : prize->getComponents()) {
       if (auto* found = dynamic_cast<ORV::Tav_BubblePrizePlatformComponent*>(component)) launcher = found;

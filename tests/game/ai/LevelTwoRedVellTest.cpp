@@ -1,4 +1,5 @@
-// Level 1-2's red stage from the build's cooked data: the big red Vell starts it
+// Level 1-2's red stage in a test scene of the level's prizes (test_prizes.isc, the row where it
+// stands in the level, so a change to the level retakes no picture): the big red Vell starts it
 // and is worth five, the Vells after it show their red face and are worth two
 // each, and eight seconds later the stage is over and a Vell is gold and worth
 // one again. A close-up of the red row is compared with a stored picture.
@@ -20,7 +21,7 @@ class LevelTwoRedVellTest : public PrizesTest::LevelPrizeFixture {
  protected:
   void SetUp() override {
     LevelSceneFixture::SetUp();
-    loadWithPrize("scenes/w1_l2.isc", "vell_stage");
+    loadWithPrize("scenes/test_prizes.isc", "vell_stage");
   }
 
   ORV::Actor* actor(const char* name) const {

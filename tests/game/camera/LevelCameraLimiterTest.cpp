@@ -11,6 +11,7 @@
 #include "game/GameClassRegistration.h"
 #include "game/camera/Tav_CameraControllerManager.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroScreenBounds.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "support/LevelSceneFixture.h"

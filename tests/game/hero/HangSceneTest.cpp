@@ -28,6 +28,7 @@
 #include "game/hero/Tav_HeroImpulses.h"
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroLedge.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_HeroSwimming.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"

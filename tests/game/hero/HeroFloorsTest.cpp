@@ -2,8 +2,7 @@
 // include only the hero's files on its own floor and the floors below, and name
 // no class a part above it defines (a forward declaration held as a pointer
 // reaches up as surely as an include). A new include or name that reaches up
-// fails here with its file and line. Parts that still hold the whole hero stand
-// with the controller until they are moved down.
+// fails here with its file and line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +147,7 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroNumbers", kBase},
       {"Tav_HeroInputRoad", kBase},
       {"Tav_HeroModes", kBase},
+      {"Tav_HeroModesListener", kBase},
       {"Tav_HeroGravity", kBase},
       {"Tav_HeroBody", kBase},
       {"Tav_HeroEffects", kAround},
@@ -157,16 +157,21 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroPresence", kAround},
       {"Tav_HeroAnimInputs", kAround},
       {"Tav_HeroGroundMoves", kGround},
+      {"Tav_HeroAirMoves", kAir},
+      {"Tav_HeroAirMovesListener", kAir},
       {"Tav_HeroSwimming", kAir},
-      // these still hold the whole hero and reach the others through him
-      {"Tav_HeroAirMoves", kController},
-      {"Tav_HeroHang", kController},
-      {"Tav_HeroLedge", kController},
-      {"Tav_HeroCombat", kController},
-      {"Tav_HeroImpulses", kController},
-      {"Tav_HeroLife", kController},
-      {"Tav_HeroScriptedMoves", kController},
-      {"Tav_HeroScreenBounds", kController},
+      {"Tav_HeroHang", kHold},
+      {"Tav_HeroLedge", kHold},
+      {"Tav_HeroCombat", kTop},
+      {"Tav_HeroCombatListener", kTop},
+      {"Tav_HeroImpulses", kTop},
+      {"Tav_HeroImpulsesListener", kTop},
+      {"Tav_HeroLife", kTop},
+      {"Tav_HeroLifeListener", kTop},
+      {"Tav_HeroScriptedMoves", kTop},
+      {"Tav_HeroScriptedMovesListener", kTop},
+      {"Tav_HeroScreenBounds", kTop},
+      {"Tav_HeroScreenBoundsListener", kTop},
       // the states and the controller that runs them
       {"Tav_HeroState", kController},
       {"Tav_HeroStates", kController},

@@ -13,6 +13,7 @@
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroHang.h"
+#include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_HangRingComponent.h"

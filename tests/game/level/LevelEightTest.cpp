@@ -8,9 +8,10 @@
 // on the ring over the last pit to the flag. Past the pit the ground steps down: a hinged
 // plank that tips under him, a vine slung over a dip that sags as he crosses it, and a plank
 // on a post that dips while he stands on it and comes back up when he is off.
-// Four moments are held to stored pictures: the hero high over the mushroom
-// that threw him, riding the sunk middle leaf, hanging from the swing he
-// caught as he fell off the first swing pit's edge, and hanging from the ring.
+// Four moments are held to stored pictures, each mechanic alone in a test scene
+// of its own laid out as in the level: the hero high over the mushroom that
+// threw him, riding the sunk middle leaf, hanging from the swing he caught as
+// he fell off the first swing pit's edge, and hanging from the ring.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,9 @@
 #include <iterator>
 #include <string>
 
-#include "LevelRunFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
-#include "engine/core/EngineRandom.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/gameplay/PlayAnimOnWeightChangeComponent.h"
 #include "engine/physics/PhysCollidable.h"
@@ -47,16 +47,11 @@ using Hero = ORV::Tav_PlayerControllerComponent;
 using LevelTwoTest::componentOf;
 using LevelTwoTest::reference;
 
-class LevelEightTest : public LevelTwoTest::LevelRunFixture {
+class LevelEightTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    // the tree's delays and the effects draw from generators: the same run whatever ran before
-    ORV::seedEngineRandom(7u);
-    ORV::engineRandomStream(ORV::EngineRandomStream::kMechanismDelays).seed(8u);
-    startLevel("scenes/w1_l8.isc", 1);
-  }
+  // the tree's delays and the effects draw from generators, seeded as the scene starts: the same
+  // run whatever ran before
+  void SetUp() override { setUpScene("scenes/w1_l8.isc", 1); }
 
   bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
   bool dead() const { return is(hero->stateDeath()); }
@@ -99,6 +94,9 @@ class LevelEightTest : public LevelTwoTest::LevelRunFixture {
   int m_swingFrames = 0;
   std::size_t m_stage = 0;
 };
+
+// Each of the level's mechanics alone in a test scene of its own; the test starts its scene.
+class LevelEightMechanicTest : public LevelTwoTest::MechanicSceneFixture {};
 
 }  // namespace
 
@@ -146,7 +144,8 @@ TEST_F(LevelEightTest, theHeroIsThrownRidesTheLeavesAndSwingsToTheFlag) {
 // On the last stretch the heavy crate stands in his way before a slot in the ground: he leans on it
 // and shoves it on until it drops into the slot, level with the ground, and runs on over it; a jump
 // from near the last pit's edge clears the pit, and one a little before it, as here, is caught by
-// the ring on its vine: he hangs from it and jumps off it to the far side and the flag.
+// the ring on its vine: he hangs from it and jumps off it to the far side and the flag. (The
+// ring's picture is taken in its own scene, below.)
 TEST_F(LevelEightTest, heShovesTheCrateIntoTheSlotAndSwingsOnTheRingOverTheLastPit) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   ORV::Actor* crate = find("crate");
@@ -169,11 +168,6 @@ TEST_F(LevelEightTest, heShovesTheCrateIntoTheSlotAndSwingsOnTheRingOverTheLastP
     pushing += hero->isPushing() ? 1 : 0;
     const bool onRing = is(hero->stateHanging()) && hero->hang().getHangActor() == ring->getHandle();
     hanging += onRing ? 1 : 0;
-    if (onRing && hanging == 20) {
-      const ORV::Vector3 at = ring->getPos();
-      EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x - 1.0f, at.y - 2.5f, at.z + 9.0f),
-                                                       reference("w1_l8_ring.png")));
-    }
   }
   EXPECT_TRUE(flow.m_ended) << "he never reached the flag; he stopped at " << heroActor->getPos().x;
   EXPECT_GT(block->getPushCount(), 0);
@@ -267,8 +261,10 @@ TEST_F(LevelEightTest, theLastStepsTipSagAndDipUnderHim) {
   EXPECT_EQ(plank->getTotalWeight(), 0.0f) << "and left it when he ran off";
 }
 
-TEST_F(LevelEightTest, theMushroomThrowsTheHeroUpThroughItsArcOfVells) {
+TEST_F(LevelEightMechanicTest, theMushroomThrowsTheHeroUpThroughItsArcOfVells) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_bounce.isc");
+  if (HasFatalFailure()) return;
   ORV::Actor* cap = find("bounce_first");
   ASSERT_NE(cap, nullptr);
   float highest = 0.0f;
@@ -279,11 +275,13 @@ TEST_F(LevelEightTest, theMushroomThrowsTheHeroUpThroughItsArcOfVells) {
   EXPECT_GT(highest, 2.5f);
   const ORV::Vector3 at = cap->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 2.0f, at.y + 2.0f, at.z + 9.0f),
-                                                   reference("w1_l8_bounce.png")));
+                                                   reference("mushroom_bounce.png")));
 }
 
-TEST_F(LevelEightTest, theLeavesSinkUnderTheHeroAsHeRidesThem) {
+TEST_F(LevelEightMechanicTest, theLeavesSinkUnderTheHeroAsHeRidesThem) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_leaves.isc");
+  if (HasFatalFailure()) return;
   ORV::Actor* leafActor = find("leaf2");
   ASSERT_NE(leafActor, nullptr);
   auto* leaf = componentOf<ORV::Tav_PlatformAIComponent>(*leafActor);
@@ -297,22 +295,59 @@ TEST_F(LevelEightTest, theLeavesSinkUnderTheHeroAsHeRidesThem) {
   EXPECT_GT(ridden, 0) << "the middle leaf took its ridden stage under him";
   const ORV::Vector3 at = leafActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 1.2f, at.y + 1.0f, at.z + 7.0f),
-                                                   reference("w1_l8_ride.png")));
+                                                   reference("leaf_ridden.png")));
 }
 
-TEST_F(LevelEightTest, theHeroHangsFromTheSwingOverTheLastPit) {
+// Running on by himself, the hero falls off the pit's edge and catches the swing, and hangs from it.
+TEST_F(LevelEightMechanicTest, theHeroHangsFromTheSwingOverThePit) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_swing.isc");
+  if (HasFatalFailure()) return;
   ORV::Actor* swing = find("swing");
   ASSERT_NE(swing, nullptr);
   heroActor->teleportTo({114.0f, 0.6f, heroActor->getPos().z});
-  int held = 0;
   int swingFrames = 0;
   for (int i = 0; i < 600 && swingFrames < 20; ++i) {
-    play(held, false);
-    swingFrames += is(hero->stateSwing()) ? 1 : 0;
+    step(false, false);
+    swingFrames += in(hero->stateSwing()) ? 1 : 0;
   }
   ASSERT_EQ(swingFrames, 20) << "he never caught the swing; he is at " << heroActor->getPos().x;
   const ORV::Vector3 at = swing->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y - 2.0f, at.z + 9.0f),
-                                                   reference("w1_l8_swing.png")));
+                                                   reference("swing_hanging.png")));
+}
+
+// Running at full speed, a jump a little before the pit's edge is caught by the ring on its vine:
+// he hangs from it, and a press once he hangs still takes him off it to the far side.
+TEST_F(LevelEightMechanicTest, theRingCatchesAJumpBeforeThePitAndHeJumpsOffItToTheFarSide) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_ring.isc");
+  if (HasFatalFailure()) return;
+  ORV::Actor* ring = find("ring");
+  ASSERT_NE(ring, nullptr);
+  auto* hold = componentOf<ORV::Tav_HangRingComponent>(*ring);
+  ASSERT_NE(hold, nullptr);
+  heroActor->teleportTo({446.0f, 0.6f, heroActor->getPos().z});
+  bool jumped = false;
+  int hanging = 0;
+  int held = 0;
+  for (int frame = 0; frame < 600 && heroActor->getPos().x < 476.0f; ++frame) {
+    ASSERT_FALSE(dead()) << "he died at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
+    const bool onRing = in(hero->stateHanging()) && hero->hang().getHangActor() == ring->getHandle();
+    hanging += onRing ? 1 : 0;
+    bool press = false;
+    if (!jumped && heroActor->getPos().x >= 463.3f && in(hero->stateIdle())) press = jumped = true;
+    if (onRing && hanging == 30) press = true;
+    if (press) held = 14;
+    step(press, held-- > 0);
+    if (onRing && hanging == 20) {
+      const ORV::Vector3 at = ring->getPos();
+      EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x - 1.0f, at.y - 2.5f, at.z + 9.0f),
+                                                       reference("ring_hanging.png")));
+    }
+  }
+  EXPECT_EQ(hold->getCatchCount(), 1) << "he caught the ring";
+  EXPECT_GE(hanging, 30) << "and hung from it until he jumped off";
+  EXPECT_GT(heroActor->getPos().x, 476.0f) << "he stopped at " << heroActor->getPos().x;
+  EXPECT_GT(heroActor->getPos().y, -0.5f) << "on the far side, not in the pit";
 }

@@ -36,6 +36,16 @@ class LevelRunFixture : public LevelTwoFixture {
     runFrames(30);
   }
 
+  /// The start of a fixture that plays one level: the engine set up and, with an offscreen
+  /// context, the level at path started, its hero at hitPoints. False without a context (each
+  /// test skips then) or when the level did not start (the failure is reported).
+  bool setUpLevel(const char* path, std::int32_t hitPoints) {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return false;
+    startLevel(path, hitPoints);
+    return !::testing::Test::HasFatalFailure();
+  }
+
   void TearDown() override {
     if (game != nullptr) game->setGameFlowHost(nullptr);
     LevelTwoFixture::TearDown();

@@ -3,12 +3,13 @@
 // jumps its fires and lava rocks, crosses its pits on the water streams, rides
 // the geyser's top up the cliff and the wind tunnel over the chasm, and swims
 // under the overhang of its pool and out up its far shore to the flag, unhurt.
-// Each hazard in play is held to a stored close-up picture: a fire burning after
-// the hero passed its trigger, a lava stream flowing off its rock, a water
-// stream over its pit, the geyser's column standing open after it lifted him,
-// the crushers pounding on the cliff top, the wind tunnel after it threw him
-// over, and the pool with its Vells. A crusher kills a hero who stands under it,
-// crushed, and the checkpoint before the crushers lies out of their reach.
+// A crusher kills a hero who stands under it, crushed, and the checkpoint before
+// the crushers lies out of their reach.
+// Each hazard alone, in a test scene of its own, is held to a stored close-up
+// picture: a fire burning after the hero passed its trigger, a lava stream
+// flowing off its rock, a water stream over its pit, the geyser's column standing
+// open after it lifted him, the crushers pounding on the cliff top, the wind
+// tunnel after it threw him over, and the pool with its Vells.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelRunFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
 #include "engine/core/EngineRandom.h"
@@ -43,17 +44,9 @@ using Hero = ORV::Tav_PlayerControllerComponent;
 using LevelTwoTest::componentOf;
 using LevelTwoTest::reference;
 
-class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
+// The hero run through hazards, as the front end runs him, in a scene the test starts.
+class HazardRunFixture : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    // the fire's tiles draw from it: the same pictures whatever ran before
-    ORV::seedEngineRandom(7u);
-    // levels start the player at 1 hit point: one hit and he dies
-    startLevel("scenes/w1_l7.isc", 1);
-  }
-
   /// One frame as the front end sends it, drawn around the hero: the hazards lay out what
   /// hurts and what carries as they draw.
   void step(bool press, bool held) {
@@ -61,8 +54,6 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
     const ORV::Vector3 at = heroActor->getPos();
     drawFrame(at.x, at.y, at.z + 12.0f);
   }
-  bool dead() const { return in(hero->stateDeath()); }
-  bool in(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
   /// The crushers' trigger at the geyser's vent, passed by the hero, who then goes away.
   void wakeCrushers() {
     heroActor->teleportTo({68.4f, 0.6f, heroActor->getPos().z});
@@ -119,6 +110,20 @@ class LevelSevenHazardsTest : public LevelTwoTest::LevelRunFixture {
     runFrames(1);
   }
 };
+
+class LevelSevenHazardsTest : public HazardRunFixture {
+ protected:
+  void SetUp() override {
+    LevelSceneFixture::SetUp();
+    if (window == nullptr) return;
+    // the fire's tiles draw from it: the same pictures whatever ran before
+    ORV::seedEngineRandom(7u);
+    startLevel("scenes/w1_l7.isc", 1);
+  }
+};
+
+// Each hazard alone in a test scene of its own; the test starts its scene.
+class HazardSceneTest : public HazardRunFixture {};
 
 }  // namespace
 
@@ -183,8 +188,10 @@ TEST_F(LevelSevenHazardsTest, theStepsBeforeTheCrushersLeadToAHighLedgeOverThem)
   EXPECT_GE(flow.m_vells - vellsBefore, 4) << "the Vells on the ledge";
 }
 
-TEST_F(LevelSevenHazardsTest, aFireLightsAsTheHeroPassesItsTriggerAndBurnsAlongTheGround) {
+TEST_F(HazardSceneTest, aFireLightsAsTheHeroPassesItsTriggerAndBurnsAlongTheGround) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_fire.isc");
+  if (HasFatalFailure()) return;
   ORV::Actor* fireActor = find("fire");
   ASSERT_NE(fireActor, nullptr);
   auto* fire = componentOf<ORV::Tav_FirePatchAIComponent>(*fireActor);
@@ -196,11 +203,13 @@ TEST_F(LevelSevenHazardsTest, aFireLightsAsTheHeroPassesItsTriggerAndBurnsAlongT
   runFrames(30);
   const ORV::Vector3 at = fireActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 1.8f, at.y + 1.0f, at.z + 5.0f),
-                                                   reference("w1_l7_fire.png")));
+                                                   reference("fire_burning.png")));
 }
 
-TEST_F(LevelSevenHazardsTest, aLavaStreamFlowsOffItsRockAndKillsAHeroOfOneHitPoint) {
+TEST_F(HazardSceneTest, aLavaStreamFlowsOffItsRockAndKillsAHeroOfOneHitPoint) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_lava.isc");
+  if (HasFatalFailure()) return;
   ORV::Actor* lavaActor = find("lava");
   ASSERT_NE(lavaActor, nullptr);
   auto* lava = componentOf<ORV::Tav_FluidFallAIComponent>(*lavaActor);
@@ -210,11 +219,13 @@ TEST_F(LevelSevenHazardsTest, aLavaStreamFlowsOffItsRockAndKillsAHeroOfOneHitPoi
       << "running into it hurts";
   const ORV::Vector3 at = lavaActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 1.0f, at.y + 0.3f, at.z + 5.0f),
-                                                   reference("w1_l7_lava.png")));
+                                                   reference("lava_stream.png")));
 }
 
-TEST_F(LevelSevenHazardsTest, aWaterStreamBridgesItsPitAndCarriesTheHero) {
+TEST_F(HazardSceneTest, aWaterStreamBridgesItsPitAndCarriesTheHero) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_water.isc");
+  if (HasFatalFailure()) return;
   ORV::Actor* waterActor = find("water");
   ASSERT_NE(waterActor, nullptr);
   EXPECT_TRUE(runFrom(40.0f, 0.6f, 240, [&] { return heroActor->getPos().x > 53.0f; }))
@@ -223,11 +234,13 @@ TEST_F(LevelSevenHazardsTest, aWaterStreamBridgesItsPitAndCarriesTheHero) {
   sendHeroAway();
   const ORV::Vector3 at = waterActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 4.0f, at.y + 0.5f, at.z + 7.0f),
-                                                   reference("w1_l7_water.png")));
+                                                   reference("water_bridge.png")));
 }
 
-TEST_F(LevelSevenHazardsTest, theGeyserOpensAtItsVentAndItsTopLiftsTheHeroUpTheCliff) {
+TEST_F(HazardSceneTest, theGeyserOpensAtItsVentAndItsTopLiftsTheHeroUpTheCliff) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_geyser.isc");
+  if (HasFatalFailure()) return;
   ORV::Actor* geyserActor = find("geyser");
   ASSERT_NE(geyserActor, nullptr);
   auto* geyser = componentOf<ORV::Tav_GeyserPlatformAIComponent>(*geyserActor);
@@ -245,15 +258,17 @@ TEST_F(LevelSevenHazardsTest, theGeyserOpensAtItsVentAndItsTopLiftsTheHeroUpTheC
   runFrames(20);
   const ORV::Vector3 at = geyserActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 0.5f, at.y + 3.0f, at.z + 7.0f),
-                                                   reference("w1_l7_geyser.png")));
+                                                   reference("geyser_open.png")));
 }
 
 // The crushers on the cliff top hang at the top of their stroke until the hero
 // passes their trigger at the geyser's vent; then each, in its own time
 // (delayed by its link from the trigger), trembles, slams down onto the ground,
 // lies there and rises again, on a beat of three seconds.
-TEST_F(LevelSevenHazardsTest, theCrushersWakeAsTheHeroComesAndPoundOnABeatOfThreeSeconds) {
+TEST_F(HazardSceneTest, theCrushersWakeAsTheHeroComesAndPoundOnABeatOfThreeSeconds) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_crushers.isc");
+  if (HasFatalFailure()) return;
   const char* const names[] = {"crusher1", "crusher2", "crusher3"};
   for (const char* name : names) {
     ASSERT_NE(find(name), nullptr) << name;
@@ -268,7 +283,7 @@ TEST_F(LevelSevenHazardsTest, theCrushersWakeAsTheHeroComesAndPoundOnABeatOfThre
   EXPECT_EQ(liftOf("crusher3"), kStroke);
   const ORV::Vector3 at = find("crusher2")->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y - 1.0f, at.z + 11.0f),
-                                                   reference("w1_l7_crushers.png")));
+                                                   reference("crushers_pounding.png")));
   // each lands again three seconds after its first landing
   std::vector<int> landings[3];
   float before[3] = {liftOf(names[0]), liftOf(names[1]), liftOf(names[2])};
@@ -354,8 +369,10 @@ TEST_F(LevelSevenHazardsTest, aCrusherCrushesAHeroStandingUnderItAndTheCheckpoin
   EXPECT_NEAR(heroActor->getPos().x, spawn.x, 0.1f);
 }
 
-TEST_F(LevelSevenHazardsTest, theWindTunnelThrowsTheHeroOverTheChasm) {
+TEST_F(HazardSceneTest, theWindTunnelThrowsTheHeroOverTheChasm) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_tunnel.isc");
+  if (HasFatalFailure()) return;
   ORV::Actor* tunnelActor = find("tunnel");
   ASSERT_NE(tunnelActor, nullptr);
   // jumping into its mouth
@@ -366,20 +383,22 @@ TEST_F(LevelSevenHazardsTest, theWindTunnelThrowsTheHeroOverTheChasm) {
   sendHeroAway();
   const ORV::Vector3 at = tunnelActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 6.0f, at.y, at.z + 9.0f),
-                                                   reference("w1_l7_tunnel.png")));
+                                                   reference("wind_tunnel.png")));
 }
 
 // The pool: running in, he swims on by himself, down under the overhang that
 // dips below its surface and up again behind it, gathering the Vells that lead
 // the way, and climbs out up the far shore onto the ground beyond.
-TEST_F(LevelSevenHazardsTest, theHeroSwimsUnderThePoolsOverhangAndOutUpTheFarShore) {
+TEST_F(HazardSceneTest, theHeroSwimsUnderThePoolsOverhangAndOutUpTheFarShore) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_pool.isc");
+  if (HasFatalFailure()) return;
   auto* pool = dynamic_cast<ORV::Zodud*>(level->findPickableByName("pool"));
   ASSERT_NE(pool, nullptr);
   ASSERT_NE(pool->fluid(), nullptr);
   // before he comes: the water under the overhang and the Vells in it
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(160.0f, 1.5f, heroActor->getPos().z + 13.0f),
-                                                   reference("w1_l7_pool.png")));
+                                                   reference("pool_overhang.png")));
   const int vellsBefore = flow.m_vells;
   bool swam = false;
   float lowest = 1e9f;

@@ -1,8 +1,8 @@
 // Level 1-6, ropes and swings, from the build's cooked data: the hero, driven
 // as the front end drives him (running right by himself, a press making him
 // jump), swings over its pits, on swings and on the vine, and climbs its ropes
-// to the flag; the vine bends and swings as it carries him (held to a stored
-// picture of him hanging from it); its Vells stay
+// to the flag; the vine bends and swings as it carries him (held, in a test
+// scene of its own, to a stored picture of him hanging from it); its Vells stay
 // within the hundred the results screen takes, its camera zone's limiter
 // answers the camera, and the eyes of its dark wood watch him from the fog.
 
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LevelRunFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
 #include "engine/gameplay/GameplayHelpers.h"
@@ -35,13 +35,9 @@ using Hero = ORV::Tav_PlayerControllerComponent;
 using LevelTwoTest::componentOf;
 using LevelTwoTest::reference;
 
-class LevelSixTest : public LevelTwoTest::LevelRunFixture {
+class LevelSixTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w1_l6.isc", 1);
-  }
+  void SetUp() override { setUpLevel("scenes/w1_l6.isc", 1); }
 
   bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
 
@@ -55,13 +51,10 @@ class LevelSixTest : public LevelTwoTest::LevelRunFixture {
     }
     return found;
   }
-
-  /// True while the hero climbs (hangs from) a rope of owner's.
-  bool onRopeOf(const ORV::Actor& owner) const {
-    const ORV::PolyLine* rope = ORV::resolvePolylineHandle(hero->hang().getRopePolyline());
-    return is(hero->stateClimbing()) && rope != nullptr && rope->getOwner() == &owner;
-  }
 };
+
+// The vine alone in a test scene of its own, laid out as in the level; the test starts its scene.
+class LevelSixMechanicTest : public LevelTwoTest::MechanicSceneFixture {};
 
 }  // namespace
 
@@ -186,8 +179,10 @@ TEST_F(LevelSixTest, itHoldsAHundredVellsACameraZoneLimiterAndEyesInTheFog) {
 
 // The vine over the last pit hangs back towards the hero; the one who catches it with a jump is
 // carried forward over the pit as it swings, its lengths bending under him.
-TEST_F(LevelSixTest, theVineCarriesTheHeroForwardOverTheLastPit) {
+TEST_F(LevelSixMechanicTest, theVineCarriesTheHeroForwardOverTheLastPit) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_vine.isc");
+  if (HasFatalFailure()) return;
   ORV::Actor* vine = find("vine_last");
   ASSERT_NE(vine, nullptr);
   const auto* rope = componentOf<ORV::Tav_SwingRopeComponent>(*vine);
@@ -226,5 +221,5 @@ TEST_F(LevelSixTest, theVineCarriesTheHeroForwardOverTheLastPit) {
   EXPECT_TRUE(hero->hang().isRopeDropAllowed());
   const ORV::Vector3 at = vine->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y - 3.0f, at.z + 9.0f),
-                                                   reference("w1_l6_vine.png")));
+                                                   reference("vine_carrying.png")));
 }

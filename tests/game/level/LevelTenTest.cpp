@@ -6,8 +6,8 @@
 // from the same edge comes down short of the bank or in its thorns. Under the
 // den's low roof each of the three burrbugs stands on a rock that stops him,
 // and his punch from its foot kills it. The hero hovering over the chasm is
-// held to a stored picture. The burrbugs and Vells keep the level within the
-// hundred Vells the results take.
+// held to a stored picture, in a test scene holding the tower and the chasm. The burrbugs and Vells keep the
+// level within the hundred Vells the results take.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <array>
 #include <cstddef>
 
-#include "LevelRunFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/actors/Pickable.h"
 #include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
@@ -36,13 +36,9 @@ constexpr float kThornsEnd = -64.4f;
 // the den's far end, past its last rock
 constexpr float kDenEnd = 664.0f;
 
-class LevelTenTest : public LevelTwoTest::LevelRunFixture {
+class LevelTenTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w1_l10.isc", 1);
-  }
+  void SetUp() override { setUpLevel("scenes/w1_l10.isc", 1); }
 
   bool is(ORV::PlayerControllerState& state) const { return hero->getCurrentState() == &state; }
   ORV::Tav_GroundEnemyAIComponent* burrbug(const char* name) const {
@@ -98,6 +94,13 @@ class LevelTenTest : public LevelTwoTest::LevelRunFixture {
   float m_lastX = -1.0f;
   int m_frame = 0;
   int m_takeOff = -1;
+};
+
+// The tower, the chasm and the far bank with its thorns alone in a test scene of its own, laid out as
+// in the level.
+class LevelTenHoverSceneTest : public LevelTenTest {
+ protected:
+  void SetUp() override { setUpScene("scenes/test_hover.isc"); }
 };
 
 }  // namespace
@@ -170,7 +173,7 @@ TEST_F(LevelTenTest, aJumpWithoutTheHoverComesDownShortOfTheFarBankOrInItsThorns
       << "a jump alone took him past the thorns to " << landedAt;
 }
 
-TEST_F(LevelTenTest, theHoverOverTheChasmLooksAsItShould) {
+TEST_F(LevelTenHoverSceneTest, theHoverOverTheChasmLooksAsItShould) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   heroActor->teleportTo({-106.0f, 0.6f, heroActor->getPos().z});
   int hoverFrames = 0;
@@ -181,7 +184,7 @@ TEST_F(LevelTenTest, theHoverOverTheChasmLooksAsItShould) {
   ASSERT_EQ(hoverFrames, 90) << "he never hovered; he is at " << heroActor->getPos().x;
   const ORV::Vector3 at = heroActor->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x - 1.0f, at.y - 2.0f, at.z + 12.0f),
-                                                   reference("w1_l10_hover.png")));
+                                                   reference("hover_over_chasm.png")));
 }
 
 TEST_F(LevelTenTest, itsBurrbugsAndVellsKeepTheLevelWithinAHundredVells) {

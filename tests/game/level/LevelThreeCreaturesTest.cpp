@@ -1,4 +1,4 @@
-// Level 1-3's late creatures from the build's cooked data, each doing its main
+// Level 1-3's late creatures, each alone in a test scene of its own, doing its main
 // move in a close-up picture compared with a stored one: the flying bomb that
 // the hero's arrival calls in from above burns its fuse where it hovers, the
 // vine tree grows its branch across the last pit when he comes near, and the
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LevelTwoFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIBehavior.h"
 #include "engine/ai/AIBezierAction.h"
@@ -23,13 +23,10 @@ namespace {
 using LevelTwoTest::componentOf;
 using LevelTwoTest::reference;
 
-class LevelThreeCreaturesTest : public LevelTwoTest::LevelTwoFixture {
+// Each creature alone in a test scene of its own laid out as in the level, its hero at 2 hit points
+// as the level gives him; the test starts its scene.
+class LevelThreeCreaturesTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    loadLevelWithPlayer("scenes/w1_l3.isc", 2);
-  }
   /// Runs frames until the actor's resources are ready.
   void waitReady(ORV::Actor& actor) {
     for (int i = 0; i < 120 && !actor.isResourcesReady(); ++i) runFrames(1);
@@ -51,6 +48,8 @@ class LevelThreeCreaturesTest : public LevelTwoTest::LevelTwoFixture {
 
 TEST_F(LevelThreeCreaturesTest, theFlyingBombComesDownFromAboveAndBurnsItsFuseWhereItHovers) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_flybomb.isc", 2);
+  if (HasFatalFailure()) return;
   ORV::Actor* bombActor = find("bomb");
   ASSERT_NE(bombActor, nullptr);
   waitReady(*bombActor);
@@ -84,6 +83,8 @@ TEST_F(LevelThreeCreaturesTest, theFlyingBombComesDownFromAboveAndBurnsItsFuseWh
 
 TEST_F(LevelThreeCreaturesTest, theVineTreeGrowsItsBranchAcrossThePitWhenTheHeroComesNear) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_vinetree.isc", 2);
+  if (HasFatalFailure()) return;
   ORV::Actor* treeActor = find("vinetree");
   ASSERT_NE(treeActor, nullptr);
   waitReady(*treeActor);
@@ -113,6 +114,8 @@ TEST_F(LevelThreeCreaturesTest, theVineTreeGrowsItsBranchAcrossThePitWhenTheHero
 
 TEST_F(LevelThreeCreaturesTest, theHandcartFallsToPiecesOnceBothItsCratesAreBroken) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_handcart.isc", 2);
+  if (HasFatalFailure()) return;
   ORV::Actor* cartActor = find("cart");
   ORV::Actor* first = find("cart_crate1");
   ORV::Actor* second = find("cart_crate2");

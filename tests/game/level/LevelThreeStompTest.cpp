@@ -1,4 +1,4 @@
-// Level 1-3's stomp, from the build's cooked data: the hero, driven as the front
+// Level 1-3's stomp, in a test scene holding the level's first stretch: the hero, driven as the front
 // end drives him (running right by himself, a press making him jump), punches the
 // first burrbug off the rock it stands on and jumps up, jumps onto the ledge before
 // the hollow and runs off its end onto the burrbug pacing the ledge in the hollow
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "LevelRunFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIBehavior.h"
 #include "game/ai/enemies/Tav_GroundEnemyAIComponent.h"
@@ -23,13 +23,11 @@ namespace {
 using LevelTwoTest::componentOf;
 using LevelTwoTest::reference;
 
-class LevelThreeStompTest : public LevelTwoTest::LevelRunFixture {
+// The level's first stretch alone in a test scene of its own (the rock, the ledge, the hollow and
+// their burrbugs, laid out as in the level), its hero at 2 hit points as the level gives him.
+class LevelThreeStompTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w1_l3.isc", 2);
-  }
+  void SetUp() override { setUpScene("scenes/test_stomp.isc", 2); }
 };
 
 }  // namespace
@@ -78,7 +76,7 @@ TEST_F(LevelThreeStompTest, theHeroDropsOffTheLedgeOntoTheBurrbugBelowCrushesItA
   for (int i = 0; i < 4; ++i) step(false, false);
   const ORV::Vector3 at = bug->getPos();
   EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 0.3f, at.y + 0.6f, at.z + 4.0f),
-                                                   reference("w1_l3_stomp.png")));
+                                                   reference("burrbug_stomped.png")));
   float highest = heroActor->getPos().y;
   for (int i = 0; i < 120 && ai->getCurrentBehavior() != ai->getDeathBehavior(); ++i) {
     step(false, false);

@@ -1,4 +1,4 @@
-// Level 1-2's creatures from the build's cooked data, each doing its main
+// Level 1-2's creatures, each alone in a test scene of its own, doing its main
 // move in a close-up picture compared with a stored one: the Crumbler slams
 // at the hero who comes into its reach, the Zibber bounces about its home,
 // and the thorn pod holds a thorn seed at its mouth while it swells, then
@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "LevelTwoFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIAction.h"
 #include "engine/animation/AnimLightComponent.h"
@@ -24,35 +24,10 @@ namespace {
 using LevelTwoTest::componentOf;
 using LevelTwoTest::reference;
 
-class LevelTwoCreaturesTest : public LevelTwoTest::LevelTwoFixture {
+// Each creature alone in a test scene of its own laid out as in the level, its hero at 2 hit points
+// as the level gives him; the test starts its scene.
+class LevelTwoCreaturesTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    loadLevelTwo(2);
-    if (HasFatalFailure()) return;
-    crumblerActor = find("crumbler");
-    zibberActor = find("zibber");
-    podActor = find("thornpod");
-    ASSERT_NE(crumblerActor, nullptr);
-    ASSERT_NE(zibberActor, nullptr);
-    ASSERT_NE(podActor, nullptr);
-    crumbler = componentOf<ORV::Tav_CrumblerAIComponent2>(*crumblerActor);
-    zibber = componentOf<ORV::Tav_ZibberAIComponent>(*zibberActor);
-    pod = componentOf<ORV::Tav_BulletLauncherComponent>(*podActor);
-    ASSERT_NE(crumbler, nullptr);
-    ASSERT_NE(zibber, nullptr);
-    ASSERT_NE(pod, nullptr);
-    for (int i = 0; i < 120 && !allReady(); ++i) runFrames(1);
-    ASSERT_TRUE(allReady());
-  }
-  ORV::Actor* find(const char* name) const {
-    return static_cast<ORV::Actor*>(level->findPickableByName(name));
-  }
-  bool allReady() const {
-    return crumblerActor->isResourcesReady() && zibberActor->isResourcesReady() &&
-           podActor->isResourcesReady();
-  }
   /// The name of the animation the actor's light component plays first.
   static ORV::NameId playing(ORV::Actor& actor) {
     auto* light = static_cast<ORV::AnimLightComponent*>(actor.getAnimLightComponent());
@@ -60,19 +35,16 @@ class LevelTwoCreaturesTest : public LevelTwoTest::LevelTwoFixture {
     const ORV::SubAnimEntry* entry = light->getPlaying().front().m_state.getSubAnim();
     return entry != nullptr && entry->m_subAnim != nullptr ? entry->m_subAnim->m_name : ORV::NameId();
   }
-
-  ORV::Actor* crumblerActor = nullptr;
-  ORV::Actor* zibberActor = nullptr;
-  ORV::Actor* podActor = nullptr;
-  ORV::Tav_CrumblerAIComponent2* crumbler = nullptr;
-  ORV::Tav_ZibberAIComponent* zibber = nullptr;
-  ORV::Tav_BulletLauncherComponent* pod = nullptr;
 };
 
 }  // namespace
 
 TEST_F(LevelTwoCreaturesTest, theCrumblerSlamsAtTheHeroInItsReach) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* crumblerActor = startWith("scenes/test_crumbler.isc", "crumbler", 2);
+  ASSERT_NE(crumblerActor, nullptr);
+  auto* crumbler = componentOf<ORV::Tav_CrumblerAIComponent2>(*crumblerActor);
+  ASSERT_NE(crumbler, nullptr);
   auto* guard = dynamic_cast<ORV::Tav_AICrumblerStaticBehavior*>(crumbler->getRoamBehavior());
   ASSERT_NE(guard, nullptr);
   EXPECT_EQ(guard->getCurrentAction(), guard->getIdleAction()) << "nobody near: it idles";
@@ -94,6 +66,10 @@ TEST_F(LevelTwoCreaturesTest, theCrumblerSlamsAtTheHeroInItsReach) {
 
 TEST_F(LevelTwoCreaturesTest, theZibberBouncesAboutItsHome) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* zibberActor = startWith("scenes/test_zibber.isc", "zibber", 2);
+  ASSERT_NE(zibberActor, nullptr);
+  auto* zibber = componentOf<ORV::Tav_ZibberAIComponent>(*zibberActor);
+  ASSERT_NE(zibber, nullptr);
   auto* roaming = dynamic_cast<ORV::Tav_AIZibberRoamingBehavior*>(zibber->getFixedBehavior());
   ASSERT_NE(roaming, nullptr);
   const ORV::Vector3 home = zibberActor->getWorldInitialPos();
@@ -119,6 +95,10 @@ TEST_F(LevelTwoCreaturesTest, theZibberBouncesAboutItsHome) {
 
 TEST_F(LevelTwoCreaturesTest, theThornPodHoldsASeedAtItsMouthThenSpitsItTheWayItFaces) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* podActor = startWith("scenes/test_thornpod.isc", "thornpod", 2);
+  ASSERT_NE(podActor, nullptr);
+  auto* pod = componentOf<ORV::Tav_BulletLauncherComponent>(*podActor);
+  ASSERT_NE(pod, nullptr);
   EXPECT_FALSE(pod->isTimerOn());
   // the hero walks into its trigger zone: the timer starts
   ORV::Actor* zone = find("thornpod_zone");

@@ -1,14 +1,14 @@
-// Level 1-2 from the build's cooked data: its skull coin, picked up by the
-// hero running into it, trails him on its tether and pays out after its carry
-// time; the eyes on his layer follow him, the eyes in the dark behind it are
-// fogged by their depth and stay still. Close-up pictures of both are
-// compared with stored ones.
+// Level 1-2's skull coin and eyes, each alone in a test scene of its own laid out
+// as in the level: the skull coin, picked up by the hero running into it, trails
+// him on its tether and pays out after its carry time; the eyes on his layer
+// follow him, the eyes in the dark behind it are fogged by their depth and stay
+// still. Close-up pictures of both are compared with stored ones.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "LevelTwoFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/level/Tav_DynamicFogComponent.h"
@@ -21,37 +21,8 @@ namespace {
 using LevelTwoTest::componentOf;
 using LevelTwoTest::reference;
 
-class LevelTwoMechanicsTest : public LevelTwoTest::LevelTwoFixture {
+class LevelTwoMechanicsTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    loadLevelTwo(1);
-    if (HasFatalFailure()) return;
-    coinActor = find("skullcoin");
-    watcherActor = find("watcher");
-    farActor = find("watcher_far");
-    ASSERT_NE(farActor, nullptr);
-    ASSERT_NE(heroActor, nullptr);
-    ASSERT_NE(coinActor, nullptr);
-    ASSERT_NE(watcherActor, nullptr);
-    coin = componentOf<ORV::Tav_SkullCoinComponent>(*coinActor);
-    eyes = componentOf<ORV::Tav_EyeAnimationComponent>(*watcherActor);
-    fog = componentOf<ORV::Tav_DynamicFogComponent>(*watcherActor);
-    farEyes = componentOf<ORV::Tav_EyeAnimationComponent>(*farActor);
-    farFog = componentOf<ORV::Tav_DynamicFogComponent>(*farActor);
-    ASSERT_NE(farEyes, nullptr);
-    ASSERT_NE(farFog, nullptr);
-    ASSERT_NE(hero, nullptr);
-    ASSERT_NE(coin, nullptr);
-    ASSERT_NE(eyes, nullptr);
-    ASSERT_NE(fog, nullptr);
-    for (int i = 0; i < 120 && !(coinActor->isResourcesReady() && watcherActor->isResourcesReady()); ++i)
-      runFrames(1);
-    ASSERT_TRUE(coinActor->isResourcesReady());
-    ASSERT_TRUE(watcherActor->isResourcesReady());
-  }
-
   /// Frames with the hero running right by himself, as the game drives him.
   void runRight(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -59,21 +30,16 @@ class LevelTwoMechanicsTest : public LevelTwoTest::LevelTwoFixture {
       runFrames(1);
     }
   }
-
-  ORV::Actor* coinActor = nullptr;
-  ORV::Actor* watcherActor = nullptr;
-  ORV::Actor* farActor = nullptr;
-  ORV::Tav_SkullCoinComponent* coin = nullptr;
-  ORV::Tav_EyeAnimationComponent* eyes = nullptr;
-  ORV::Tav_DynamicFogComponent* fog = nullptr;
-  ORV::Tav_EyeAnimationComponent* farEyes = nullptr;
-  ORV::Tav_DynamicFogComponent* farFog = nullptr;
 };
 
 }  // namespace
 
 TEST_F(LevelTwoMechanicsTest, theSkullCoinTrailsTheHeroOnItsTetherAndPaysOut) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* coinActor = startWith("scenes/test_skullcoin.isc", "skullcoin");
+  ASSERT_NE(coinActor, nullptr);
+  auto* coin = componentOf<ORV::Tav_SkullCoinComponent>(*coinActor);
+  ASSERT_NE(coin, nullptr);
   using State = ORV::Tav_SkullCoinComponent::State;
   EXPECT_EQ(coin->getState(), State::Idle);
   int frames = 0;
@@ -97,6 +63,20 @@ TEST_F(LevelTwoMechanicsTest, theSkullCoinTrailsTheHeroOnItsTetherAndPaysOut) {
 
 TEST_F(LevelTwoMechanicsTest, theEyesOnHisLayerFollowTheHeroAndTheFoggedOnesBehindStayStill) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* watcherActor = startWith("scenes/test_watchers.isc", "watcher");
+  ASSERT_NE(watcherActor, nullptr);
+  ORV::Actor* farActor = find("watcher_far");
+  ASSERT_NE(farActor, nullptr);
+  for (int i = 0; i < 120 && !farActor->isResourcesReady(); ++i) runFrames(1);
+  ASSERT_TRUE(farActor->isResourcesReady());
+  auto* eyes = componentOf<ORV::Tav_EyeAnimationComponent>(*watcherActor);
+  auto* fog = componentOf<ORV::Tav_DynamicFogComponent>(*watcherActor);
+  auto* farEyes = componentOf<ORV::Tav_EyeAnimationComponent>(*farActor);
+  auto* farFog = componentOf<ORV::Tav_DynamicFogComponent>(*farActor);
+  ASSERT_NE(eyes, nullptr);
+  ASSERT_NE(fog, nullptr);
+  ASSERT_NE(farEyes, nullptr);
+  ASSERT_NE(farFog, nullptr);
   EXPECT_GE(eyes->getInputX(), 0) << "the watcher's tree declares the gaze inputs";
   EXPECT_GE(eyes->getInputY(), 0);
   runFrames(30);

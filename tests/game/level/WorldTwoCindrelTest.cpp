@@ -21,10 +21,7 @@ using LevelTwoTest::componentOf;
 class WorldTwoCindrelTest : public LevelTwoTest::LevelRunFixture {
  protected:
   void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l1.isc", 2);
-    if (HasFatalFailure()) return;
+    if (!setUpLevel("scenes/w2_l1.isc", 2)) return;
     cindrel = find("cindrel1");
     ASSERT_NE(cindrel, nullptr);
     ai = componentOf<ORV::Tav_GroundEnemyAIComponent>(*cindrel);

@@ -22,10 +22,7 @@ using LevelTwoTest::componentOf;
 class WorldTwoDoorTest : public LevelTwoTest::LevelRunFixture {
  protected:
   void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l3.isc", 2);
-    if (HasFatalFailure()) return;
+    if (!setUpLevel("scenes/w2_l3.isc", 2)) return;
     ORV::Actor* actor = find("door1");
     ASSERT_NE(actor, nullptr);
     door = componentOf<ORV::Tav_DoorComponent>(*actor);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LevelRunFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIBehavior.h"
 #include "game/ai/core/Tav_AIPerformHitAction.h"
@@ -29,10 +30,7 @@ using LevelTwoTest::componentOf;
 class WorldTwoGeyserTest : public LevelTwoTest::LevelRunFixture {
  protected:
   void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l2.isc", 2);
-    if (HasFatalFailure()) return;
+    if (!setUpLevel("scenes/w2_l2.isc", 2)) return;
     vent = find("ventmaw1");
     ASSERT_NE(vent, nullptr);
     geyser = componentOf<ORV::Tav_GeyserPlatformAIComponent>(*vent);
@@ -159,29 +157,60 @@ TEST_F(WorldTwoBeatCindrelTest, aHeroStandingInItsFireIsBurntOnlyWhenTheBeatCome
   EXPECT_TRUE(burnt) << "its breath did not reach him";
 }
 
-TEST_F(WorldTwoGeyserTest, theHeroSwimsThePoolUnderItsHangingRockAndClimbsOutUpTheFarBank) {
-  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
-  heroActor->teleportTo({6.0f, 0.6f, heroActor->getPos().z});
-  bool swamUnder = false;
-  bool pictured = false;
-  float deepest = 0.0f;
-  for (int frame = 0; frame < 600 && heroActor->getPos().x < 34.0f; ++frame) {
-    step(false, false);
-    const ORV::Vector3 at = heroActor->getPos();
-    if (at.x > 17.5f && at.x < 19.5f) {
-      swamUnder = swamUnder || hero->getMovementMode() == Hero::kModeSwim;
-      deepest = std::min(deepest, at.y);
-      if (!pictured && at.x > 18.5f) {
-        pictured = true;
-        EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x + 1.5f, at.y + 2.0f, at.z + 9.0f),
-                                                         LevelTwoTest::reference("w2_l2_pool.png")));
+namespace {
+
+// The pool under the hanging rock, in the level or alone in a test scene of its own
+// (test_cave_pool.isc: the pool where it lies in the level, on plain ground), which the picture
+// is drawn in, so a change to the level leaves it as it is.
+class WorldTwoPoolTest : public LevelTwoTest::MechanicSceneFixture {
+ protected:
+  /// Runs the hero from x 6 into the pool and on until he is out past x 34 (or 600 frames):
+  /// true if he swam under the rock, the lowest he went there, and a picture of him under it.
+  void swimUnderTheRock() {
+    heroActor->teleportTo({6.0f, 0.6f, heroActor->getPos().z});
+    for (int frame = 0; frame < 600 && heroActor->getPos().x < 34.0f; ++frame) {
+      step(false, false);
+      const ORV::Vector3 at = heroActor->getPos();
+      if (at.x > 17.5f && at.x < 19.5f) {
+        swamUnder = swamUnder || hero->getMovementMode() == Hero::kModeSwim;
+        deepest = std::min(deepest, at.y);
+        if (!pictured && at.x > 18.5f) {
+          pictured = true;
+          picture = drawFrame(at.x + 1.5f, at.y + 2.0f, at.z + 9.0f);
+        }
       }
     }
   }
-  EXPECT_TRUE(pictured);
-  EXPECT_TRUE(swamUnder) << "he did not swim under the rock";
-  EXPECT_LT(deepest, -3.3f) << "he passed the rock above its foot";
-  EXPECT_GE(heroActor->getPos().x, 34.0f) << "he did not come out of the pool";
-  EXPECT_GT(heroActor->getPos().y, -0.1f) << "he is still in the water";
-  EXPECT_EQ(game->getPlayer().m_hitPoints, 2);
+  void expectSwamUnderAndOut() {
+    EXPECT_TRUE(swamUnder) << "he did not swim under the rock";
+    EXPECT_LT(deepest, -3.3f) << "he passed the rock above its foot";
+    EXPECT_GE(heroActor->getPos().x, 34.0f) << "he did not come out of the pool";
+    EXPECT_GT(heroActor->getPos().y, -0.1f) << "he is still in the water";
+    EXPECT_EQ(game->getPlayer().m_hitPoints, 2);
+  }
+
+  bool swamUnder = false;
+  float deepest = 0.0f;
+  bool pictured = false;
+  Platform::RgbaImage picture;
+};
+
+}  // namespace
+
+TEST_F(WorldTwoPoolTest, theHeroSwimsThePoolUnderItsHangingRockAndClimbsOutUpTheFarBank) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startLevel("scenes/w2_l2.isc", 2);
+  if (HasFatalFailure()) return;
+  swimUnderTheRock();
+  expectSwamUnderAndOut();
+}
+
+TEST_F(WorldTwoPoolTest, theHeroSwimsDownUnderAHangingRockAsDrawn) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  startScene("scenes/test_cave_pool.isc", 2);
+  if (HasFatalFailure()) return;
+  swimUnderTheRock();
+  ASSERT_TRUE(pictured);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(picture, LevelTwoTest::reference("cave_pool_rock.png")));
+  expectSwamUnderAndOut();
 }

@@ -57,10 +57,7 @@ constexpr float kJawsReach = 4.4f;
 class WorldTwoGreatEelTest : public LevelTwoTest::LevelRunFixture {
  protected:
   void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l10.isc", 1);
-    if (HasFatalFailure()) return;
+    if (!setUpLevel("scenes/w2_l10.isc", 1)) return;
     eel = find("eel");
     ASSERT_NE(eel, nullptr);
     ai = componentOf<Eel>(*eel);

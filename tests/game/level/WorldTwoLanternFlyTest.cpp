@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LevelRunFixture.h"
+#include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIBehavior.h"
 #include "game/ai/core/Tav_AIMoveActions.h"
@@ -36,10 +37,7 @@ using Drift = ORV::Tav_AIZibberTweenedBehavior;
 class WorldTwoLanternFlyTest : public LevelTwoTest::LevelRunFixture {
  protected:
   void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l5.isc", 2);
-    if (HasFatalFailure()) return;
+    if (!setUpLevel("scenes/w2_l5.isc", 2)) return;
     fly = find("lanternfly1");
     ASSERT_NE(fly, nullptr);
     ai = componentOf<ORV::Tav_ZibberAIComponent>(*fly);
@@ -108,17 +106,18 @@ TEST_F(WorldTwoLanternFlyTest, aJumpCarriesTheHeroOverItUnhurt) {
 namespace {
 
 // The level as the game runs it, with the avoidance registry the engine host makes.
-class WorldTwoFlyersTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoFlyersTest : public LevelTwoTest::MechanicSceneFixture {
  protected:
   void adoptManagers() override {
-    LevelRunFixture::adoptManagers();
+    MechanicSceneFixture::adoptManagers();
     avoidance = &m_engine->adopt(ORV::AdoptedManager::kAvoidance, std::make_unique<ORV::AvoidanceManager>());
   }
   void SetUp() override {
     LevelSceneFixture::SetUp();
     if (window == nullptr) return;
-    startLevel("scenes/w2_l5.isc", 2);
+    start();
   }
+  virtual void start() { startLevel("scenes/w2_l5.isc", 2); }
   /// One frame with the hero held far behind everyone.
   void frameAway() {
     heroActor->teleportTo({-20.0f, 0.6f, heroActor->getPos().z});
@@ -170,6 +169,12 @@ class WorldTwoDuskwingTest : public WorldTwoFlyersTest {
         stoop = drawFrame(at.x, at.y + 1.0f, at.z + 7.0f);
       }
     }
+  }
+
+  void expectClearedItsStoop() {
+    EXPECT_EQ(game->getPlayer().m_hitPoints, 2) << "it caught him in the air";
+    EXPECT_LT(lowest, 0.9f) << "it did not come down at him";
+    EXPECT_GE(heroActor->getPos().x, 100.0f);
   }
 
   ORV::Actor* bat = nullptr;
@@ -237,10 +242,27 @@ TEST_F(WorldTwoDuskwingTest, aHeldJumpAsItComesLowClearsItsStoop) {
   // where the level's script jumps
   runAtIt(86.6f);
   ASSERT_TRUE(pictured) << "it never came low beside him";
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(stoop, LevelTwoTest::reference("w2_l5_stoop.png")));
-  EXPECT_EQ(game->getPlayer().m_hitPoints, 2) << "it caught him in the air";
-  EXPECT_LT(lowest, 0.9f) << "it did not come down at him";
-  EXPECT_GE(heroActor->getPos().x, 100.0f);
+  expectClearedItsStoop();
+}
+
+namespace {
+
+// The duskwing alone in a test scene of its own (test_duskwing.isc: its vault, its wake trigger and
+// the Vells under it, where they stand in the level, over plain ground), which the picture of its
+// stoop is drawn in, so a change to the level leaves it as it is.
+class DuskwingSceneTest : public WorldTwoDuskwingTest {
+ protected:
+  void start() override { startScene("scenes/test_duskwing.isc", 2); }
+};
+
+}  // namespace
+
+TEST_F(DuskwingSceneTest, itsStoopComesLowBesideTheHeroAndAHeldJumpClearsIt) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  runAtIt(86.6f);
+  ASSERT_TRUE(pictured) << "it never came low beside him";
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(stoop, LevelTwoTest::reference("duskwing_stoop.png")));
+  expectClearedItsStoop();
 }
 
 namespace {

@@ -39,11 +39,7 @@ constexpr std::int32_t kClosing = 5;
 
 class WorldTwoLauncherTest : public LevelTwoTest::LevelRunFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l8.isc", 2);
-  }
+  void SetUp() override { setUpLevel("scenes/w2_l8.isc", 2); }
 
   ORV::Tav_BulletLauncherComponent* launcherOf(const char* name) {
     ORV::Actor* eye = find(name);
@@ -100,7 +96,7 @@ class WorldTwoLauncherTest : public LevelTwoTest::LevelRunFixture {
 
 }  // namespace
 
-TEST_F(WorldTwoLauncherTest, theEyeInTheStepSpitsItsSparkAtTheHeroAndTheSparkSteersAfterHim) {
+TEST_F(WorldTwoLauncherTest, theEyeInTheStepSpitsItsSparkAlongTheFloorAtTheHero) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   ORV::Actor* eye = find("eye1");
   ORV::Tav_BulletLauncherComponent* launcher = launcherOf("eye1");
@@ -114,7 +110,7 @@ TEST_F(WorldTwoLauncherTest, theEyeInTheStepSpitsItsSparkAtTheHeroAndTheSparkSte
   float firstHeight = 0.0f;
   float lowest = 10.0f;
   // the spark is a spawned actor that goes once it is out of play: looked up every frame
-  for (int frame = 0; frame < 600 && eye->getPos().x - heroActor->getPos().x > 3.5f; ++frame) {
+  for (int frame = 0; frame < 600 && eye->getPos().x - heroActor->getPos().x > 0.5f; ++frame) {
     step(false, false);
     closed = closed || launcher->getState() == kClosing;
     ORV::Tav_SeekingBulletAIComponent* spark = sparkOf(*launcher);
@@ -133,13 +129,13 @@ TEST_F(WorldTwoLauncherTest, theEyeInTheStepSpitsItsSparkAtTheHeroAndTheSparkSte
   ASSERT_TRUE(flying) << "the spark never left the eye's mouth";
   EXPECT_TRUE(closed) << "the eye did not shut after it spat";
   EXPECT_TRUE(targeted) << "the spark did not pick the hero out";
-  // spat straight along the floor from a mouth above the hero's middle, it dives at him
+  // spat straight along the floor at the height of his middle, it keeps to the floor
   EXPECT_NEAR(firstDirectionY, 0.0f, 0.01f);
-  EXPECT_LT(lowest, firstHeight - 0.2f) << "the spark did not steer down at him";
+  EXPECT_NEAR(lowest, firstHeight, 0.1f) << "the spark left the floor";
 }
 
-// Its spark meets a hero who runs on, and one who jumps early (it turns up after him); a
-// late jump, onto the step, lets it pass under.
+// Its spark meets a hero who runs on; it turns wide, so a jump onto the step, early or late,
+// lets it pass under.
 struct EyeJump {
   const char* name;
   /// How far from the eye he jumps; negative: he does not.
@@ -149,23 +145,20 @@ struct EyeJump {
 
 class WorldTwoEyeJumpTest : public WorldTwoLauncherTest, public testing::WithParamInterface<EyeJump> {};
 
-TEST_P(WorldTwoEyeJumpTest, theSparkMeetsAHeroWhoRunsOnOrJumpsEarlyButPassesUnderALateJump) {
+TEST_P(WorldTwoEyeJumpTest, theSparkMeetsAHeroWhoRunsOnButPassesUnderAJumpOntoTheStep) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   const EyeJump& c = GetParam();
   const EyeRun ran = runAtTheFirstEye(c.jumpAt);
   EXPECT_TRUE(ran.held) << "the eye did not hold its spark while it shot";
   EXPECT_EQ(ran.hurt, c.hurt) << "hurt at height " << ran.hurtHeight;
-  if (c.jumpAt > 0.0f && c.hurt) {
-    EXPECT_GT(ran.hurtHeight, 1.2f) << "the spark did not follow him up";
-  }
   if (!c.hurt) {
     EXPECT_GT(heroActor->getPos().y, 1.5f) << "he did not land on the step";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Jumps, WorldTwoEyeJumpTest,
-                         testing::Values(EyeJump{"runningOn", -1.0f, true}, EyeJump{"earlyJump", 8.0f, true},
-                                         EyeJump{"lateJump", 5.0f, false}),
+                         testing::Values(EyeJump{"runningOn", -1.0f, true}, EyeJump{"earlyJump", 5.5f, false},
+                                         EyeJump{"lateJump", 2.5f, false}),
                          [](const testing::TestParamInfo<EyeJump>& info) { return info.param.name; });
 
 TEST_F(WorldTwoLauncherTest, theSwiftEyesSparkChasesTheHeroAndBurstsOnTheLowRock) {
@@ -238,6 +231,31 @@ TEST_F(WorldTwoLauncherTest, aPrizeGeodeShowsItsBubbleInItsMouthAndThrowsItWhenH
   EXPECT_LT((thrown->getPos().xy() - spot.xy()).length(), startDistance - 1.0f)
       << "the bubble did not fly out";
 }
+
+// The mouth is where the bubbles leave from, not rock: a jump pressed as he runs up to it, over
+// it or past it rises as high as any other. The case is how far from the mouth he presses.
+class WorldTwoGeodeMouthTest : public WorldTwoLauncherTest, public testing::WithParamInterface<float> {};
+
+TEST_P(WorldTwoGeodeMouthTest, aJumpAtTheGeodesMouthRisesInFull) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  ORV::Actor* geode = find("geode2");
+  ASSERT_NE(geode, nullptr);
+  auto* platform = componentOf<ORV::Tav_BubblePrizePlatformComponent>(*geode);
+  ASSERT_NE(platform, nullptr);
+  const float mouth = platform->launchPoint().x;
+  heroActor->teleportTo({geode->getPos().x + 0.5f, geode->getPos().y + 1.0f, heroActor->getPos().z});
+  for (int frame = 0; frame < 120 && heroActor->getPos().x < mouth + GetParam(); ++frame) step(false, false);
+  const float ground = heroActor->getPos().y;
+  float highest = ground;
+  for (int frame = 0; frame < 30; ++frame) {
+    step(frame == 0, frame < 14);
+    highest = std::max(highest, heroActor->getPos().y);
+  }
+  EXPECT_GT(highest - ground, 1.4f) << "the jump was cut short";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, WorldTwoGeodeMouthTest,
+                         testing::Values(-0.8f, -0.6f, -0.4f, -0.2f, 0.0f, 0.2f));
 
 TEST_F(WorldTwoLauncherTest, theBubbleNestThrowsAllItsBubblesAsHeComesAndRests) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";

@@ -30,11 +30,7 @@ using Enemy = ORV::Tav_GroundEnemyAIComponent;
 
 class WorldTwoQuakeTest : public LevelTwoTest::LevelRunFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l7.isc", 2);
-  }
+  void SetUp() override { setUpLevel("scenes/w2_l7.isc", 2); }
 
   Enemy* enemy(const char* name) {
     ORV::Actor* actor = find(name);

@@ -36,11 +36,7 @@ using LevelTwoTest::componentOf;
 
 class WorldTwoScaleFunnelTest : public LevelTwoTest::LevelRunFixture {
  protected:
-  void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l6.isc", 2);
-  }
+  void SetUp() override { setUpLevel("scenes/w2_l6.isc", 2); }
 
   float sizeRatio() const { return heroActor->getScale().x / heroActor->getWorldInitialScale().x; }
 

@@ -40,10 +40,7 @@ constexpr float kFarBank = 353.5f;
 class WorldTwoWreckTest : public LevelTwoTest::LevelRunFixture {
  protected:
   void SetUp() override {
-    LevelSceneFixture::SetUp();
-    if (window == nullptr) return;
-    startLevel("scenes/w2_l9.isc", 2);
-    if (HasFatalFailure()) return;
+    if (!setUpLevel("scenes/w2_l9.isc", 2)) return;
     wreck = find("wreck");
     bowGun = find("bowgun");
     sternGun = find("sterngun");

@@ -30,6 +30,7 @@
 #include "game/events/Tav_EventRewardPickedUp.h"
 #include "game/events/Tav_EventVellEjection.h"
 #include "game/rules/Tav_GameManager.h"
+#include "platform/Log.h"
 
 namespace ORV {
 
@@ -321,6 +322,11 @@ void Tav_AIVells2Behavior::collect(ObjectHandle picker, bool aim, std::uint32_t 
   m_vellCount = count;
   Tav_GameManager* game = Tav_GameManager::instance();
   if (pickerActor == nullptr || game == nullptr || !game->isPlayerActor(picker)) return;
+  // a Vell the hero touched where it lay, or one a prize (a bubble, a berry) handed him where he took it,
+  // not one a beaten creature threw out: tests follow his path by them
+  if (game->isLoggingPlacedVells() && mode != kEjection && m_actor != nullptr)
+    Platform::logLine("GAME", "a Vell caught at %.1f %.1f", static_cast<double>(m_actor->getPos().x),
+                      static_cast<double>(m_actor->getPos().y));
   if (mode != kPlainPickup) m_aimAtPicker = 0;
   if (!startScoreFlight(pickerActor, mode == kPlainPickup)) return;
   if (mode == kEjection)
