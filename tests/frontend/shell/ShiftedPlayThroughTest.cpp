@@ -109,10 +109,7 @@ TEST(ShiftedScriptTest, pressesAfterTheShiftLineMoveWholeWithinItsFramesAndInOrd
 }
 
 // Every level forgives a press 6 frames (100 ms) early or late, and the first five of world 1,
-// where a new player learns the game, 9 frames (150 ms). Thorn Peak (1-9) is held to 4 until it
-// gets there: the punches at the two burrbugs walking at him land only within 4 or 5 frames of
-// their moment, and its stretches past each rock he stops at add the lateness of his jump up
-// to every later press.
+// where a new player learns the game, 9 frames (150 ms).
 TEST(ShiftedScriptTest, everyLevelForgivesAPressSixFramesOffAndTheFirstFiveNine) {
   std::vector<std::string> errors;
   const std::vector<LevelScript> scripts = TestSupport::findLevelScripts(kScenes, errors);
@@ -120,7 +117,7 @@ TEST(ShiftedScriptTest, everyLevelForgivesAPressSixFramesOffAndTheFirstFiveNine)
   ASSERT_FALSE(scripts.empty());
   static const std::regex kFirstFive("w1_l[1-5]");
   for (const LevelScript& script : scripts) {
-    const int least = std::regex_match(script.scene, kFirstFive) ? 9 : script.scene == "w1_l9" ? 4 : 6;
+    const int least = std::regex_match(script.scene, kFirstFive) ? 9 : 6;
     EXPECT_GE(TestSupport::shiftFramesOf(script.file), least) << script.scene << " (" << script.file << ")";
   }
 }
