@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/ClassFactoryMap.h"
+#include "engine/core/EngineStep.h"
 #include "engine/core/PhysContact.h"
 #include "engine/core/TemplateSingleton.h"
 #include "engine/core/Vector2.h"
@@ -31,9 +32,6 @@ class PhysLayer;
 class PhysShape;
 struct PhysForceFieldEntry;
 struct PhysForceFieldHitList;
-
-/// The fixed engine step (seconds): the speed integration uses it whatever dt is.
-inline constexpr float kEngineStep = 1.0f / 60.0f;
 
 /// One block of a pool: the elements, chained into a free list through their own links.
 template <class T>
