@@ -1,7 +1,8 @@
 // Checkpoints in real runs, headless on their frame clock: a lantern post dark until the
 // hero reaches it and lit after, and a death past it that brings him back there (a test
 // scene in level 1-1's place); in level 1-1 a death past its first post that brings him
-// back there (no loading screen) and plays on to the level's results; in
+// back there (no loading screen) and plays on to the level's results; in level 1-6 a fall into a
+// pit deeper than a screen that ends him at once; in
 // the boss levels 1-10 and 2-10 a slip in the chase that brings him back to a post with
 // the boss where it was when he passed it.
 #include <gtest/gtest.h>
@@ -129,6 +130,25 @@ TEST(CheckpointRunTest, aDeathPastACheckpointBringsTheHeroBackThereAndTheLevelGo
   EXPECT_EQ(play.countedVells, play.levelVells) << log;
   ASSERT_TRUE(play.slotRead);
   EXPECT_EQ(play.slot[0].m_iBestVells, play.levelVells);
+}
+
+// Level 1-6's last pit, past the post at x 121, is deeper than a screen: a hero who misses its vine
+// and falls in while the player keeps tapping dies at once in it (its walls would otherwise let
+// him bob up them for many seconds), and a second later he stands at the post.
+TEST(CheckpointRunTest, aHeroWhoMissesTheVineDiesAtOnceInThePitHeCannotLeave) {
+  TestSupport::LevelScript script;
+  script.file = kShell + "vine_pit_miss.play.txt";
+  script.scene = "w1_l6";
+  script.level = 5;
+  script.frames = 1540;
+  TestSupport::TempDir dir;
+  const TestSupport::PlayThrough play = TestSupport::playLevelScript(TAVRIN_BINARY, script, dir.file("user"));
+  ASSERT_EQ(play.run.status, 0) << TestSupport::failureLog(play.run);
+  const std::string& log = play.run.output;
+  const auto back = numbersOfLines(log, "GAME: back to the checkpoint at x ");
+  ASSERT_EQ(back.size(), 1u) << "back at the post within a second and a half of the fall\n" << log;
+  EXPECT_EQ(back[0][0], 121);
+  EXPECT_EQ(back[0][1], 1);
 }
 
 // A slip in a boss level's chase. In 1-10, past the post at x 290, the jump over the next pit
