@@ -19,13 +19,24 @@ void GameMusic::load() {
 }
 
 void GameMusic::release() {
-  for (int32_t* id : {&m_menuMusic, &m_worldMusic[0], &m_worldMusic[1], &m_worldMusic[2], &m_specialMusicId,
-                      &m_landOfDeadMusic}) {
+  releaseWorldMusic();
+  for (int32_t* id : {&m_menuMusic, &m_specialMusicId, &m_landOfDeadMusic}) {
     if (*id >= 0) m_music->releaseMusic(*id);
     *id = -1;
   }
   m_currentWorldMusic = -1;
   m_currentSpecialMusic = -1;
+}
+
+void GameMusic::releaseWorldMusic() {
+  for (int slot = 0; slot < 3; ++slot) {
+    const int32_t id = m_worldMusic[slot];
+    // slots that name the same track share it: it goes once
+    bool sharedWithEarlier = false;
+    for (int earlier = 0; earlier < slot; ++earlier) sharedWithEarlier |= m_worldMusic[earlier] == id;
+    if (id >= 0 && !sharedWithEarlier) m_music->releaseMusic(id);
+  }
+  for (int32_t& id : m_worldMusic) id = -1;
 }
 
 void GameMusic::update(int64_t stepMs) { m_music->update(stepMs); }
@@ -52,10 +63,7 @@ void GameMusic::playLevelTrack(int level, int world, bool backToMenus) {
 
 void GameMusic::selectWorldMusic(int world) {
   if (world == m_currentWorldMusic) return;
-  for (int32_t& id : m_worldMusic) {
-    if (id >= 0) m_music->releaseMusic(id);
-    id = -1;
-  }
+  releaseWorldMusic();
   if (m_specialMusicId >= 0) m_music->releaseMusic(m_specialMusicId);
   m_specialMusicId = -1;
   m_currentSpecialMusic = -1;
@@ -64,6 +72,11 @@ void GameMusic::selectWorldMusic(int world) {
     const auto names = config->getWorldMusic(world);
     for (int slot = 0; slot < 3; ++slot) {
       if (names[slot].empty()) continue;
+      // a world may name one track in several slots: it is loaded (and streamed) once
+      for (int earlier = 0; earlier < slot && m_worldMusic[slot] < 0; ++earlier) {
+        if (names[earlier] == names[slot]) m_worldMusic[slot] = m_worldMusic[earlier];
+      }
+      if (m_worldMusic[slot] >= 0) continue;
       m_worldMusic[slot] = m_music->loadMusic(names[slot] + ".mp3");
       if (Vesk::AudioPlayer* player = m_music->getPlayer(m_worldMusic[slot])) player->setFade(kMusicFade);
     }

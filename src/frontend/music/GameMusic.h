@@ -8,7 +8,8 @@
 // every world's boss level (index modulo 10 is 9); otherwise one of its world's
 // three tracks, drawn from the session's music stream. A track already playing is not started again;
 // the others come in over 500 ms. Worlds 6 and 7 load special track 0 with their
-// own. Track names come from the game configuration's music table.
+// own. Track names come from the game configuration's music table; slots that name
+// the same track share one loaded track.
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,9 @@ class GameMusic final {
   int32_t getLandOfDeadMusicId() const { return m_landOfDeadMusic; }
 
  private:
+  /// The world's tracks, each once however many slots share it; no world is loaded afterwards.
+  void releaseWorldMusic();
+
   std::unique_ptr<MusicMgr> m_music;
   int32_t m_menuMusic = -1;
   int32_t m_worldMusic[3] = {-1, -1, -1};

@@ -1,5 +1,5 @@
 // The level music: each level picks its track (its world's, a special one, the land of
-// the dead in boss levels) and starts it with a fade.
+// the dead in boss levels) and starts it with a fade; a track a world names twice loads once.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -53,6 +53,23 @@ TEST_F(GameMusicTest, levelsPickTheirMusicAndStartItWithAFade) {
       EXPECT_EQ(incoming, state->getMusic().getLandOfDeadMusicId());
     }
   }
+  state->release();
+}
+
+// Each world names one track in its three slots: entering a level loads (and streams) it once,
+// and a change of world lets it go once.
+TEST_F(GameMusicTest, aTrackNamedInSeveralSlotsOfAWorldIsLoadedOnce) {
+  ORV::KVDControllerManager config;
+  state->load();
+  for (int level : {0, 10, 1}) {
+    SCOPED_TRACE(level);
+    play(level);
+    const GameMusic& music = state->getMusic();
+    ASSERT_GE(music.getWorldMusicId(0), 0);
+    EXPECT_EQ(music.getWorldMusicId(1), music.getWorldMusicId(0));
+    EXPECT_EQ(music.getWorldMusicId(2), music.getWorldMusicId(0));
+  }
+  // every track goes once: a second release of a shared one would stop the program
   state->release();
 }
 
