@@ -116,7 +116,10 @@ void LoadingScreen::paint(Vesk::Graphic* graphic, float width, float height) {
     graphic->scale(1.1f, 1.1f, 1.0f);
     m_fadeActor.paint(graphic);
     graphic->popState();
-    return;
+    // the frame the new level is built under the shut cover, the camera still stands where the old
+    // level left it: the blades placed through it can miss the screen and show the half-built level
+    // (its backdrop and the HUD), so the veil lies under them on that frame
+    if (!isCoverShut()) return;
   }
   graphic->pushState();
   graphic->setColor(0.0f, 0.0f, 0.0f);

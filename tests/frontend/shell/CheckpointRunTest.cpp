@@ -1,10 +1,10 @@
 // Checkpoints in real runs, headless on their frame clock: a lantern post dark until the
 // hero reaches it and lit after, and a death past it that brings him back there (a test
 // scene in level 1-1's place); in level 1-1 a death past its first post that brings him
-// back there (no loading screen) and plays on to the level's results; in level 1-6 a fall into a
-// pit deeper than a screen that ends him at once; in
-// the boss levels 1-10 and 2-10 a slip in the chase that brings him back to a post with
-// the boss where it was when he passed it.
+// back there (no loading screen) and plays on to the level's results, and a death before any
+// post that starts the level again with no half-built frame under the cover; in level 1-6 a fall
+// into a pit deeper than a screen that ends him at once; in the boss levels 1-10 and 2-10 a slip
+// in the chase that brings him back to a post with the boss where it was when he passed it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -130,6 +130,38 @@ TEST(CheckpointRunTest, aDeathPastACheckpointBringsTheHeroBackThereAndTheLevelGo
   EXPECT_EQ(play.countedVells, play.levelVells) << log;
   ASSERT_TRUE(play.slotRead);
   EXPECT_EQ(play.slot[0].m_iBestVells, play.levelVells);
+}
+
+// A death before level 1-1's first post starts the level again behind the loading screen's cover:
+// from the frame it is shut until it opens (the level is built on the frame between), every frame
+// is black; none shows the new level half-built (its backdrop and HUD without ground or hero).
+TEST(CheckpointRunTest, aRestartBeforeAnyPostShowsNoHalfBuiltFrameUnderTheCover) {
+#ifdef TAVRIN_CONTENT_DIR
+  TestSupport::TempDir dir;
+  // the cover is shut from frame 854, the level built on frame 869 and the opening starts at 873
+  constexpr int kFirst = 854;
+  constexpr int kLast = 872;
+  std::string shots;
+  for (int frame = kFirst; frame <= kLast; ++frame)
+    shots += " --screenshot " + std::to_string(frame) + ":" + dir.file(std::to_string(frame) + ".png").string();
+  const TestSupport::GameRun run = TestSupport::runGame(
+      TAVRIN_BINARY, "--headless --unpaced --frames " + std::to_string(kLast + 1) + " --user " +
+                         dir.file("user").string() + " --script " + kShell + "restart_before_post.txt" + shots);
+  ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+  const std::string started = "GAME: level 0 started";
+  const std::size_t first = run.output.find(started);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  ASSERT_NE(run.output.find(started, first + 1), std::string::npos) << "the level starts again\n" << run.output;
+  for (int frame = kFirst; frame <= kLast; ++frame) {
+    SCOPED_TRACE(frame);
+    Platform::RgbaImage picture;
+    ASSERT_FALSE(Platform::decodePngFile(dir.file(std::to_string(frame) + ".png").string(), picture));
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i + 3 < picture.pixels.size(); i += 4)
+      lit += (picture.pixels[i] | picture.pixels[i + 1] | picture.pixels[i + 2]) != 0 ? 1 : 0;
+    EXPECT_EQ(lit, 0u) << "pixels not black under the shut cover";
+  }
+#endif
 }
 
 // Level 1-6's last pit, past the post at x 121, is deeper than a screen: a hero who misses its vine
