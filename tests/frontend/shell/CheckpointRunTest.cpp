@@ -143,15 +143,18 @@ TEST(CheckpointRunTest, aRestartBeforeAnyPostShowsNoHalfBuiltFrameUnderTheCover)
   constexpr int kLast = 872;
   std::string shots;
   for (int frame = kFirst; frame <= kLast; ++frame)
-    shots += " --screenshot " + std::to_string(frame) + ":" + dir.file(std::to_string(frame) + ".png").string();
-  const TestSupport::GameRun run = TestSupport::runGame(
-      TAVRIN_BINARY, "--headless --unpaced --frames " + std::to_string(kLast + 1) + " --user " +
-                         dir.file("user").string() + " --script " + kShell + "restart_before_post.txt" + shots);
+    shots +=
+        " --screenshot " + std::to_string(frame) + ":" + dir.file(std::to_string(frame) + ".png").string();
+  const TestSupport::GameRun run =
+      TestSupport::runGame(TAVRIN_BINARY, "--headless --unpaced --frames " + std::to_string(kLast + 1) +
+                                              " --user " + dir.file("user").string() + " --script " + kShell +
+                                              "restart_before_post.txt" + shots);
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   const std::string started = "GAME: level 0 started";
   const std::size_t first = run.output.find(started);
   ASSERT_NE(first, std::string::npos) << run.output;
-  ASSERT_NE(run.output.find(started, first + 1), std::string::npos) << "the level starts again\n" << run.output;
+  ASSERT_NE(run.output.find(started, first + 1), std::string::npos) << "the level starts again\n"
+                                                                    << run.output;
   for (int frame = kFirst; frame <= kLast; ++frame) {
     SCOPED_TRACE(frame);
     Platform::RgbaImage picture;
