@@ -170,8 +170,11 @@ def problem(path, text=None):
 def write(path, text):
     """Replaces the file with text through a temporary file of its folder renamed over it, so a
     write that fails leaves the file as it was; an error message, or None."""
-    mode = path.stat().st_mode & 0o7777
-    handle, temporary = tempfile.mkstemp(prefix=path.name + ".tmp-", dir=path.parent)
+    try:
+        mode = path.stat().st_mode & 0o7777
+        handle, temporary = tempfile.mkstemp(prefix=path.name + ".tmp-", dir=path.parent)
+    except OSError as error:
+        return f"cannot write: {error.strerror}"
     try:
         with os.fdopen(handle, "wb") as out:
             out.write(text.encode("utf-8"))
