@@ -8,11 +8,16 @@ With no FILE, every JSON file under data/ that git knows. The layout: two spaces
 object or array goes on one line when that line fits in 100 columns; otherwise each member goes
 on a line of its own, except that the numbers of a long array of numbers fill lines of their
 own up to the width. Keys keep their order, and numbers and strings keep the very text they were
-written in, so a file printed twice is the same and its cooked data does not change.
+written in, so a file printed twice is the same and its cooked data does not change. A file that
+cannot be read or printed (not UTF-8, not JSON, nested too deep, a key that is no text) fails on
+one line naming it, with exit status 1, and is left as it was: a file is written through a
+temporary file of its folder renamed over it.
 """
 import json
+import os
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 WIDTH = 100
@@ -138,6 +143,51 @@ def data_files():
     return sorted({ROOT / name for name in listed})
 
 
+def problem(path, text=None):
+    """What keeps the file from being printed, in one line, or None (then text is its printed form)."""
+    try:
+        source = path.read_bytes().decode("utf-8")
+    except OSError as error:
+        return f"cannot read: {error.strerror}"
+    except UnicodeDecodeError as error:
+        return f"not UTF-8: the byte at offset {error.start} is 0x{error.object[error.start]:02x}"
+    try:
+        want = printed(source)
+        # encoded before anything is written: a lone surrogate escape in a key decodes to no character
+        want.encode("utf-8")
+    except UnicodeEncodeError as error:
+        return (f"a key holds \\u{ord(error.object[error.start]):04x}, a lone surrogate escape that is "
+                "no character, so it cannot be written as UTF-8")
+    except ValueError as error:
+        return str(error).replace("\n", " ")
+    except RecursionError:
+        return "nested too deep to print"
+    if text is not None:
+        text.extend([source, want])
+    return None
+
+
+def write(path, text):
+    """Replaces the file with text through a temporary file of its folder renamed over it, so a
+    write that fails leaves the file as it was; an error message, or None."""
+    try:
+        mode = path.stat().st_mode & 0o7777
+        handle, temporary = tempfile.mkstemp(prefix=path.name + ".tmp-", dir=path.parent)
+    except OSError as error:
+        return f"cannot write: {error.strerror}"
+    try:
+        with os.fdopen(handle, "wb") as out:
+            out.write(text.encode("utf-8"))
+            out.flush()
+            os.fsync(out.fileno())
+        os.chmod(temporary, mode)
+        os.replace(temporary, path)
+    except OSError as error:
+        os.unlink(temporary)
+        return f"cannot write: {error.strerror}"
+    return None
+
+
 def main(argv):
     if len(argv) < 2 or argv[1] not in ("--check", "--write"):
         print(__doc__.strip(), file=sys.stderr)
@@ -145,17 +195,16 @@ def main(argv):
     files = [Path(a) for a in argv[2:]] or data_files()
     bad = []
     for path in files:
-        text = path.read_text(encoding="utf-8")
-        try:
-            want = printed(text)
-        except ValueError as error:
-            print(f"json: {path}: {error}", file=sys.stderr)
-            return 1
-        if want != text:
+        texts = []
+        error = problem(path, texts)
+        if error is None and texts[0] != texts[1]:
             if argv[1] == "--write":
-                path.write_text(want, encoding="utf-8")
+                error = write(path, texts[1])
             else:
                 bad.append(path)
+        if error is not None:
+            print(f"json: {path}: {error}", file=sys.stderr)
+            return 1
     for path in bad:
         print(f"json: not in the printed layout: {path.relative_to(ROOT) if path.is_absolute() else path}")
     if bad:

@@ -22,6 +22,6 @@ Platform::DataError ByteArrayDocument::open() {
   return {};
 }
 
-bool ByteArrayDocument::save() const {
-  return Platform::FileOps::writeAtomically(m_path, m_bytes.data(), m_bytes.size());
+bool ByteArrayDocument::save(std::string* why) const {
+  return Platform::FileOps::writeAtomically(m_path, m_bytes.data(), m_bytes.size(), why);
 }

@@ -30,8 +30,9 @@ class ByteArrayDocument final {
   /// Reads the file at the path into the bytes; on an error (a missing, unreadable
   /// or too large file) the bytes are untouched.
   Platform::DataError open();
-  /// Writes the bytes over the path; false (the previous file kept) when it could not.
-  bool save() const;
+  /// Writes the bytes over the path; false (the previous file kept) when it could not, and
+  /// why (when given) says what failed and the system's reason.
+  bool save(std::string* why = nullptr) const;
 
  private:
   std::string m_fileName;

@@ -8,6 +8,7 @@
 #include "framework/files/persistence/PersistentMgr.h"
 #include "framework/input/InputMgr.h"
 #include "platform/Log.h"
+#include "services/UnreadableRecords.h"
 
 GameCenterManager::GameCenterManager(std::string playerName) : m_playerName(std::move(playerName)) {}
 
@@ -23,8 +24,9 @@ void GameCenterManager::authenticateLocalUser() {
   }
 }
 
-std::map<std::string, double> GameCenterManager::readTable(const char* file) {
+std::map<std::string, double> GameCenterManager::readTable(const char* file, bool* isWhole) {
   std::map<std::string, double> table;
+  if (isWhole != nullptr) *isWhole = true;
   Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
   if (files == nullptr) return table;
   std::uint8_t* bytes = nullptr;
@@ -33,7 +35,10 @@ std::map<std::string, double> GameCenterManager::readTable(const char* file) {
   const Platform::DataError error =
       files->loadFile(file, &bytes, &size, kMaxFileBytes + 1, Vesk::PersistentMgr::kDocumentsFolder);
   if (error) {
-    if (!error.isMissing()) Platform::logLine("SCORES", "cannot read %s: %s", file, error.message().c_str());
+    if (!error.isMissing()) {
+      Platform::logLine("SCORES", "cannot read %s: %s", file, error.message().c_str());
+      if (isWhole != nullptr) *isWhole = false;
+    }
     return table;
   }
   std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
@@ -48,6 +53,7 @@ std::map<std::string, double> GameCenterManager::readTable(const char* file) {
   std::istringstream text(content);
   std::string line;
   int number = 0;
+  bool isDamaged = false;
   while (std::getline(text, line)) {
     ++number;
     if (line.empty()) continue;
@@ -56,27 +62,58 @@ std::map<std::string, double> GameCenterManager::readTable(const char* file) {
     double value = 0.0;
     std::string rest;
     if (!(fields >> identifier >> value) || (fields >> rest) || !std::isfinite(value)) {
-      Platform::logLine("SCORES", "%s:%d: expected \"<identifier> <number>\"; line skipped", file, number);
+      Platform::logLine("SCORES",
+                        "%s:%d: expected \"<identifier> <number>\"; line not read (the file is kept aside "
+                        "before it is saved over)",
+                        file, number);
+      isDamaged = true;
       continue;
     }
     table[identifier] = value;
   }
   if (cut) {
     Platform::logLine("SCORES",
-                      "%s is longer than %d bytes: its first %d lines are read, the rest is dropped", file,
-                      kMaxFileBytes, number);
+                      "%s is longer than %d bytes: its first %d lines are read, the rest is not (the file is "
+                      "kept aside before it is saved over)",
+                      file, kMaxFileBytes, number);
   }
+  if (isWhole != nullptr) *isWhole = !cut && !isDamaged;
   return table;
 }
 
-bool GameCenterManager::writeTable(const char* file, const std::map<std::string, double>& table) {
+bool GameCenterManager::writeTable(const char* file, const std::map<std::string, double>& table,
+                                   const std::string& first, bool isOldWhole, int* leftOut) {
   Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
   if (files == nullptr) return false;
-  std::string text;
-  for (const auto& [identifier, value] : table) {
+  const auto lineOf = [](const std::string& identifier, double value) {
     char number[48];
     std::snprintf(number, sizeof number, "%.17g", value);
-    text += identifier + " " + number + "\n";
+    return identifier + " " + number + "\n";
+  };
+  // the entry just reported goes first, so the bound never cuts it: a board of many entries
+  // (or long names) keeps its new best and leaves out the entries that do not fit
+  std::string text;
+  const auto firstEntry = table.find(first);
+  if (firstEntry != table.end()) text = lineOf(firstEntry->first, firstEntry->second);
+  int dropped = 0;
+  for (const auto& [identifier, value] : table) {
+    if (identifier == first) continue;
+    const std::string line = lineOf(identifier, value);
+    if (text.size() + line.size() > static_cast<std::size_t>(kMaxFileBytes)) {
+      ++dropped;
+      continue;
+    }
+    text += line;
+  }
+  if (leftOut != nullptr) *leftOut = dropped;
+  // what the old file holds that the new one will not (lines it could not read, entries left
+  // out) goes aside first, as a save slot's does
+  if (!isOldWhole || dropped > 0) {
+    if (dropped > 0) {
+      Platform::logLine("SCORES", "%s: %d entries do not fit in %d bytes and are left out", file, dropped,
+                        kMaxFileBytes);
+    }
+    UnreadableRecords::keepDocument("SCORES", file);
   }
   return files->saveFile(file, text.data(), static_cast<std::int32_t>(text.size()),
                          Vesk::PersistentMgr::kDocumentsFolder, true);
@@ -84,11 +121,12 @@ bool GameCenterManager::writeTable(const char* file, const std::map<std::string,
 
 bool GameCenterManager::reportScore(std::int64_t value, const std::string& category) {
   if (!m_authenticated || category.empty()) return false;
-  std::map<std::string, double> scores = readTable(kScoresFile);
+  bool isWhole = true;
+  std::map<std::string, double> scores = readTable(kScoresFile, &isWhole);
   const auto kept = scores.find(category);
   if (kept != scores.end() && kept->second <= static_cast<double>(value)) return true;
   scores[category] = static_cast<double>(value);
-  if (!writeTable(kScoresFile, scores)) {
+  if (!writeTable(kScoresFile, scores, category, isWhole)) {
     Platform::logLine("SCORES", "Score Report Failed!");
     return false;
   }
@@ -98,12 +136,20 @@ bool GameCenterManager::reportScore(std::int64_t value, const std::string& categ
 
 bool GameCenterManager::submitAchievement(const std::string& identifier, double percent) {
   if (!m_authenticated || identifier.empty()) return false;
-  if (!m_earnedAchievementCache) m_earnedAchievementCache = readTable(kAchievementsFile);
+  if (!m_earnedAchievementCache) {
+    m_earnedAchievementCache = readTable(kAchievementsFile, &m_isAchievementFileWhole);
+  }
   std::map<std::string, double>& cache = *m_earnedAchievementCache;
   const auto entry = cache.find(identifier);
   if (entry != cache.end() && (entry->second >= 100.0 || percent <= entry->second)) return false;
   cache[identifier] = percent;
-  if (!writeTable(kAchievementsFile, cache)) {
+  int leftOut = 0;
+  if (writeTable(kAchievementsFile, cache, identifier, m_isAchievementFileWhole, &leftOut)) {
+    // the file now holds what the cache does; entries left out are in the kept file, and the
+    // cache is read again from the new one
+    m_isAchievementFileWhole = true;
+    if (leftOut > 0) m_earnedAchievementCache.reset();
+  } else {
     Platform::logLine("SCORES", "Achievement Submission Failed!");
     // what is not written was not reported: the next submission tries again
     m_earnedAchievementCache.reset();
@@ -114,7 +160,8 @@ bool GameCenterManager::submitAchievement(const std::string& identifier, double 
 
 bool GameCenterManager::resetAchievements() {
   m_earnedAchievementCache.reset();
-  if (writeTable(kAchievementsFile, {})) return true;
+  // a reset forgets every achievement on purpose: nothing of the old file is kept
+  if (writeTable(kAchievementsFile, {}, {}, true)) return true;
   Platform::logLine("SCORES", "Achievement Reset Failed!");
   return false;
 }

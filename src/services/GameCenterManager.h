@@ -8,10 +8,14 @@
 //   "GameCenterAchievements"  each achievement reported, with its percent
 //   "GameCenterScores"        each leaderboard's best (least) score
 //
-// Reads are bounded; a bad line is logged with its number and skipped. A file past
-// the bound is logged and read up to its last whole line inside it. Saves go
-// through a temporary file renamed over the old one. Nothing is ever said to have
-// been reported unless it was written.
+// Reads are bounded; a bad line is logged with its number and not read. A file past
+// the bound is logged and read up to its last whole line inside it. What was not
+// read is never lost: before such a file is saved over it is kept aside, as an
+// unreadable save slot is (UnreadableRecords: "GameCenterScores.bad", ".bad.2", ...).
+// A save writes the entry just reported first and leaves out the entries past the
+// bound (kept aside the same way), so a new best is never the one the bound cuts.
+// Saves go through a temporary file renamed over the old one. Nothing is ever said
+// to have been reported unless it was written.
 
 #include <cstdint>
 #include <map>
@@ -49,11 +53,18 @@ class GameCenterManager final {
   double achievementPercent(const std::string& identifier) const;
 
  private:
-  static std::map<std::string, double> readTable(const char* file);
-  static bool writeTable(const char* file, const std::map<std::string, double>& table);
+  /// The file's table; isWhole (when given) says whether every line of it was read.
+  static std::map<std::string, double> readTable(const char* file, bool* isWhole = nullptr);
+  /// Saves the table over the file, the entry first first, the others as they fit in
+  /// kMaxFileBytes; the old file is kept aside first when it was not read whole (isOldWhole
+  /// false) or entries are left out, whose number goes to leftOut (when given).
+  static bool writeTable(const char* file, const std::map<std::string, double>& table,
+                         const std::string& first, bool isOldWhole, int* leftOut = nullptr);
 
   std::string m_playerName;
   bool m_authenticated = false;
   /// The earned achievements, read from the file at the first submission.
   std::optional<std::map<std::string, double>> m_earnedAchievementCache;
+  /// Whether the achievements file held only what the cache holds when it was read.
+  bool m_isAchievementFileWhole = true;
 };

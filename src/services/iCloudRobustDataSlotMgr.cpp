@@ -110,8 +110,9 @@ bool iCloudRobustDataSlotMgr::openDocument(int index) {
 bool iCloudRobustDataSlotMgr::saveDocument(int index) {
   const ByteArrayDocument& document = *m_documents[static_cast<std::size_t>(index)];
   setState(index, kSlotWriting);
-  if (!document.save()) {
-    fail(index, "cannot write " + document.getPath());
+  std::string why;
+  if (!document.save(&why)) {
+    fail(index, "cannot write " + document.getPath() + ": " + why);
     return false;
   }
   setState(index, kSlotReady);

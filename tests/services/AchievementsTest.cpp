@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -298,6 +299,73 @@ TEST_F(AchievementsTest, theGameServiceKeepsScoresAndUnlocksOfTheSignedInPlayer)
   EXPECT_EQ(again.bestScore("cut_board"), std::nullopt);
   EXPECT_EQ(again.bestScore("after"), std::nullopt);
   EXPECT_TRUE(log.contains("GameCenterScores is longer than 65536 bytes: its first 2 lines are read"));
+}
+
+// What the game service's files hold and it cannot read (a damaged line, lines past the bound)
+// is kept aside before the file is saved over, each time in a keep of its own; and a save puts
+// the entry just reported first, so a board that sorts past the bound keeps its new best.
+TEST_F(AchievementsTest, theGameServiceKeepsWhatItCannotReadAndNeverCutsANewBest) {
+  const std::filesystem::path documents = file().parent_path();
+  std::filesystem::create_directories(documents);
+  // lines of 9 bytes up to 7 short of the bound: a new entry of 13 bytes does not fit after them
+  std::string full;
+  for (int i = 0; i < 7281; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "a%05d 1\n", i);
+    full += line;
+  }
+  std::string pastTheBound =
+      "board 900\n" + std::string(GameCenterManager::kMaxFileBytes, '#') + "\nlate 5\n";
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string content;
+    const char* entry;
+    const char* kept;
+    /// what the new file holds (and a kept copy does not have to)
+    const char* written;
+  };
+  const Case cases[] = {
+      {"a damaged line", GameCenterManager::kScoresFile, "board 900\nbroken line here\n", "board",
+       "GameCenterScores.bad", "board 800\n"},
+      {"lines past the bound", GameCenterManager::kScoresFile, pastTheBound, "zz_board",
+       "GameCenterScores.bad.2", "zz_board 800\nboard 900\n"},
+      {"a board that grows past the bound", GameCenterManager::kScoresFile, full, "zzzz_board",
+       "GameCenterScores.bad.3", nullptr},
+      {"a damaged achievement line", GameCenterManager::kAchievementsFile, "done 100\n???\n", "board",
+       "GameCenterAchievements.bad", "board 50\ndone 100\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(documents / c.file, std::ios::binary) << c.content;
+    GameCenterManager service("Ada");
+    service.authenticateLocalUser();
+    TestSupport::LogCapture log;
+    const bool isScore = std::string(c.file) == GameCenterManager::kScoresFile;
+    EXPECT_TRUE(isScore ? service.reportScore(800, c.entry) : service.submitAchievement(c.entry, 50.0));
+    EXPECT_EQ(readFile(c.kept), c.content);
+    EXPECT_TRUE(log.contains(std::string(c.file) + " could not be read: kept as " + c.kept)) << log.all();
+    if (c.written != nullptr) {
+      EXPECT_EQ(readFile(c.file), c.written);
+    }
+    if (isScore) {
+      EXPECT_EQ(service.bestScore(c.entry), 800) << "the new best is read back";
+    } else {
+      EXPECT_EQ(service.achievementPercent(c.entry), 50.0);
+    }
+  }
+  // the grown board: the entry the bound leaves out is in the kept copy, the rest in the file
+  GameCenterManager service("Ada");
+  service.authenticateLocalUser();
+  EXPECT_EQ(service.bestScore("a07279"), 1);
+  EXPECT_EQ(service.bestScore("a07280"), std::nullopt);
+  EXPECT_LE(readFile(GameCenterManager::kScoresFile).size(), std::size_t(GameCenterManager::kMaxFileBytes));
+  // a file read whole, whose entries all fit, is saved over with nothing kept
+  TestSupport::LogCapture log;
+  EXPECT_TRUE(service.reportScore(0, "a00001"));
+  EXPECT_EQ(service.bestScore("a00001"), 0);
+  EXPECT_FALSE(log.contains("kept as")) << log.all();
+  EXPECT_FALSE(std::filesystem::exists(documents / "GameCenterScores.bad.4"));
 }
 
 // The rating question: yes stops it for good, no brings it back after five more

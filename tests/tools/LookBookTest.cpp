@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "artgen/LookBook.h"
@@ -12,7 +13,26 @@
 
 namespace {
 
+using nlohmann::json;
 using TavrinContent::Colour;
+
+std::string readLook(const char* file) {
+  std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/data/art/looks/" + file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// The game's meadow look with fields set (a null value takes the field out).
+std::string meadowWith(const json& fields) {
+  json look = json::parse(readLook("meadow.level.json"));
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    if (it.value().is_null()) {
+      look.erase(it.key());
+    } else {
+      look[it.key()] = it.value();
+    }
+  }
+  return look.dump();
+}
 
 class LookBookTest : public ::testing::Test {
  protected:
@@ -58,9 +78,16 @@ TEST_F(LookBookTest, readsTheGamesLooks) {
 }
 
 TEST_F(LookBookTest, recipesMakeTheColoursTheyName) {
-  write("glade.level.json", R"j({"about": "a test glade", "skyTop": "shade(sky, -0.5)",
-    "haze": "mix(sky, white, 0.25)", "far": "mix(leaf, @haze, 0.5)", "farShape": "mesas",
-    "hasSun": true, "sunX": 0.25, "cloudCount": 3})j");
+  write("glade.level.json", meadowWith({{"about", "a test glade"},
+                                        {"skyTop", "shade(sky, -0.5)"},
+                                        {"haze", "mix(sky, white, 0.25)"},
+                                        {"far", "mix(leaf, @haze, 0.5)"},
+                                        {"farShape", "mesas"},
+                                        {"sunX", 0.25},
+                                        {"cloudCount", 3},
+                                        {"flowerA", nullptr},
+                                        {"flowerB", nullptr},
+                                        {"stone", nullptr}}));
   write("notes.txt", "not a look");
   std::string error;
   ASSERT_TRUE(book.load(dir.path().string(), palette, error)) << error;
@@ -79,12 +106,13 @@ TEST_F(LookBookTest, recipesMakeTheColoursTheyName) {
   EXPECT_EQ(look->cloudCount, 3);
 }
 
+// A refusal names the file and the JSON path of the field that is wrong, on one line: keys, recipe
+// characters and file names are shown escaped.
 TEST_F(LookBookTest, aBadLookFileFailsNamingWhereItIsWrong) {
   // a whole cave look, its strip of props given a prop no cave has, or its rim too round
-  std::ifstream ember(std::string(TAVRIN_SOURCE_DIR) + "/data/art/looks/ember.cave.json");
-  const std::string whole((std::istreambuf_iterator<char>(ember)), std::istreambuf_iterator<char>());
+  const std::string whole = readLook("ember.cave.json");
   std::string badProps = whole;
-  badProps.replace(badProps.find("\"props\": ["), 10, "\"props\": [\"cannon\", ");
+  badProps.replace(badProps.find("\"props\": ["), 10, "\"props\": [\"none\", \"cannon\", ");
   std::string badSize = whole;
   badSize.replace(badSize.find("\"rimCorner\": 10"), 15, "\"rimCorner\": 1000");
   std::string deep = "sky";
@@ -93,32 +121,62 @@ TEST_F(LookBookTest, aBadLookFileFailsNamingWhereItIsWrong) {
     const char* name;
     std::string file;
     std::string text;
+    /// what follows "<folder>/<file>: " (as the refusal shows the file's name)
     std::string expected;
   };
   const Case cases[] = {
-      {"not JSON", "a.level.json", "{\"skyTop\": \"sky\",\n  \"haze\" }", "line 2"},
-      {"not an object", "a.level.json", "[1, 2]", "not a JSON object"},
-      {"an unknown field", "a.level.json", R"j({"skyTopp": "sky"})j", "\"skyTopp\": not a field"},
-      {"an unknown colour", "a.level.json", R"j({"skyTop": "mix(sky, blau, 0.5)"})j",
-       "\"skyTop\": the palette has no colour \"blau\" at character 10"},
-      {"a colour from later in the look", "a.level.json", R"j({"skyTop": "@haze", "haze": "sky"})j",
-       "\"skyTop\": the look has no colour \"haze\" before this one at character 2"},
-      {"a recipe cut short", "a.level.json", R"j({"skyTop": "mix(sky, white"})j", "expected \",\""},
-      {"an unknown recipe", "a.level.json", R"j({"skyTop": "blend(sky, white, 0.5)"})j",
-       "no recipe \"blend\""},
-      {"a share out of range", "a.level.json", R"j({"skyTop": "mix(sky, white, 1.5)"})j", "from -1 to 1"},
-      {"text after the recipe", "a.level.json", R"j({"skyTop": "sky white"})j",
-       "unexpected \"w\" at character 5"},
-      {"a recipe nested too deep", "a.level.json", "{\"skyTop\": \"" + deep + "\"}", "nests too deep"},
-      {"a colour that is a number", "a.level.json", R"j({"skyTop": 3})j", "not a colour recipe"},
-      {"a flag that is a word", "a.level.json", R"j({"hasSun": "yes"})j", "\"hasSun\": not true or false"},
-      {"a count too big", "a.level.json", R"j({"cloudCount": 100000})j", "\"cloudCount\": not a count"},
-      {"a share that is not one", "a.level.json", R"j({"sunX": 4})j", "\"sunX\": not a share"},
-      {"an unknown shape", "a.level.json", R"j({"farShape": "cubes"})j", "\"farShape\": not one of hills"},
-      {"a cave look without its place", "b.cave.json", R"j({"vault": "sky"})j", "\"wallTop\": missing"},
-      {"a strip with an unknown prop", "c.cave.json", badProps, "\"props\": not a list"},
-      {"a size too big", "c.cave.json", badSize, "\"rimCorner\": not a size"},
+      {"not JSON", "a.level.json", "{\"skyTop\": \"sky\",\n  \"haze\" }",
+       "haze: not JSON: parse error at line 2"},
+      {"a number too large for a double", "a.level.json", "{\"skyTop\": \"sky\", \"sunX\": 1e400}",
+       "sunX: not JSON: number overflow parsing '1e400'"},
+      {"a number too large in a list", "a.level.json", "{\"props\": [\"none\", 1e400]}",
+       "props[1]: not JSON: number overflow"},
+      {"not an object", "a.level.json", "[1, 2]", "(top): not a JSON object"},
+      {"an unknown field", "a.level.json", R"j({"skyTopp": "sky"})j", "skyTopp: not a field of a look"},
+      {"a key with a newline", "a.level.json", R"j({"sky\nTop": "sky"})j",
+       R"("sky\nTop": not a field of a look)"},
+      {"a level look without its sky", "a.level.json", meadowWith({{"skyTop", nullptr}}), "skyTop: missing"},
+      {"a level look without its far hills", "a.level.json", meadowWith({{"far", nullptr}}), "far: missing"},
+      {"a level look without its ground", "a.level.json", meadowWith({{"earth", nullptr}}), "earth: missing"},
+      {"a sun with no colour", "a.level.json", meadowWith({{"sun", nullptr}}),
+       "sun: missing (hasSun asks for it)"},
+      {"clouds with no colour", "a.level.json", meadowWith({{"cloud", nullptr}}),
+       "cloud: missing (cloudCount asks for it)"},
+      {"an unknown colour", "a.level.json", meadowWith({{"skyTop", "mix(sky, blau, 0.5)"}}),
+       "skyTop: the palette has no colour \"blau\" at character 10"},
+      {"a colour from later in the look", "a.level.json", meadowWith({{"skyTop", "@haze"}}),
+       "skyTop: the look has no colour \"haze\" before this one at character 2"},
+      {"a recipe cut short", "a.level.json", meadowWith({{"skyTop", "mix(sky, white"}}),
+       "skyTop: expected \",\""},
+      {"an unknown recipe", "a.level.json", meadowWith({{"skyTop", "blend(sky, white, 0.5)"}}),
+       "skyTop: no recipe \"blend\""},
+      {"a share out of range", "a.level.json", meadowWith({{"skyTop", "mix(sky, white, 1.5)"}}),
+       "skyTop: a share of mix goes from 0 to 1"},
+      {"a mix with a negative share", "a.level.json", meadowWith({{"skyTop", "mix(sky, white, -0.5)"}}),
+       "skyTop: a share of mix goes from 0 to 1 at character 21"},
+      {"a shade too dark", "a.level.json", meadowWith({{"skyTop", "shade(sky, -1.5)"}}),
+       "skyTop: a share of shade goes from -1 to 1"},
+      {"text after the recipe", "a.level.json", meadowWith({{"skyTop", "sky white"}}),
+       "skyTop: unexpected \"w\" at character 5"},
+      {"a newline after the recipe", "a.level.json", meadowWith({{"skyTop", "sky\n"}}),
+       R"(skyTop: unexpected \x0a at character 4)"},
+      {"a letter of another script after the recipe", "a.level.json", meadowWith({{"skyTop", "sky\u00e9"}}),
+       R"(skyTop: unexpected \xc3\xa9 at character 4)"},
+      {"a recipe nested too deep", "a.level.json", meadowWith({{"skyTop", deep}}),
+       "skyTop: the recipe nests too deep"},
+      {"a colour that is a number", "a.level.json", meadowWith({{"skyTop", 3}}),
+       "skyTop: not a colour recipe"},
+      {"a flag that is a word", "a.level.json", meadowWith({{"hasSun", "yes"}}), "hasSun: not true or false"},
+      {"a count too big", "a.level.json", meadowWith({{"cloudCount", 100000}}), "cloudCount: not a count"},
+      {"a share that is not one", "a.level.json", meadowWith({{"sunX", 4}}), "sunX: not a share"},
+      {"an unknown shape", "a.level.json", meadowWith({{"farShape", "cubes"}}), "farShape: not one of hills"},
+      {"a cave look without its place", "b.cave.json", R"j({"vault": "sky"})j", "wallTop: missing"},
+      {"a strip with an unknown prop", "c.cave.json", badProps, "props[1]: not none or one of stalagmite"},
+      {"a strip that is no list", "a.level.json", meadowWith({{"props", "fence"}}),
+       "props: not a list of 1 to 32"},
+      {"a size too big", "c.cave.json", badSize, "rimCorner: not a size"},
       {"a file too long", "a.level.json", std::string(70000, ' ') + "{}", "longer than"},
+      {"a file name with a newline", "a\nb.level.json", "[]", "(top): not a JSON object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,8 +185,12 @@ TEST_F(LookBookTest, aBadLookFileFailsNamingWhereItIsWrong) {
     TavrinContent::LookBook looks;
     std::string error;
     EXPECT_FALSE(looks.load(folder.path().string(), palette, error));
-    EXPECT_NE(error.find(c.file), std::string::npos) << error;
-    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    std::string shownFile = c.file;
+    if (const std::size_t newline = shownFile.find('\n'); newline != std::string::npos)
+      shownFile.replace(newline, 1, "\\x0a");
+    EXPECT_NE(error.find((folder.path() / shownFile).string() + ": " + c.expected), std::string::npos)
+        << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "a refusal is one line";
   }
   std::string error;
   EXPECT_FALSE(book.load((dir.path() / "missing").string(), palette, error));

@@ -8,15 +8,48 @@ namespace Vesk {
 
 namespace {
 
-/// What was wrong at a faulty entry and where.
+/// What was wrong at a faulty entry, where, and what the reader did about it.
 struct Problem {
   std::string expected;
   std::string found;
   size_t offset = 0;
   int line = 0;
+  std::string outcome = {};
 };
 
 constexpr const char* kCommentEnd = "the end of the comment \"*/\"";
+/// The faults a load lists one by one; past them only their number is told.
+constexpr size_t kMaxListedFaults = 20;
+
+/// The length of the UTF-8 sequence at pos, 2 to 4 bytes; 0 when the bytes there are no UTF-8
+/// (a stray continuation byte, a sequence cut short, an overlong form, a surrogate, past U+10FFFF).
+size_t utf8SequenceLength(std::string_view text, size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  size_t length = 0;
+  char32_t codePoint = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (pos + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[pos + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < lowest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000))
+    return 0;
+  return length;
+}
 
 /// A bounded reader over the strings text.
 class StringsParser {
@@ -27,21 +60,22 @@ class StringsParser {
 
   /// Reads every entry it can into out. A faulty entry is skipped: the reader takes up again at
   /// the line after the one the entry began on, so one bad line costs its own entry (and at most
-  /// the lines a runaway quote swallowed), not the table. An unclosed comment ends the text. The
-  /// first fault goes to first; answers the number of faults.
-  int parse(std::map<std::string, std::string, std::less<>>& out, Problem& first) {
-    int faults = 0;
-    const auto fault = [&](Problem& problem) {
-      problem.line = m_line;
-      if (faults++ == 0) first = problem;
-    };
+  /// the lines a runaway quote swallowed), not the table. An unclosed comment ends the text. A
+  /// byte of a key or value that is no UTF-8 reads as U+FFFD and the entry stays. The first
+  /// kMaxListedFaults faults go to problems, each with what became of it; answers the number of
+  /// faults.
+  int parse(std::map<std::string, std::string, std::less<>>& out, std::vector<Problem>& problems) {
+    m_problems = &problems;
+    m_faults = 0;
     for (;;) {
       Problem problem;
       if (!skipSpaceAndComments(problem)) {
-        fault(problem);
-        return faults;
+        problem.outcome = "the comment from line " + std::to_string(m_line) +
+                          " never ends, so the rest of the file is not read";
+        note(problem);
+        return m_faults;
       }
-      if (m_pos >= m_text.size()) return faults;
+      if (m_pos >= m_text.size()) return m_faults;
       const size_t entryStart = m_pos;
       const int entryLine = m_line;
       std::string key;
@@ -53,17 +87,33 @@ class StringsParser {
         out[std::move(key)] = std::move(value);
         continue;
       }
-      fault(problem);
       // the rest of the text is inside a comment that never ends
-      if (problem.expected == kCommentEnd) return faults;
+      if (problem.expected == kCommentEnd) {
+        problem.outcome = "the entry of line " + std::to_string(entryLine) +
+                          " is skipped and the comment from line " + std::to_string(m_line) +
+                          " never ends, so the rest of the file is not read";
+        note(problem);
+        return m_faults;
+      }
       const size_t newline = m_text.find('\n', entryStart);
-      if (newline == std::string_view::npos) return faults;
+      problem.outcome = "the entry of line " + std::to_string(entryLine) + " is skipped";
+      if (newline != std::string_view::npos && newline + 1 < m_text.size())
+        problem.outcome += ", reading goes on at line " + std::to_string(entryLine + 1);
+      note(problem);
+      if (newline == std::string_view::npos) return m_faults;
       m_pos = newline + 1;
       m_line = entryLine + 1;
     }
   }
 
  private:
+  /// Counts a fault, and lists it while the list is short; its line is the reader's.
+  void note(Problem& problem) {
+    if (problem.line == 0) problem.line = m_line;
+    if (m_problems->size() < kMaxListedFaults) m_problems->push_back(problem);
+    ++m_faults;
+  }
+
   bool skipSpaceAndComments(Problem& problem) {
     while (m_pos < m_text.size()) {
       const char c = m_text[m_pos];
@@ -112,10 +162,28 @@ class StringsParser {
       problem.expected = "a quoted text";
       return false;
     }
+    bool isBadUtf8Noted = false;
     while (m_pos < m_text.size()) {
       const char c = m_text[m_pos++];
       if (c == '"') return true;
       if (c == '\n') ++m_line;
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        const size_t length = utf8SequenceLength(m_text, m_pos - 1);
+        if (length == 0) {
+          // one note an entry's text: its first byte that is no UTF-8
+          if (!isBadUtf8Noted) {
+            Problem bad{"UTF-8", foundAt(m_pos - 1), m_pos - 1, m_line,
+                        "each byte that is no UTF-8 reads as U+FFFD, the entry is kept"};
+            note(bad);
+            isBadUtf8Noted = true;
+          }
+          out += "\xEF\xBF\xBD";
+        } else {
+          out.append(m_text.substr(m_pos - 1, length));
+          m_pos += length - 1;
+        }
+        continue;
+      }
       if (c != '\\') {
         out.push_back(c);
         continue;
@@ -172,6 +240,8 @@ class StringsParser {
   std::string_view m_text;
   size_t m_pos = 0;
   int m_line = 1;
+  std::vector<Problem>* m_problems = nullptr;
+  int m_faults = 0;
 };
 
 }  // namespace
@@ -185,32 +255,43 @@ void IPTextMgr::init() {
     return;
   }
   int faults = 0;
-  if (const Platform::DataError error =
-          loadStrings(std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size)),
-                      kStringsFileName, &faults)) {
-    Platform::logLine("TEXT", "%s; the faulty entry is skipped, %zu entries are read",
-                      error.message().c_str(), m_strings.size());
-    if (faults > 1)
-      Platform::logLine("TEXT", "%s: %d more faulty entries skipped", kStringsFileName, faults - 1);
+  std::vector<std::string> faultLines;
+  if (loadStrings(std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(size)),
+                  kStringsFileName, &faults, &faultLines)) {
+    for (const std::string& line : faultLines) Platform::logLine("TEXT", "%s", line.c_str());
+    if (static_cast<size_t>(faults) > faultLines.size())
+      Platform::logLine("TEXT", "%s: %zu more faults like these", kStringsFileName,
+                        static_cast<size_t>(faults) - faultLines.size());
+    Platform::logLine("TEXT", "%s: %zu entries are read", kStringsFileName, m_strings.size());
   }
   files->freeData(data);
 }
 
-Platform::DataError IPTextMgr::loadStrings(std::string_view content, const char* sourceName,
-                                           int* faultCount) {
+Platform::DataError IPTextMgr::loadStrings(std::string_view content, const char* sourceName, int* faultCount,
+                                           std::vector<std::string>* faultLines) {
   std::map<std::string, std::string, std::less<>> table;
   StringsParser parser(content);
-  Problem problem;
-  const int faults = parser.parse(table, problem);
+  std::vector<Problem> problems;
+  const int faults = parser.parse(table, problems);
   if (faultCount != nullptr) *faultCount = faults;
+  const bool isAnyRead = !table.empty();
   // a text with faults still gives the entries around them; one with nothing readable keeps the old table
   if (faults == 0 || !table.empty()) m_strings = std::move(table);
   if (faults == 0) return {};
-  Platform::DataError error =
-      Platform::DataError::atLine(sourceName ? sourceName : "strings", static_cast<uint32_t>(problem.line),
-                                  std::move(problem.expected), std::move(problem.found));
-  error.offset = problem.offset;
-  return error;
+  const std::string source = sourceName ? sourceName : "strings";
+  const auto errorOf = [&source](const Problem& problem) {
+    Platform::DataError error = Platform::DataError::atLine(source, static_cast<uint32_t>(problem.line),
+                                                            problem.expected, problem.found);
+    error.offset = problem.offset;
+    return error;
+  };
+  if (faultLines != nullptr) {
+    for (const Problem& problem : problems)
+      faultLines->push_back(errorOf(problem).message() + "; " + problem.outcome);
+    if (!isAnyRead && !m_strings.empty())
+      faultLines->push_back(source + ": no entry is readable, so the table read before stays");
+  }
+  return errorOf(problems.front());
 }
 
 const std::string* IPTextMgr::findString(std::string_view key) const {

@@ -7,11 +7,14 @@
 //   "STR_CONNECTION_FAILED_TITLE" = "Connection failed\n";
 //
 // Escapes in keys and values: \" \\ \n \t \r and \uXXXX. A key missing from the
-// table is answered with the key itself, as the platform's lookup does.
+// table is answered with the key itself, as the platform's lookup does. A byte of a key
+// or value that is no UTF-8 reads as U+FFFD (the entry stays), and is named with its
+// line; a comment that is never closed ends the table there.
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/text/TextMgr.h"
 #include "platform/DataError.h"
@@ -25,7 +28,8 @@ class IPTextMgr final : public TextMgr {
   IPTextMgr() = default;
 
   /// Reads the strings file through the file manager (which must exist). A missing
-  /// file leaves the table empty; a faulty entry is logged with its line and skipped.
+  /// file leaves the table empty; each fault is logged with its line and what became of
+  /// it (the entry skipped, the rest of the file not read, U+FFFD read for a byte).
   void init() override;
   /// The localized text of a key; the key itself when the table lacks it; " " for no key.
   std::u32string getText(const char* key) override;
@@ -33,10 +37,11 @@ class IPTextMgr final : public TextMgr {
   /// Replaces the table with the one parsed from content. A faulty entry is skipped and
   /// the reader takes up again at the next line, so the entries before and after it stay;
   /// the error names the source, the line and the byte of the first fault, and faultCount
-  /// (when given) receives the number of faults. A text with no readable entry at all
-  /// leaves the table as it was.
-  Platform::DataError loadStrings(std::string_view content, const char* sourceName,
-                                  int* faultCount = nullptr);
+  /// (when given) receives the number of faults and faultLines (when given) a line for
+  /// each of the first 20, "<source>:<line>: expected ..., found ...; <what became of it>".
+  /// A text with no readable entry at all leaves the table as it was.
+  Platform::DataError loadStrings(std::string_view content, const char* sourceName, int* faultCount = nullptr,
+                                  std::vector<std::string>* faultLines = nullptr);
   /// The UTF-8 value of a key, or null.
   const std::string* findString(std::string_view key) const;
   size_t getStringCount() const { return m_strings.size(); }

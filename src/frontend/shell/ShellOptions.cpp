@@ -147,7 +147,7 @@ std::string shellUsage(const std::string& programName) {
          "  --headless               run with no display (SDL's offscreen video driver)\n"
          "  --frames N               stop after N frames\n"
          "  --screenshot FRAME:FILE  save frame FRAME (1 = the first) as a PNG picture; may repeat\n"
-         "  --script FILE            replay touches and controller buttons by frame number\n"
+         "  --script FILE            replay touches, controller buttons and keys by frame number\n"
          "  --data DIR               the read-only game data\n"
          "  --user DIR               the folder for documents and caches\n"
          "  --play-hub               no menus: play the hub as a level\n"
@@ -159,6 +159,7 @@ std::string shellUsage(const std::string& programName) {
          "Script lines (# starts a comment; frames count from 1; x, y in window pixels):\n"
          "  FRAME touch down|move|up|cancel X Y\n"
          "  FRAME button SLOT A|B|X|Y|PAUSE|LEFT|RIGHT|UP|DOWN|L|R down|up\n"
+         "  FRAME key LEFT|RIGHT|UP|DOWN|SPACE|Z|RETURN|X|ESCAPE|R|PAGEUP|PAGEDOWN down|up\n"
          "  FRAME controller SLOT connect|disconnect\n"
          "Events of a frame happen before it is drawn, in file order. SLOT is 0 to 3;\n"
          "a button on a slot with no controller connects one first.\n";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -45,27 +46,50 @@ std::vector<std::string> listFiles(const std::string& folder) {
   return names;
 }
 
-bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  if (path.empty() || (size > 0 && data == nullptr)) return false;
+bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size, std::string* why) {
+  const auto fail = [why](const char* step, int number) {
+    if (why != nullptr)
+      *why = std::string(step) + ": " + (number != 0 ? std::strerror(number) : "no reason given");
+    return false;
+  };
+  if (path.empty() || (size > 0 && data == nullptr)) return fail("refused", EINVAL);
   std::string tempPath = path + ".tmp-XXXXXX";
+  errno = 0;
   const int fd = mkstemp(tempPath.data());
-  if (fd < 0) return false;
+  if (fd < 0) return fail("no temporary file", errno != 0 ? errno : EIO);
   std::size_t written = 0;
-  bool ok = true;
+  const char* failedStep = nullptr;
+  int failedErrno = 0;
   while (written < size) {
+    errno = 0;
     const ssize_t n = ::write(fd, data + written, size - written);
     if (n <= 0) {
       if (n < 0 && errno == EINTR) continue;
-      ok = false;
+      failedStep = "writing failed";
+      // a write of no bytes is a full disk that did not say so
+      failedErrno = n < 0 && errno != 0 ? errno : ENOSPC;
       break;
     }
     written += static_cast<std::size_t>(n);
   }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(tempPath.c_str(), path.c_str()) != 0) {
+  errno = 0;
+  if (::fsync(fd) != 0 && failedStep == nullptr) {
+    failedStep = "flushing failed";
+    failedErrno = errno != 0 ? errno : EIO;
+  }
+  errno = 0;
+  if (::close(fd) != 0 && failedStep == nullptr) {
+    failedStep = "closing failed";
+    failedErrno = errno != 0 ? errno : EIO;
+  }
+  errno = 0;
+  if (failedStep == nullptr && std::rename(tempPath.c_str(), path.c_str()) != 0) {
+    failedStep = "renaming the temporary file over it failed";
+    failedErrno = errno;
+  }
+  if (failedStep != nullptr) {
     std::remove(tempPath.c_str());
-    return false;
+    return fail(failedStep, failedErrno);
   }
   return true;
 }

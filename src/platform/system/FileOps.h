@@ -21,8 +21,10 @@ bool makeFolder(const std::string& path);
 /// The names of the regular files directly inside folder, sorted; none when it cannot be listed.
 std::vector<std::string> listFiles(const std::string& folder);
 /// Replaces path with size bytes: written to a temporary file of the same folder,
-/// flushed, then renamed over path. On false the previous file is untouched.
-bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size);
+/// flushed, then renamed over path. On false the previous file is untouched, and why (when
+/// given) says which step failed and the system's reason ("no temporary file: Read-only file system").
+bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size,
+                     std::string* why = nullptr);
 /// Moves the file from to to; refuses (false) when to exists already or from is
 /// not a file. On false both stay as they were.
 bool moveFile(const std::string& from, const std::string& to);

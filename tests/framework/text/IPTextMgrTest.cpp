@@ -83,6 +83,12 @@ TEST(IPTextMgrTest, aFaultyEntryIsNamedAndSkippedAndTheOthersStay) {
        11,
        {},
        1},
+      {"a byte that is no UTF-8 in a value",
+       "\"B\" = \"caf\xe9\";\n\"C\" = \"3\";",
+       "bad.strings:1: expected UTF-8, found byte 0xe9",
+       10,
+       {"B", "C"},
+       1},
       {"control byte",
        "\"B\" =\x01\n\"C\" = \"3\";\nD\n\"E\" = \"5\";",
        "bad.strings:1: expected a quoted text, found byte 0x01",
@@ -105,6 +111,37 @@ TEST(IPTextMgrTest, aFaultyEntryIsNamedAndSkippedAndTheOthersStay) {
       EXPECT_EQ(texts.getStringCount(), c.kept.size());
       for (const char* key : c.kept) EXPECT_NE(texts.findString(key), nullptr) << key;
     }
+  }
+}
+
+// Each byte of a key or value that is no UTF-8 reads as U+FFFD, whatever the fault of the
+// sequence, and the entry stays; text that is UTF-8 is kept as it is.
+TEST(IPTextMgrTest, bytesThatAreNoUtf8ReadAsReplacementCharacters) {
+  const struct {
+    const char* name;
+    const char* value;
+    const char32_t* text;
+  } cases[] = {
+      {"a Latin-1 letter", "caf\xe9!", U"caf\uFFFD!"},
+      {"a stray continuation byte",
+       "a\x80"
+       "b",
+       U"a\uFFFDb"},
+      {"an overlong slash", "\xc0\xaf", U"\uFFFD\uFFFD"},
+      {"a surrogate", "\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"a sequence cut short", "\xe2\x82", U"\uFFFD\uFFFD"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"UTF-8 of every length", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", U"\u00e9\u20ac\U0001F600"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vesk::IPTextMgr texts;
+    int faults = 0;
+    const Platform::DataError error =
+        texts.loadStrings(std::string("\"K\" = \"") + c.value + "\";", "bad.strings", &faults);
+    EXPECT_EQ(faults, std::u32string(c.text).find(U'\uFFFD') == std::u32string::npos ? 0 : 1)
+        << error.message();
+    EXPECT_EQ(texts.getText("K"), c.text);
   }
 }
 
@@ -157,5 +194,32 @@ TEST(IPTextMgrTest, initReadsTheStringsFileOfTheDataFolder) {
     EXPECT_EQ(texts.getText("STR_LANG"), U"fr");
     EXPECT_EQ(texts.getText("STR_B"), U"b");
     EXPECT_TRUE(log.contains("Localizable.strings:3: expected ';'")) << log.all();
+  }
+  // each fault gets its own line, naming the file and the line and saying what became of it:
+  // an unclosed comment is not an entry skipped but the rest of the file
+  temp.write("data/Localizable.strings",
+             "\"STR_A\" = \"a\"\n\"STR_B\" = \"two\nlines, caf\xe9\";\n/* no end\n\"STR_C\" = \"c\";\n");
+  {
+    TestSupport::LogCapture log;
+    Vesk::IPTextMgr texts;
+    texts.init();
+    EXPECT_EQ(texts.getStringCount(), 1u);
+    EXPECT_EQ(texts.getText("STR_B"), U"two\nlines, caf\uFFFD");
+    EXPECT_EQ(texts.getText("STR_C"), U"STR_C");
+    for (const char* line : {
+             "Localizable.strings:2: expected ';', found '\"'; the entry of line 1 is skipped, reading goes "
+             "on at "
+             "line 2",
+             "Localizable.strings:3: expected UTF-8, found byte 0xe9; each byte that is no UTF-8 reads as "
+             "U+FFFD, "
+             "the entry is kept",
+             "Localizable.strings:4: expected the end of the comment \"*/\", found end of data; the comment "
+             "from "
+             "line 4 never ends, so the rest of the file is not read",
+             "Localizable.strings: 1 entries are read",
+         }) {
+      EXPECT_TRUE(log.contains(line)) << line << "\n" << log.all();
+    }
+    EXPECT_FALSE(log.contains("skipped, 1 entries")) << log.all();
   }
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "frontend/shell/ReplayScript.h"
 #include "frontend/shell/ShellOptions.h"
 
 namespace {
@@ -75,5 +79,35 @@ TEST(ShellOptionsTest, badOptionsAreNamedInTheError) {
     std::string error;
     EXPECT_FALSE(parse(c.args, options, error));
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+  }
+}
+
+// --help and docs/running.md show every kind of line a script may hold: a kind the reader takes
+// but neither lists is a feature nobody can find. The docs' example must also read as a script.
+TEST(ShellOptionsTest, theHelpAndTheDocsShowEveryKindOfScriptLine) {
+  std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/docs/running.md");
+  const std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t start = docs.find("```text\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = docs.find("```", start + 8);
+  ASSERT_NE(end, std::string::npos);
+  std::vector<ReplayEvent> events;
+  const Platform::DataError error =
+      parseReplayScript(docs.substr(start + 8, end - start - 8), "running.md", events);
+  ASSERT_FALSE(error) << error.message();
+  const std::string usage = shellUsage("tavrin");
+  const struct {
+    const char* line;
+    ReplayEvent::Kind kind;
+  } kinds[] = {{"FRAME touch ", ReplayEvent::Kind::Touch},
+               {"FRAME button ", ReplayEvent::Kind::Button},
+               {"FRAME key ", ReplayEvent::Kind::Key},
+               {"FRAME controller ", ReplayEvent::Kind::Controller}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.line);
+    EXPECT_NE(usage.find(kind.line), std::string::npos) << usage;
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const ReplayEvent& e) {
+      return e.kind == kind.kind;
+    })) << "docs/running.md's example script has no such line";
   }
 }

@@ -23,13 +23,30 @@ class RecipeReader {
     }
     skipSpaces();
     if (m_at != m_text.size()) {
-      error = "unexpected \"" + m_text.substr(m_at, 1) + "\" at character " + std::to_string(m_at + 1);
+      error = "unexpected " + shownCharacter() + " at character " + std::to_string(m_at + 1);
       return false;
     }
     return true;
   }
 
  private:
+  /// The character at m_at as a message shows it, on one line: in double quotes when it is
+  /// printable ASCII, else its bytes (a UTF-8 character's lead and following bytes) as \xNN.
+  std::string shownCharacter() const {
+    const auto lead = static_cast<unsigned char>(m_text[m_at]);
+    if (lead >= 0x20 && lead < 0x7F && lead != '"' && lead != '\\')
+      return std::string("\"") + char(lead) + "\"";
+    std::string shown;
+    static const char kDigits[] = "0123456789abcdef";
+    std::size_t at = m_at;
+    do {
+      const auto byte = static_cast<unsigned char>(m_text[at++]);
+      shown += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
+    } while (lead >= 0xC0 && at < m_text.size() && at < m_at + 4 &&
+             (static_cast<unsigned char>(m_text[at]) & 0xC0) == 0x80);
+    return shown;
+  }
+
   void skipSpaces() {
     while (m_at < m_text.size() && m_text[m_at] == ' ') ++m_at;
   }
@@ -55,14 +72,16 @@ class RecipeReader {
     return true;
   }
 
-  bool number(double& out) {
+  /// Reads a share from lowest to 1.
+  bool number(double& out, double lowest) {
     skipSpaces();
     const char* start = m_text.c_str() + m_at;
     char* end = nullptr;
     out = std::strtod(start, &end);
     if (end == start || !std::isfinite(out)) return fail("expected a number");
     m_at += std::size_t(end - start);
-    if (out < -1.0 || out > 1.0) return fail("a share goes from -1 to 1");
+    if (out < lowest || out > 1.0)
+      return fail(lowest < 0.0 ? "a share of shade goes from -1 to 1" : "a share of mix goes from 0 to 1");
     return true;
   }
 
@@ -98,8 +117,8 @@ class RecipeReader {
       Colour a;
       Colour b;
       double amount = 0;
-      if (!colour(a, depth + 1) || !expect(',') || !colour(b, depth + 1) || !expect(',') || !number(amount) ||
-          !expect(')'))
+      if (!colour(a, depth + 1) || !expect(',') || !colour(b, depth + 1) || !expect(',') ||
+          !number(amount, 0.0) || !expect(')'))
         return false;
       out = a.towards(b, amount).withAlpha(1.0);
       return true;
@@ -107,7 +126,7 @@ class RecipeReader {
     if (name == "shade") {
       Colour a;
       double amount = 0;
-      if (!colour(a, depth + 1) || !expect(',') || !number(amount) || !expect(')')) return false;
+      if (!colour(a, depth + 1) || !expect(',') || !number(amount, -1.0) || !expect(')')) return false;
       out = a.shade(amount);
       return true;
     }

@@ -45,10 +45,16 @@ struct LookFields {
     std::vector<int> Look::*member;
   };
   std::vector<List> lists;
-  /// Every colour, choice and list must be given (a look of the caves leaves none out).
+  /// Every choice and list must be given (a look of the caves leaves none out).
   bool isWhole = false;
   /// Sizes in pixels.
   std::vector<std::pair<const char*, double Look::*>> sizes;
+  /// The colours a look may leave out (it then has none, or the default the book gives); every
+  /// other colour must be given: one left out would be drawn black, with no word of it.
+  std::vector<const char*> optionalColours;
+  /// An optional colour a look must give when a flag of it is true or a count above 0 ("sun" for
+  /// "hasSun"): the sun it has would be drawn black.
+  std::vector<std::pair<const char*, const char*>> colourAskedFor;
 };
 
 template <class Enum, class Look, Enum Look::*member>
@@ -97,7 +103,9 @@ const LookFields<CaveLook>& caveFields() {
          "barrel",     "crate",    "anchor",    "bones",    "weed",     "obsidian"},
         &L::props}},
       true,
-      {{"rimCorner", &L::rimCorner}, {"rimRise", &L::rimRise}, {"stalactiteWidest", &L::stalactiteWidest}}};
+      {{"rimCorner", &L::rimCorner}, {"rimRise", &L::rimRise}, {"stalactiteWidest", &L::stalactiteWidest}},
+      {},
+      {}};
   return fields;
 }
 
@@ -133,15 +141,39 @@ const LookFields<LevelLook>& levelFields() {
          "bramble", "stump"},
         &L::props}},
       false,
-      {}};
+      {},
+      // no sun, no clouds, no flowers; the palette's stones and red caps (LookBook::load)
+      {"sun", "cloud", "flowerA", "flowerB", "stone", "mushroomCap"},
+      {{"sun", "hasSun"}, {"cloud", "cloudCount"}}};
   return fields;
 }
 
 // ---- reading a look file ----------------------------------------------------------------------
 
+/// A text as a refusal quotes it: in double quotes, escaped as a JSON string (a newline shows as
+/// \n, a byte that is no UTF-8 as U+FFFD) and cut to 60 bytes, so that a refusal is one line.
+std::string quoted(const std::string& text) {
+  constexpr std::size_t kMaxBytes = 60;
+  // cut first: an escape is then never split
+  const bool cut = text.size() > kMaxBytes;
+  const std::string shown =
+      json(cut ? text.substr(0, kMaxBytes) : text).dump(-1, ' ', false, json::error_handler_t::replace);
+  return cut ? shown.substr(0, shown.size() - 1) + "...\"" : shown;
+}
+
+/// A key as a refusal's path shows it: as it stands when it is printable ASCII with no quote or
+/// backslash, else quoted.
+std::string pathKey(const std::string& key) {
+  const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return c > 0x20 && c < 0x7F && c != '"' && c != '\\';
+  });
+  return plain ? key : quoted(key);
+}
+
 /// Reads a list of names into their indices (-1 for "none"); false unless it holds 1 to
-/// kMaxListSize names, each known.
-bool readList(const json& value, const std::vector<const char*>& names, std::vector<int>& out) {
+/// kMaxListSize names, each known, with bad set to the first one that is not (-1: the list).
+bool readList(const json& value, const std::vector<const char*>& names, std::vector<int>& out, int& bad) {
+  bad = -1;
   if (!value.is_array() || value.empty() || value.size() > kMaxListSize) return false;
   std::vector<int> read;
   for (const json& item : value) {
@@ -152,6 +184,7 @@ bool readList(const json& value, const std::vector<const char*>& names, std::vec
     } else if (found != names.end()) {
       read.push_back(int(found - names.begin()));
     } else {
+      bad = int(read.size());
       return false;
     }
   }
@@ -174,21 +207,17 @@ bool isKnownKey(const LookFields<Look>& fields, const std::string& key) {
                      [&key](const auto& list) { return key == list.key; });
 }
 
-/// Reads the fields of a look file's object into look, over the defaults it holds; false with
-/// a message naming the field that is wrong.
+/// Sets error to "<path>: <what>" and answers false.
+bool refuse(std::string& error, const std::string& path, const std::string& what) {
+  error = path + ": " + what;
+  return false;
+}
+
+/// Reads the colours of a look file's object into look, in the table's order; false with a
+/// message naming the field that is wrong or missing.
 template <class Look>
-bool readLook(const json& file, const LookFields<Look>& fields, const Palette& palette, Look& look,
-              std::string& error) {
-  for (auto it = file.begin(); it != file.end(); ++it) {
-    if (!isKnownKey(fields, it.key())) {
-      error = "\"" + it.key() + "\": not a field of a look";
-      return false;
-    }
-  }
-  if (file.contains("about") && !file["about"].is_string()) {
-    error = "\"about\": not a text";
-    return false;
-  }
+bool readColours(const json& file, const LookFields<Look>& fields, const Palette& palette, Look& look,
+                 std::string& error) {
   std::vector<std::string> given;
   const OwnColour own = [&](const std::string& name) -> const Colour* {
     if (std::find(given.begin(), given.end(), name) == given.end()) return nullptr;
@@ -197,92 +226,150 @@ bool readLook(const json& file, const LookFields<Look>& fields, const Palette& p
     }
     return nullptr;
   };
+  const auto isOptional = [&fields](const char* key) {
+    return std::any_of(fields.optionalColours.begin(), fields.optionalColours.end(),
+                       [key](const char* optional) { return std::string(key) == optional; });
+  };
   for (const auto& [key, member] : fields.colours) {
     if (!file.contains(key)) {
-      if (!fields.isWhole) continue;
-      error = std::string("\"") + key + "\": missing";
-      return false;
+      if (isOptional(key)) continue;
+      return refuse(error, key, "missing (a look gives this colour)");
     }
     const json& value = file[key];
     std::string why;
-    if (!value.is_string()) {
-      why = "not a colour recipe";
-    } else if (readColourRecipe(value.get<std::string>(), palette, own, look.*member, why)) {
-      given.push_back(key);
-      continue;
-    }
-    error = std::string("\"") + key + "\": " + why;
-    return false;
+    if (!value.is_string()) return refuse(error, key, "not a colour recipe");
+    if (!readColourRecipe(value.get<std::string>(), palette, own, look.*member, why))
+      return refuse(error, key, why);
+    given.push_back(key);
   }
+  for (const auto& [colour, by] : fields.colourAskedFor) {
+    if (!file.contains(by) || file.contains(colour)) continue;
+    const json& value = file[by];
+    if ((value.is_boolean() && value.get<bool>()) || (value.is_number() && value.get<double>() > 0.0))
+      return refuse(error, colour, std::string("missing (") + by + " asks for it)");
+  }
+  return true;
+}
+
+/// Reads the fields of a look file's object into look, over the defaults it holds; false with
+/// a message naming the field that is wrong (its JSON path, "props[2]").
+template <class Look>
+bool readLook(const json& file, const LookFields<Look>& fields, const Palette& palette, Look& look,
+              std::string& error) {
+  for (auto it = file.begin(); it != file.end(); ++it) {
+    if (!isKnownKey(fields, it.key())) return refuse(error, pathKey(it.key()), "not a field of a look");
+  }
+  if (file.contains("about") && !file["about"].is_string()) return refuse(error, "about", "not a text");
+  if (!readColours(file, fields, palette, look, error)) return false;
   for (const auto& [key, member] : fields.numbers) {
     if (!file.contains(key)) continue;
     const json& value = file[key];
-    if (!value.is_number() || value.get<double>() < 0.0 || value.get<double>() > 1.0) {
-      error = std::string("\"") + key + "\": not a share from 0 to 1";
-      return false;
-    }
+    if (!value.is_number() || value.get<double>() < 0.0 || value.get<double>() > 1.0)
+      return refuse(error, key, "not a share from 0 to 1");
     look.*member = value.get<double>();
   }
   for (const auto& [key, member] : fields.sizes) {
     if (!file.contains(key)) continue;
     const json& value = file[key];
-    if (!value.is_number() || value.get<double>() < 0.0 || value.get<double>() > kMaxSize) {
-      error =
-          std::string("\"") + key + "\": not a size from 0 to " + std::to_string(int(kMaxSize)) + " pixels";
-      return false;
-    }
+    if (!value.is_number() || value.get<double>() < 0.0 || value.get<double>() > kMaxSize)
+      return refuse(error, key, "not a size from 0 to " + std::to_string(int(kMaxSize)) + " pixels");
     look.*member = value.get<double>();
   }
   for (const auto& [key, member] : fields.flags) {
     if (!file.contains(key)) continue;
     const json& value = file[key];
-    if (!value.is_boolean()) {
-      error = std::string("\"") + key + "\": not true or false";
-      return false;
-    }
+    if (!value.is_boolean()) return refuse(error, key, "not true or false");
     look.*member = value.get<bool>();
   }
   for (const auto& [key, member] : fields.counts) {
     if (!file.contains(key)) continue;
     const json& value = file[key];
-    if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 64) {
-      error = std::string("\"") + key + "\": not a count from 0 to 64";
-      return false;
-    }
+    if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 64)
+      return refuse(error, key, "not a count from 0 to 64");
     look.*member = value.get<int>();
   }
   for (const auto& choice : fields.choices) {
     if (!file.contains(choice.key)) {
       if (!fields.isWhole) continue;
-      error = std::string("\"") + choice.key + "\": missing";
-      return false;
+      return refuse(error, choice.key, "missing");
     }
     const json& value = file[choice.key];
     const std::string name = value.is_string() ? value.get<std::string>() : std::string();
     const auto found =
         std::find_if(choice.names.begin(), choice.names.end(), [&name](const char* n) { return name == n; });
     if (found == choice.names.end()) {
-      error = std::string("\"") + choice.key + "\": not one of";
-      for (const char* n : choice.names) error += std::string(" ") + n;
-      return false;
+      std::string what = "not one of";
+      for (const char* n : choice.names) what += std::string(" ") + n;
+      return refuse(error, choice.key, what);
     }
     choice.set(look, int(found - choice.names.begin()));
   }
   for (const auto& list : fields.lists) {
     if (!file.contains(list.key)) {
       if (!fields.isWhole) continue;
-      error = std::string("\"") + list.key + "\": missing";
-      return false;
+      return refuse(error, list.key, "missing");
     }
-    if (!readList(file[list.key], list.names, look.*list.member)) {
-      error = std::string("\"") + list.key + "\": not a list of 1 to " + std::to_string(kMaxListSize) +
-              " names, each none or one of";
-      for (const char* n : list.names) error += std::string(" ") + n;
-      return false;
+    int bad = -1;
+    if (!readList(file[list.key], list.names, look.*list.member, bad)) {
+      std::string what =
+          bad < 0 ? "not a list of 1 to " + std::to_string(kMaxListSize) + " names, each none or one of"
+                  : "not none or one of";
+      for (const char* n : list.names) what += std::string(" ") + n;
+      return refuse(error, bad < 0 ? list.key : std::string(list.key) + "[" + std::to_string(bad) + "]",
+                    what);
     }
   }
   return true;
 }
+
+/// Where the JSON parser stands in a look file, for a file it refuses: the key of the top
+/// object's field being read and, in that field's list, the element. (A look is one object of
+/// fields, a few of them lists: two levels are all a path needs.)
+class ParsePlace {
+ public:
+  bool onEvent(json::parse_event_t event, const json& parsed) {
+    using Event = json::parse_event_t;
+    switch (event) {
+      case Event::object_start:
+      case Event::array_start:
+        if (m_depth == 2) ++m_element;
+        ++m_depth;
+        if (m_depth == 2) m_element = -1;
+        break;
+      case Event::object_end:
+      case Event::array_end:
+        --m_depth;
+        m_isValueRead = m_depth == 1;
+        break;
+      case Event::key:
+        if (m_depth == 1 && parsed.is_string()) {
+          m_key = pathKey(parsed.get<std::string>());
+          m_element = -1;
+          m_isValueRead = false;
+        }
+        break;
+      case Event::value:
+        if (m_depth == 2) ++m_element;
+        m_isValueRead = m_depth == 1;
+        break;
+    }
+    return true;
+  }
+
+  /// The JSON path of the value being read when the parser stopped ("(top)" outside every field).
+  std::string path() const {
+    // between two fields the parser stands in none
+    if (m_depth < 1 || m_key.empty() || (m_depth == 1 && m_isValueRead)) return "(top)";
+    // inside a list the parser stopped at the element after the last one read
+    return m_depth >= 2 ? m_key + "[" + std::to_string(m_element + 1) + "]" : m_key;
+  }
+
+ private:
+  int m_depth = 0;
+  int m_element = -1;
+  std::string m_key;
+  bool m_isValueRead = false;
+};
 
 bool readLookFile(const std::filesystem::path& path, json& out, std::string& error) {
   std::error_code failed;
@@ -297,17 +384,38 @@ bool readLookFile(const std::filesystem::path& path, json& out, std::string& err
     error = "cannot read";
     return false;
   }
+  ParsePlace place;
   try {
-    out = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = std::string("not JSON: ") + e.what();
+    out = json::parse(text, [&place](int, json::parse_event_t event, json& parsed) {
+      return place.onEvent(event, parsed);
+    });
+  } catch (const json::exception& e) {
+    // every error of the reader, not only a parse error: a number too large for a double
+    // ("1e400") is an out-of-range one. The library's words, without their tag.
+    const std::string what = e.what();
+    const std::size_t tag = what.find("] ");
+    error = place.path() + ": not JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2));
     return false;
   }
   if (!out.is_object()) {
-    error = "not a JSON object";
+    error = "(top): not a JSON object";
     return false;
   }
   return true;
+}
+
+/// A refusal on one line, whatever the file's name holds: a control character shows as \xNN.
+std::string oneLine(const std::string& message) {
+  std::string line;
+  for (const char c : message) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+      line += c;
+    } else {
+      static const char kDigits[] = "0123456789abcdef";
+      line += std::string("\\x") + kDigits[(static_cast<unsigned char>(c) >> 4) & 15] + kDigits[c & 15];
+    }
+  }
+  return line;
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -344,7 +452,7 @@ bool LookBook::load(const std::string& folder, const Palette& palette, std::stri
     if (entry.is_regular_file()) paths.push_back(entry.path());
   }
   if (failed) {
-    error = folder + ": cannot read the looks folder";
+    error = oneLine(folder + ": cannot read the looks folder");
     return false;
   }
   std::sort(paths.begin(), paths.end());
@@ -364,7 +472,8 @@ bool LookBook::load(const std::string& folder, const Palette& palette, std::stri
       read = readLook(text, caveFields(), palette, look, why);
       caves[name] = look;
     } else if (read) {
-      // what a level look leaves out: no flowers, the palette's stones and red caps
+      // what a level look leaves out: no flowers, the palette's stones and red caps (a sun or
+      // clouds it leaves out it does not have: readColours asks for them otherwise)
       LevelLook look;
       look.name = name;
       look.flowerA = look.flowerB = palette["white"].withAlpha(0.0);
@@ -374,7 +483,7 @@ bool LookBook::load(const std::string& folder, const Palette& palette, std::stri
       levels[name] = look;
     }
     if (!read) {
-      error = path.string() + ": " + why;
+      error = oneLine(path.string() + ": " + why);
       return false;
     }
   }

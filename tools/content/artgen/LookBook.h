@@ -5,12 +5,14 @@
 // every colour is a recipe of the shared palette's colours:
 //   "leaf_dark"                    a palette colour
 //   "@haze"                        a colour of this look given earlier in the look's order
-//   "mix(leaf, @haze, 0.45)"       taken that share of the way from one colour to the other, opaque
-//   "shade(stone, -0.2)"           mixed towards white (share > 0) or black (share < 0)
+//   "mix(leaf, @haze, 0.45)"       taken that share (0 to 1) of the way from one colour to the other, opaque
+//   "shade(stone, -0.2)"           mixed towards white (share > 0) or black (share < 0), -1 to 1
 // The shapes and styles are named ("place": "ember", "farShape": "mesas"), the strip of props is
 // a list of props slot by slot, "none" for an empty slot ("props": ["fence", "none", "rocks"]),
-// and "about" says in words what the look shows. A cave look gives every field; a level look
-// leaves out what it does not have (no sun, no flowers, no props).
+// and "about" says in words what the look shows. A cave look gives every field. A level look
+// gives the colours of its sky, backdrop and ground (one left out would be drawn black) and
+// leaves out what it does not have (no sun, no clouds, no flowers, no props); a sun ("hasSun")
+// or clouds ("cloudCount") it has need their colour.
 //
 // Depends on: the palette, nlohmann's JSON.
 
@@ -26,7 +28,8 @@ namespace TavrinContent {
 class LookBook {
  public:
   /// Reads every look file of the folder, its colours taken from the palette; false with a
-  /// message naming the file and where in it on a bad one (then the book holds no look).
+  /// message naming the file and the JSON path of the field that is wrong ("props[2]"), on one
+  /// line (keys and recipe characters shown escaped), on a bad one (then the book holds no look).
   bool load(const std::string& folder, const Palette& palette, std::string& error);
 
   /// The level look of a name, or null when the book has none.

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "platform/system/Paths.h"
 #include "support/DataErrorCheck.h"
+#include "support/LogCapture.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
@@ -131,6 +135,57 @@ TEST_F(PersistentMgrTest, anInterruptedSaveLeavesTheOldFileWhole) {
   // The next good save still works over the leftover.
   ASSERT_TRUE(m_mgr.saveFile("slot2.dat", "next", 4, 0, true));
   EXPECT_EQ(readFile(documents() / "slot2.dat"), "next");
+}
+
+// A save that fails says why, so a player can act on it (a read-only folder, a full disk, a file
+// in the way): each step's failure is logged with the system's reason, and the old file stays.
+// (Tests run as root, where a read-only folder is still writable: a file where a folder should be,
+// a folder where the file should be and a file-size limit provoke the failures instead.)
+TEST_F(PersistentMgrTest, aFailedSaveNamesItsReasonAndKeepsTheOldFile) {
+  std::ofstream(documents() / "notes.txt") << "a file, not a folder";
+  std::filesystem::create_directories(documents() / "taken.dat" / "inside");
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> after;
+    const char* reason;
+  };
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const Case cases[] = {
+      {"a file where its folder should be", "notes.txt/slot1.dat", [] {}, [] {},
+       ": no temporary file: Not a directory"},
+      {"a folder where the file should be", "taken.dat", [] {}, [] {},
+       ": renaming the temporary file over it failed: Is a directory"},
+      {"a disk that takes only 4 bytes", "slot3.dat",
+       [&limit] {
+         // past the limit a write fails with EFBIG, as a full disk fails with ENOSPC
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit small = limit;
+         small.rlim_cur = 4;
+         setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [&limit] {
+         setrlimit(RLIMIT_FSIZE, &limit);
+         std::signal(SIGXFSZ, SIG_DFL);
+       },
+       ": writing failed: File too large"},
+  };
+  ASSERT_TRUE(m_mgr.saveFile("slot3.dat", "old", 3, 0, true));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t items = itemsInDocuments();
+    TestSupport::LogCapture log;
+    c.before();
+    const bool isSaved = m_mgr.saveFile(c.name, "new-save-data", 13, 0, true);
+    c.after();
+    EXPECT_FALSE(isSaved);
+    const std::string path = (documents() / c.name).string();
+    EXPECT_TRUE(log.contains("cannot save \"" + path + "\"" + c.reason)) << log.all();
+    EXPECT_EQ(itemsInDocuments(), items) << "no temporary file is left behind";
+  }
+  EXPECT_EQ(readFile(documents() / "slot3.dat"), "old");
 }
 
 }  // namespace
