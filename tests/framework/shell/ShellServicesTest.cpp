@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,11 @@ class SiblingAppPromptTest : public ::testing::Test {
     settings.localize = [](const char* key) { return std::string("<") + key + ">"; };
     settings.logEvent = [this](const char* event) { m_events.push_back(event); };
     settings.showAlert = [this, answer](const std::string& title, const std::string& message,
-                                        const std::string& yes, const std::string& no) {
+                                        const std::string& yes, const std::string& no,
+                                        const std::function<void(int)>& answered) {
       m_shown.push_back(title + message + yes + no);
       m_flagWhileShown = m_input.isModalAlertShowing();
-      return answer;
+      answered(answer);
     };
     return Vesk::SiblingAppPrompt(std::move(settings));
   }
