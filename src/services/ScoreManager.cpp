@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/Assert.h"
+#include "framework/app/AlertBox.h"
 #include "framework/files/persistence/ByteHelpers.h"
 #include "framework/files/persistence/PersistentMgr.h"
 #include "framework/input/InputMgr.h"
@@ -12,7 +13,6 @@
 #include "framework/text/TextMgr.h"
 #include "framework/text/TextUtils.h"
 #include "platform/Log.h"
-#include "platform/system/Alert.h"
 #include "services/Achievement.h"
 #include "services/AchievementPopupMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
@@ -248,8 +248,13 @@ void IOSScoreManager::promptForRating() {
   const auto text = [texts](const char* key) {
     return texts != nullptr ? Vesk::encodeUtf8(texts->getText(key).c_str()) : std::string(key);
   };
-  answerRatingPrompt(Platform::showAlert(text("STR_RATE_TITLE"), text("STR_PLEASE_RATE"),
-                                         {text("STR_YES"), text("STR_NO")}));
+  Vesk::AlertBox::present({text("STR_RATE_TITLE"), text("STR_PLEASE_RATE"),
+                           {text("STR_YES"), text("STR_NO")},
+                           [](int button) {
+                             // the manager that asked may have gone while the prompt waited
+                             if (auto* scores = dynamic_cast<IOSScoreManager*>(Vesk::ScoreManager::getInstance()))
+                               scores->answerRatingPrompt(button);
+                           }});
 }
 
 void IOSScoreManager::answerRatingPrompt(int button) {

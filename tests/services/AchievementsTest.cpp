@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/AlertBox.h"
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "platform/system/Paths.h"
 #include "services/Achievement.h"
@@ -369,13 +370,13 @@ TEST_F(AchievementsTest, theGameServiceKeepsWhatItCannotReadAndNeverCutsANewBest
 }
 
 // The rating question: yes stops it for good, no brings it back after five more
-// counted levels; no answer (headless) changes nothing.
+// counted levels; no answer (no alert box to show it on) changes nothing.
 TEST_F(AchievementsTest, theRatingAnswerSetsTheCounter) {
   IOSScoreManager scores;
   scores.loadAchievements();
   scores.setRatingCounter(0);
   scores.promptForRating();
-  EXPECT_EQ(scores.getRatingCounter(), 0) << "no box to answer here";
+  EXPECT_EQ(scores.getRatingCounter(), 0) << "no box to show it: unanswered";
   scores.answerRatingPrompt(1);
   EXPECT_EQ(scores.getRatingCounter(), 5);
   scores.answerRatingPrompt(0);
@@ -383,4 +384,22 @@ TEST_F(AchievementsTest, theRatingAnswerSetsTheCounter) {
   IOSScoreManager reread;
   reread.loadAchievements();
   EXPECT_EQ(reread.getRatingCounter(), IOSScoreManager::kRatedCounter);
+}
+
+// On the application's alert box the question waits with its two buttons; the one chosen,
+// frames later, is the answer.
+TEST_F(AchievementsTest, theRatingQuestionWaitsOnTheAlertBoxForItsAnswer) {
+  Vesk::AlertBox box;
+  IOSScoreManager scores;
+  scores.loadAchievements();
+  scores.setRatingCounter(0);
+  scores.promptForRating();
+  ASSERT_TRUE(box.isShowing());
+  // without a text manager the texts are their keys
+  EXPECT_EQ(box.getShown()->title, "STR_RATE_TITLE");
+  EXPECT_EQ(box.getShown()->buttons, (std::vector<std::string>{"STR_YES", "STR_NO"}));
+  for (int frame = 0; frame < 5; ++frame) box.execute(16);
+  EXPECT_EQ(scores.getRatingCounter(), 0);
+  box.answer(1);
+  EXPECT_EQ(scores.getRatingCounter(), IOSScoreManager::kDefaultRatingCounter);
 }

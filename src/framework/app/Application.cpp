@@ -78,6 +78,7 @@ void Application::init() {
 }
 
 void Application::closeCurrentState() {
+  m_alertBox.closeAll();
   if (!m_currentState) return;
   m_currentState->leave();
   m_currentState.reset();
@@ -144,7 +145,25 @@ void Application::tick() {
   runFrame(step);
 }
 
-void Application::paintWith(Painter& painter) { getServices().paint(*m_graphic, painter); }
+void Application::paintWith(Painter& painter) {
+  if (!m_alertBox.isShowing()) {
+    getServices().paint(*m_graphic, painter);
+    return;
+  }
+  // The alert over everything the state drew, in the same frame: a second frame of the
+  // renderer would clear the first where it clears on beginFrame.
+  struct UnderTheAlert final : Painter {
+    UnderTheAlert(Painter& below, AlertBox& box) : below(below), box(box) {}
+    void paint(Graphic* graphic) override {
+      below.paint(graphic);
+      box.paint(graphic);
+    }
+    Painter& below;
+    AlertBox& box;
+  };
+  UnderTheAlert both(painter, m_alertBox);
+  getServices().paint(*m_graphic, both);
+}
 
 void Application::runFrame(int64_t stepMs) {
   ApplicationServices& services = getServices();
@@ -154,6 +173,8 @@ void Application::runFrame(int64_t stepMs) {
   const ViewportRect letterboxed = services.getLetterboxedViewport();
   if (m_graphic) services.setViewport(*m_graphic, letterboxed);
 
+  // Before the state: the press that answers an alert is held from the state in this frame.
+  m_alertBox.execute(stepMs);
   if (m_currentState) {
     // A switch at the end of the leaving phase enters the new state in this same frame.
     while (runPhase(stepMs)) {

@@ -7,6 +7,9 @@
 // the per-frame updates of audio, profilers and loggers. Input and the resource
 // memory managers are updated inside executeAndPaint, after the state ran.
 //
+// The application's alert box (AlertBox) runs around the state in every phase: it
+// reads the input before the state executes and is painted over what the state drew.
+//
 // Game states are created by id: register a creator per id (registerGameState)
 // or override createGameState. A state's execute returns -1 to stay, or the id
 // of the next state.
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/AlertBox.h"
 #include "framework/app/ApplicationServices.h"
 #include "framework/app/ContentServerSettings.h"
 #include "framework/app/GameState.h"
@@ -99,6 +103,8 @@ class Application : public ResourceMemMgrExecuter {
   /// Shows an alert with localized title and text (platform applications).
   virtual void alert(const char* titleKey, const char* textKey) {}
   virtual void askShowSiblingApp() {}
+  /// The modal alert drawn over the game (the process-wide AlertBox while the application lives).
+  AlertBox& getAlertBox() { return m_alertBox; }
 
   Graphic* getGraphic() const { return m_graphic; }
 
@@ -133,8 +139,9 @@ class Application : public ResourceMemMgrExecuter {
 
   // ---- frame state ----------------------------------------------------------
   GameState* getCurrentState() const { return m_currentState.get(); }
-  /// Leaves and deletes the current state, if any. The owner calls it before the
-  /// repositories go: a state gives its drawables and textures back when it is deleted.
+  /// Leaves and deletes the current state, if any, and closes every alert unanswered. The
+  /// owner calls it before the repositories go: a state (and the alert box's look) gives its
+  /// drawables, textures and fonts back then.
   void closeCurrentState();
   int16_t getStateId() const { return m_stateId; }
   int16_t getPreviousStateId() const { return m_previousStateId; }
@@ -177,6 +184,7 @@ class Application : public ResourceMemMgrExecuter {
   int32_t m_minimumStepMs = 1;
   int32_t m_maximumStepMs = 80;
 
+  AlertBox m_alertBox;
   std::unique_ptr<GameState> m_currentState;
   bool m_started = false;
   ApplicationServices* m_services = nullptr;

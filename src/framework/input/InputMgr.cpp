@@ -1,6 +1,7 @@
 #include "framework/input/InputMgr.h"
 
 #include <limits>
+#include <utility>
 
 #include "framework/Assert.h"
 #include "framework/device/DeviceMgr.h"
@@ -66,7 +67,9 @@ void InputMgr::touchBegan(int x, int y) {
   convert(x, y, &s_touchX, &s_touchY);
   s_touching = true;
   m_lastDevice = InputDevice::Touch;
-  if (m_touchListener)
+  // an alert box over the game takes the touch: the game hears neither its start nor its end
+  m_touchBeganUnderAlert = m_alertBoxShowing;
+  if (m_touchListener && !m_touchBeganUnderAlert)
     m_touchListener->touchBegan(static_cast<int16_t>(s_touchX), static_cast<int16_t>(s_touchY));
 }
 
@@ -76,7 +79,7 @@ void InputMgr::touchMoved(int previousX, int previousY, int x, int y) {
   int32_t py = 0;
   convert(previousX, previousY, &px, &py);
   s_touching = true;
-  if (m_touchListener) {
+  if (m_touchListener && !m_alertBoxShowing && !m_touchBeganUnderAlert) {
     m_touchListener->touchMoved(static_cast<int16_t>(px), static_cast<int16_t>(py),
                                 static_cast<int16_t>(s_touchX), static_cast<int16_t>(s_touchY));
   }
@@ -84,14 +87,16 @@ void InputMgr::touchMoved(int previousX, int previousY, int x, int y) {
 
 void InputMgr::touchEnded(int x, int y) {
   s_touching = false;
-  if (!m_touchListener) return;
+  const bool underAlert = std::exchange(m_touchBeganUnderAlert, false);
+  if (!m_touchListener || underAlert) return;
   convert(x, y, &s_touchX, &s_touchY);
   m_touchListener->touchEnded(static_cast<int16_t>(s_touchX), static_cast<int16_t>(s_touchY));
 }
 
 void InputMgr::touchCancelled(int x, int y) {
   s_touching = false;
-  if (!m_touchListener) return;
+  const bool underAlert = std::exchange(m_touchBeganUnderAlert, false);
+  if (!m_touchListener || underAlert) return;
   int32_t cx = 0;
   int32_t cy = 0;
   convert(x, y, &cx, &cy);

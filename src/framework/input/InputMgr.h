@@ -106,7 +106,12 @@ class InputMgr {
   bool getAxisSwap() const { return m_axisSwap; }
   bool areControllersEnabled() const { return m_controllersEnabled; }
   void setModalAlertShowing(bool showing) { m_modalAlertShowing = showing; }
-  bool isModalAlertShowing() const { return m_modalAlertShowing; }
+  /// The front end's modal flag, or the application's alert box holding the input.
+  bool isModalAlertShowing() const { return m_modalAlertShowing || m_alertBoxShowing; }
+  /// Set by the alert box while it holds the input: the flag above reads set, and the touch and
+  /// controller listeners hear no new touch or press (the ends of those they heard still come).
+  void setAlertBoxShowing(bool showing) { m_alertBoxShowing = showing; }
+  bool isAlertBoxShowing() const { return m_alertBoxShowing; }
   /// The front end's controller cursor location; the input manager only holds it.
   void setCursor(void* cursor) { m_cursor = cursor; }
   void* getCursor() const { return m_cursor; }
@@ -137,6 +142,9 @@ class InputMgr {
   bool m_axisSwap = false;
   bool m_controllersEnabled = true;
   bool m_modalAlertShowing = false;
+  bool m_alertBoxShowing = false;
+  /// The current touch began while the alert box held the input: the listener hears none of it.
+  bool m_touchBeganUnderAlert = false;
   void* m_cursor = nullptr;
   uint32_t m_buttons[3] = {0, 0, 0};
   uint32_t m_previousButtons[3] = {0, 0, 0};

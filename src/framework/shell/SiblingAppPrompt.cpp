@@ -1,10 +1,10 @@
 #include "framework/shell/SiblingAppPrompt.h"
 
+#include "framework/app/AlertBox.h"
 #include "framework/input/InputMgr.h"
 #include "framework/shell/BrowserMgr.h"
 #include "framework/text/TextMgr.h"
 #include "platform/Log.h"
-#include "platform/system/Alert.h"
 #include "platform/system/Browser.h"
 
 namespace Vesk {
@@ -37,9 +37,9 @@ std::string defaultLocalize(const char* key) {
   return text ? toUtf8(text->getText(key)) : std::string();
 }
 
-int defaultShowAlert(const std::string& title, const std::string& message, const std::string& yes,
-                     const std::string& no) {
-  return Platform::showAlert(title, message, {yes, no});
+void defaultShowAlert(const std::string& title, const std::string& message, const std::string& yes,
+                      const std::string& no, std::function<void(int)> answered) {
+  AlertBox::present({title, message, {yes, no}, std::move(answered)});
 }
 
 }  // namespace
@@ -60,10 +60,9 @@ void SiblingAppPrompt::askShowApp() {
     return;
   }
   setModalFlag(true);
-  int chosen =
-      m_settings.showAlert(m_settings.localize("STR_APP_TITLE"), m_settings.localize("STR_BUY_Quolan"),
-                           m_settings.localize("STR_YES"), m_settings.localize("STR_NO"));
-  onButtonClicked(chosen);
+  m_settings.showAlert(m_settings.localize("STR_APP_TITLE"), m_settings.localize("STR_BUY_Quolan"),
+                       m_settings.localize("STR_YES"), m_settings.localize("STR_NO"),
+                       [this](int button) { onButtonClicked(button); });
 }
 
 void SiblingAppPrompt::onButtonClicked(int index) {

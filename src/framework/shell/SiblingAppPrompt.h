@@ -4,8 +4,8 @@
 // "STR_YES" (opens the app's store page, an https address from the settings) and
 // "STR_NO"; both answers are logged as analytics events. With no store address
 // the prompt is not offered: askShowApp shows nothing. While the alert is up
-// the input manager's modal-alert flag is set (the alert box blocks, so it is
-// set and cleared within askShowApp).
+// the input manager's modal-alert flag is set: askShowApp sets it and shows the
+// prompt on the application's alert box; the answer, frames later, clears it.
 
 #include <functional>
 #include <string>
@@ -22,16 +22,18 @@ class SiblingAppPrompt final {
     std::function<std::string(const char* key)> localize;
     /// Logs a plain analytics event. Default: nothing.
     std::function<void(const char* event)> logEvent;
-    /// Shows the alert and returns the chosen button (-1 none). Default: Platform::showAlert.
-    std::function<int(const std::string& title, const std::string& message, const std::string& yes,
-                      const std::string& no)>
+    /// Shows the alert; answered hears the chosen button (-1 none), now or frames later.
+    /// Default: the application's alert box.
+    std::function<void(const std::string& title, const std::string& message, const std::string& yes,
+                       const std::string& no, std::function<void(int button)> answered)>
         showAlert;
   };
 
   SiblingAppPrompt();
   explicit SiblingAppPrompt(Settings settings);
 
-  /// Shows the prompt and handles the answer; does nothing (logged) when not offered.
+  /// Shows the prompt, whose answer comes to onButtonClicked; does nothing (logged) when not
+  /// offered. The prompt must outlive an answer still to come.
   void askShowApp();
   /// True when there is a store address to send the player to.
   bool isOffered() const { return !m_settings.storeUrl.empty(); }

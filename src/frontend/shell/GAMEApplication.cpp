@@ -18,7 +18,11 @@ GAMEApplication::GAMEApplication(Vesk::ApplicationServices& services, PlayOption
   if (Vesk::Graphic* graphic = Vesk::Graphic::getCurrentGraphic()) setGraphic(graphic);
   refreshLogicalScreenSize();
   setStepClamp(kMinimumStepMs, kMaximumStepMs);
+  m_alertPlate = std::make_unique<AlertPlate>();
+  getAlertBox().setLook(m_alertPlate.get());
 }
+
+GAMEApplication::~GAMEApplication() { getAlertBox().setLook(nullptr); }
 
 void GAMEApplication::init() {
   Vesk::Application::init();

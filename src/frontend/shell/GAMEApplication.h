@@ -6,12 +6,15 @@
 // score and cross-promotion services, every later one also looks for save slots
 // changed elsewhere.
 //
+// Its alert box wears the menus' look (AlertPlate).
+//
 // The score manager must exist when the application is made; the cross-promotion
 // manager may not (small devices have none).
 
 #include <memory>
 #include <string>
 
+#include "frontend/menus/AlertPlate.h"
 #include "frontend/shell/IPApplication.h"
 #include "frontend/states/PlayOptions.h"
 
@@ -25,7 +28,8 @@ class GAMEApplication final : public Vesk::IPApplication {
   /// none yet); copies the device manager's logical size into the logical-screen
   /// globals and sets the step clamp. The main game state is made with the play options.
   explicit GAMEApplication(Vesk::ApplicationServices& services, PlayOptions playOptions = {});
-  ~GAMEApplication() override = default;
+  /// The alert box takes back its look first.
+  ~GAMEApplication() override;
 
   /// Application::init, then: frames do not clear the screen; first state id 1.
   void init() override;
@@ -44,5 +48,6 @@ class GAMEApplication final : public Vesk::IPApplication {
 
  private:
   const PlayOptions m_playOptions;
+  std::unique_ptr<AlertPlate> m_alertPlate;
   bool m_firstResume = true;
 };

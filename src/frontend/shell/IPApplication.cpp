@@ -1,12 +1,13 @@
 #include "frontend/shell/IPApplication.h"
 
+#include <utility>
+
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/input/IPInputMgr.h"
 #include "framework/shell/SiblingAppPrompt.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/text/TextUtils.h"
 #include "framework/time/IPTimeMgr.h"
-#include "platform/system/Alert.h"
 
 namespace Vesk {
 
@@ -27,6 +28,8 @@ IPApplication::IPApplication(bool createManagers) {
 }
 
 IPApplication::~IPApplication() {
+  // the sibling-app prompt hears an answer still to come before it goes
+  getAlertBox().closeAll();
   if (s_siblingAppPrompt == m_siblingAppPrompt.get()) s_siblingAppPrompt = nullptr;
 }
 
@@ -51,7 +54,7 @@ void IPApplication::alert(const char* titleKey, const char* textKey) {
   std::string title;
   std::string text;
   localizeAlert(titleKey, textKey, title, text);
-  Platform::showAlert(title, text, {"OK"});
+  getAlertBox().show({std::move(title), std::move(text), {"OK"}, nullptr});
 }
 
 void IPApplication::askShowSiblingApp() { m_siblingAppPrompt->askShowApp(); }

@@ -46,7 +46,7 @@ class IPApplication : private IPApplicationManagers, public Application {
 
   void pause() override { Application::pause(); }
   void resume() override { Application::resume(); }
-  /// Looks both keys up in the text manager and shows a box with one "OK" button.
+  /// Looks both keys up in the text manager and shows the alert box with one "OK" button.
   void alert(const char* titleKey, const char* textKey) override;
   /// Offers the sibling app.
   void askShowSiblingApp() override;

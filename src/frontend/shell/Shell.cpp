@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "framework/app/AlertBox.h"
 #include "framework/app/FrameworkServices.h"
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/device/DeviceMgr.h"
@@ -35,7 +36,6 @@
 #include "platform/gl/GLFunctions.h"
 #include "platform/image/Png.h"
 #include "platform/input/Gamepads.h"
-#include "platform/system/Alert.h"
 #include "platform/system/Paths.h"
 #include "services/AnalyticsClient.h"
 #include "services/CrossPromotionManager.h"
@@ -262,7 +262,7 @@ void Shell::installContentPackHandler() {
     std::string title;
     std::string text;
     Vesk::IPApplication::localizeAlert(titleKey, textKey, title, text);
-    Platform::showAlert(title, text, {"OK"});
+    Vesk::AlertBox::present({std::move(title), std::move(text), {"OK"}, nullptr});
   });
   m_files->setContentPackHandler(std::move(proxy));
 }

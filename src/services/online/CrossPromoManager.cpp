@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "framework/app/AlertBox.h"
 #include "platform/Log.h"
-#include "platform/system/Alert.h"
 #include "services/online/CrossPromoHost.h"
 #include "services/online/CrossPromoPage.h"
 #include "services/online/UserDefaults.h"
@@ -31,7 +31,7 @@ CrossPromoManager::CrossPromoManager() : m_initFields(std::make_unique<CrossProm
   std::memset(m_initFields.get(), 0, sizeof(CrossPromoInitializationFields));
   m_url = m_configuration.security.defaultUrl;
   m_alert = [](const std::string& title, const std::string& message) {
-    Platform::showAlert(title, message, {"OK"});
+    Vesk::AlertBox::present({title, message, {"OK"}, nullptr});
   };
 }
 

@@ -56,7 +56,7 @@ class CrossPromoManager final {
   void setUrl(const std::string& url) { m_url = url; }
   bool isInitilized() const { return m_isInitilized; }
   const CrossPromoInitializationFields& getInitFields() const { return *m_initFields; }
-  /// Shows an alert (title, message) on the main thread; default Platform::showAlert with "OK".
+  /// Shows an alert (title, message) on the main thread; default the application's alert box with "OK".
   void setAlertHandler(std::function<void(const std::string&, const std::string&)> alert) {
     m_alert = std::move(alert);
   }

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "framework/app/AlertBox.h"
 #include "platform/DataError.h"
 #include "platform/Log.h"
-#include "platform/system/Alert.h"
 #include "platform/system/Browser.h"
 #include "platform/system/DeviceInfo.h"
 #include "platform/system/Paths.h"
@@ -70,7 +70,7 @@ CrossPromoNative::CrossPromoNative() {
     return std::make_unique<WebViewStandIn>(name, frame);
   };
   m_alert = [](const std::string& title, const std::string& message) {
-    Platform::showAlert(title, message, {"OK"});
+    Vesk::AlertBox::present({title, message, {"OK"}, nullptr});
   };
   m_localize = [](const std::string& key) { return key; };
   m_clock = [] { return static_cast<double>(Platform::monotonicMicroseconds()) / 1e6; };

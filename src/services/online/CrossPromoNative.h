@@ -141,7 +141,7 @@ class CrossPromoNative final {
   // ---- host and tests --------------------------------------------------------------
   Hooks& getHooks() { return m_hooks; }
   void setWebViewFactory(WebViewFactory factory) { m_makeWebView = std::move(factory); }
-  /// Shows an alert (title, message); default: Platform::showAlert with "OK".
+  /// Shows an alert (title, message); default: the application's alert box with "OK".
   void setAlertHandler(std::function<void(const std::string&, const std::string&)> alert) {
     m_alert = std::move(alert);
   }

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "framework/app/AlertBox.h"
 #include "framework/text/TextMgr.h"
 #include "framework/text/TextUtils.h"
 #include "platform/Log.h"
 #include "platform/net/WebAddress.h"
-#include "platform/system/Alert.h"
 #include "platform/system/Browser.h"
 #include "platform/time/Clock.h"
 #include "services/online/CrossPromoHost.h"
@@ -51,7 +51,7 @@ WebPageController::WebPageController(std::string tag, std::string titleKey)
   m_webView = std::make_unique<WebViewStandIn>(m_tag);
   m_clock = [] { return static_cast<double>(Platform::monotonicMicroseconds()) / 1e6; };
   m_alert = [](const std::string& title, const std::string& message) {
-    Platform::showAlert(title, message, {"OK"});
+    Vesk::AlertBox::present({title, message, {"OK"}, nullptr});
   };
 }
 

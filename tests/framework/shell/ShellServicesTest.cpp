@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/app/AlertBox.h"
 #include "framework/input/IPInputMgr.h"
 #include "framework/shell/IPBrowserMgr.h"
 #include "framework/shell/SiblingAppPrompt.h"
@@ -24,10 +26,11 @@ class SiblingAppPromptTest : public ::testing::Test {
     settings.localize = [](const char* key) { return std::string("<") + key + ">"; };
     settings.logEvent = [this](const char* event) { m_events.push_back(event); };
     settings.showAlert = [this, answer](const std::string& title, const std::string& message,
-                                        const std::string& yes, const std::string& no) {
+                                        const std::string& yes, const std::string& no,
+                                        const std::function<void(int)>& answered) {
       m_shown.push_back(title + message + yes + no);
       m_flagWhileShown = m_input.isModalAlertShowing();
-      return answer;
+      answered(answer);
     };
     return Vesk::SiblingAppPrompt(std::move(settings));
   }
@@ -74,6 +77,33 @@ TEST_F(SiblingAppPromptTest, withNoStoreAddressThePromptIsNotOffered) {
   prompt.askShowApp();
   EXPECT_EQ(m_shown.size(), 1u);
   EXPECT_EQ(m_events, (std::vector<std::string>{"Quolan_SHOWN_CLICK_YES"}));
+}
+
+// On the application's alert box the prompt waits for its answer while frames go by: the
+// modal flag stays set until the player chooses, and the button chosen is the one handled.
+TEST_F(SiblingAppPromptTest, byDefaultThePromptWaitsOnTheAlertBoxForTheButtonChosen) {
+  for (const int chosen : {0, 1}) {
+    SCOPED_TRACE(chosen);
+    m_events.clear();
+    Vesk::AlertBox box;
+    Vesk::SiblingAppPrompt::Settings settings;
+    settings.storeUrl = "https://example.org/app";
+    settings.localize = [](const char* key) { return std::string(key); };
+    settings.logEvent = [this](const char* event) { m_events.push_back(event); };
+    Vesk::SiblingAppPrompt prompt(std::move(settings));
+    prompt.askShowApp();
+    ASSERT_TRUE(box.isShowing());
+    EXPECT_EQ(box.getShown()->title, "STR_APP_TITLE");
+    EXPECT_EQ(box.getShown()->text, "STR_BUY_Quolan");
+    EXPECT_EQ(box.getShown()->buttons, (std::vector<std::string>{"STR_YES", "STR_NO"}));
+    for (int frame = 0; frame < 10; ++frame) box.execute(16);
+    EXPECT_TRUE(m_events.empty());
+    EXPECT_TRUE(m_input.isModalAlertShowing());
+    box.answer(chosen);
+    EXPECT_EQ(m_events, (std::vector<std::string>{chosen == 0 ? "Quolan_SHOWN_CLICK_YES" : "Quolan_SHOWN_CLICK_NO"}));
+    for (int frame = 0; frame < 3; ++frame) box.execute(16);
+    EXPECT_FALSE(m_input.isModalAlertShowing());
+  }
 }
 
 TEST(BrowserMgrTest, isReachedThroughTheProcessPointer) {

@@ -15,6 +15,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "framework/app/AlertBox.h"
 #include "framework/files/persistence/IPPersistentMgr.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
@@ -28,6 +29,7 @@
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
 #include "frontend/catalogue/GAMEFontRepository.h"
+#include "frontend/menus/AlertPlate.h"
 #include "frontend/menus/AchievementsMenu.h"
 #include "frontend/menus/ArcadeMainMenu.h"
 #include "frontend/menus/CreditsMenu.h"
@@ -228,6 +230,70 @@ TEST_F(MenuTextsTest, everyLabelFitsOnItsPictureInEveryLanguage) {
   }
 }
 
+// The alerts the game shows, in every language, on the plate of the alert box: each button's
+// label fits on its pill as the menus' labels do, the title on the plate, and every line the
+// text is wrapped into inside it; the plate stands whole on the screen.
+TEST_F(MenuTextsTest, everyAlertsTextsFitOnItsPlateInEveryLanguage) {
+  struct Shown {
+    const char* title;
+    const char* text;
+    std::vector<const char*> buttons;  // none: the alert's "OK"
+  };
+  const Shown alerts[] = {
+      {"WebNewsErrorTitle", "WebNewsErrorString", {}},
+      {"STR_CONNECTION_FAILED_TITLE", "STR_CONNECTION_FAILED_TEXT", {}},
+      {"STR_APP_TITLE", "STR_BUY_Quolan", {"STR_YES", "STR_NO"}},
+      {"STR_RATE_TITLE", "STR_PLEASE_RATE", {"STR_YES", "STR_NO"}},
+  };
+  const auto utf8 = [](const char* key) { return Vesk::encodeUtf8(MenuSupport::text(key, 400).c_str()); };
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    useLanguage(language);
+    for (const Shown& shown : alerts) {
+      SCOPED_TRACE(shown.text);
+      Vesk::Alert alert{utf8(shown.title), utf8(shown.text), {}, nullptr};
+      for (const char* key : shown.buttons) alert.buttons.push_back(utf8(key));
+      AlertPlate plate;
+      plate.open(alert, 1024.0f, 768.0f);
+      ASSERT_TRUE(plate.isOpen());
+      const Vesk::TextView* title = plate.getTitle()->getTextView();
+      ASSERT_NE(title->getText(), nullptr);
+      EXPECT_LE(paintedWidth(*title, *title->getText()), AlertPlate::kTextRoom + 0.5f);
+      EXPECT_GE(title->getScale(), 0.6f) << "the title shrank past reading";
+      const Vesk::TextView& text = *plate.getText();
+      ASSERT_NE(text.getFont(), nullptr);
+      ASSERT_GT(text.getLines().blockCount, 0);
+      EXPECT_FALSE(text.getLines().truncated);
+      const std::u32string lines = text.getLines().block(0);
+      EXPECT_LE(paintedWidth(text, lines), AlertPlate::kTextRoom + 0.5f) << Vesk::encodeUtf8(lines.c_str());
+      EXPECT_GE(plate.getTextLineCount(), 1);
+      const Vesk::AARectangle& box = plate.getPlate();
+      EXPECT_GE(box.x0, 0.0f);
+      EXPECT_GE(box.y0, 0.0f);
+      EXPECT_LE(box.x1, 1024.0f);
+      EXPECT_LE(box.y1, 768.0f);
+      ASSERT_EQ(plate.getButtonCount(), std::max<int>(1, static_cast<int>(shown.buttons.size())));
+      for (int i = 0; i < plate.getButtonCount(); ++i) {
+        const Vesk::Button& button = *plate.getButton(i);
+        ASSERT_EQ(labelDrawable(button), AlertPlate::kButtonDrawable);
+        const Vesk::TextView* view = button.getTextView();
+        const float reach = paintedWidth(*view, *view->getText()) / 2.0f + std::abs(view->getOffsetX());
+        EXPECT_LE(reach, MenuSupport::labelRoom(AlertPlate::kButtonDrawable) / 2.0f + 0.5f)
+            << "\"" << Vesk::encodeUtf8(view->getText()->c_str()) << "\"";
+        // the buttons stand inside the plate, apart
+        const Vesk::AARectangle touch = plate.getButtonBox(i);
+        EXPECT_GE(touch.x0, box.x0);
+        EXPECT_LE(touch.x1, box.x1);
+        EXPECT_LE(touch.y1, box.y1);
+        if (i > 0) {
+          EXPECT_GT(touch.x0, plate.getButtonBox(i - 1).x1);
+        }
+      }
+      plate.close();
+    }
+  }
+}
+
 // Each credits line, in its style's size, inside the plate the pages slide over.
 TEST_F(MenuTextsTest, everyCreditsLineFitsInsideItsPlate) {
   CreditsMenu menu(nullptr);
@@ -270,9 +336,10 @@ TEST_F(MenuTextsTest, everyKeyAMenuAsksForHasAText) {
     if (!looksLikeKey(key) || key == "STR_HD_FONT_FILENAME") continue;
     EXPECT_NE(texts.findString(key), nullptr) << key;
   }
-  // the news page's error alert asks for its texts too,
+  // the news page's and the downloads' error alerts ask for their texts too,
   // and so do the achievements' and scores' pages and the privacy note, outside the menus
-  for (const char* key : {"WebNewsErrorTitle", "WebNewsErrorString", IOSScoreManager::kLocalAchievementsKey,
+  for (const char* key : {"WebNewsErrorTitle", "WebNewsErrorString", "STR_CONNECTION_FAILED_TITLE",
+                          "STR_CONNECTION_FAILED_TEXT", IOSScoreManager::kLocalAchievementsKey,
                           IOSScoreManager::kLocalScoresKey, "STR_PRIVACY_NOTE"}) {
     EXPECT_NE(texts.findString(key), nullptr) << key;
   }

@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/system/Alert.h"
 #include "platform/system/Browser.h"
 #include "platform/system/DeviceInfo.h"
 #include "platform/system/Paths.h"
-#include "support/LogCapture.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
 
@@ -69,15 +66,6 @@ TEST(BrowserTest, openerRunsOnlyForWebAddresses) {
   Platform::setUrlOpener("/nonexistent/opener");
   EXPECT_FALSE(Platform::openUrl("https://example.org/"));
   Platform::setUrlOpener("");
-}
-
-TEST(AlertTest, headlessAlertGoesToTheLog) {
-  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
-  ASSERT_TRUE(Platform::isHeadless());
-  TestSupport::LogCapture lines;
-  EXPECT_EQ(Platform::showAlert("Title", "Text", {"OK"}), -1);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "ALERT: Title: Text");
 }
 
 TEST(PathsTest, userFolderAndXdgFoldersPlaceDocumentsAndCaches) {
