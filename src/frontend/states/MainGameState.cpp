@@ -182,7 +182,8 @@ int32_t MainGameState::update(int64_t stepMs) {
     const bool overlay = ScoreFeed::isOverlayShown();
     // a notice goes at Enter or Escape (a controller's A or B), as a dialog would
     if (overlay && (input->isGamePadButtonPressed(0, Vesk::PadButton::kA) ||
-                    input->isGamePadButtonPressed(0, Vesk::PadButton::kB))) {
+                    input->isGamePadButtonPressed(0, Vesk::PadButton::kB) ||
+                    input->isGamePadButtonPressed(0, Vesk::PadButton::kBack))) {
       m_popups->dismissAll();
     }
     if (overlay || m_scoreOverlayModal) input->setModalAlertShowing(overlay);

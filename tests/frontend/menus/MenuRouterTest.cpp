@@ -651,6 +651,23 @@ TEST_F(MenuRouterTest, theKeysMoveAnOptionsSliderAndTheCursorOnlyTheWayPressed) 
   EXPECT_EQ(cursor.getRow(), 1) << "Down stands on the sounds slider";
 }
 
+// Escape is the keyboard's back key: in a menu it goes back, as a pad's B does.
+TEST_F(MenuRouterTest, escapeInAMenuGoesBack) {
+  makeMenus();
+  menus().getMainMenu()->getOptionsButton()->onReleased();
+  settle();
+  ASSERT_EQ(menus().getViewMgr()->getView(), menus().getOptionsMenu());
+  const int32_t escape = Platform::KeyboardPad::keyCodeOf("escape");
+  pads.injectKey(escape, true);
+  input.update(16);
+  frame();
+  pads.injectKey(escape, false);
+  input.update(16);
+  frame();
+  settle();
+  EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu()) << "back to the main menu";
+}
+
 // ---- worlds, packs and the results' way on, without menus shown -----------------------------
 
 class MenuRouterPacksTest : public TestSupport::LevelWithoutMenusTest {};
