@@ -169,6 +169,15 @@ void AchievementPopupMgr::showPopup(int32_t iconId, const char* textKey, int32_t
   m_popups.push_back(std::move(popup));
 }
 
+void AchievementPopupMgr::showNotice(const char* textKey) {
+  showPopup(-1, textKey, kBannerFont);
+  m_popups.back()->setNotice(true);
+}
+
+bool AchievementPopupMgr::isNoticeShown() const {
+  return std::any_of(m_popups.begin(), m_popups.end(), [](const auto& popup) { return popup->isNotice(); });
+}
+
 void AchievementPopupMgr::load() {
   if (m_font == nullptr) {
     m_fontId = AchievementPopup::s_fontId;

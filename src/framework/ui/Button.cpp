@@ -318,7 +318,9 @@ int32_t Button::execute(int64_t stepMs) {
     m_pressed = false;
     onCancelled();
   }
-  m_wasTouched = m_touched;
+  // a touch that an alert held is none of the button's: lifted in the frame the alert goes, it
+  // would otherwise release the button under it
+  m_wasTouched = m_touched && !blocked;
   return -1;
 }
 
