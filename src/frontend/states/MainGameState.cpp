@@ -25,6 +25,8 @@
 namespace {
 constexpr int kPopupIcon = 133;
 constexpr int kPopupFont = 3;
+// what sends a notice away: Enter (a pad's A), a pad's B, Escape
+constexpr int kNoticeButtons[] = {Vesk::PadButton::kA, Vesk::PadButton::kB, Vesk::PadButton::kBack};
 
 /// The game configuration's levels over the built-in table: each configured level's
 /// title key, scene, abilities and kind (its colours and tip stay the table's). The
@@ -165,14 +167,13 @@ void MainGameState::stop() {
 void MainGameState::holdInputForNotices() {
   Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
   if (input == nullptr) return;
-  using Pad = Vesk::PadButton;
   // a notice (or a score page) over the game holds the menus' buttons and the cursor like an alert
   const bool notice = ScoreFeed::isOverlayShown() || m_popups->isNoticeShown();
   if (notice) {
     // it goes at Enter or Escape (a controller's A or B) or a click, as a dialog would
-    for (const int button : {Pad::kA, Pad::kB, Pad::kBack}) {
+    for (const int button : kNoticeButtons) {
       if (!input->isGamePadButtonPressed(0, button)) continue;
-      m_noticeKey = button;
+      m_noticeKeys |= 1u << button;
       m_popups->dismissAll();
     }
     if (input->isTouching() && input->wasNotTouching()) {
@@ -185,9 +186,11 @@ void MainGameState::holdInputForNotices() {
   }
   // the key or the click that sent a notice away stays the notice's until it is let go: held
   // longer than the banner takes to leave, its release would press the button under the cursor
-  if (m_noticeKey != kNoNoticeKey && input->isGamePadButtonUp(0, m_noticeKey)) m_noticeKey = kNoNoticeKey;
+  for (const int button : kNoticeButtons) {
+    if (input->isGamePadButtonUp(0, button)) m_noticeKeys &= ~(1u << button);
+  }
   if (m_noticeTouch && !input->isTouching() && input->wasNotTouching()) m_noticeTouch = false;
-  const bool modal = notice || m_noticeKey != kNoNoticeKey || m_noticeTouch;
+  const bool modal = notice || m_noticeKeys != 0 || m_noticeTouch;
   if (modal || m_noticeModal) input->setModalAlertShowing(modal);
   m_noticeModal = modal;
 }

@@ -125,9 +125,9 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   bool m_engineEnabled = true;
   /// The modal flag of the input manager was set for a notice or a score page over the game.
   bool m_noticeModal = false;
-  /// The pad button (or key) that sent a notice away, held until it is up again.
-  static constexpr int kNoNoticeKey = -1;
-  int m_noticeKey = kNoNoticeKey;
+  /// The pad buttons (or keys) that sent a notice away (bit n: button n), each held until it is
+  /// up again.
+  uint32_t m_noticeKeys = 0;
   /// A click sent a notice away: held until the finger is up.
   bool m_noticeTouch = false;
   bool m_logFlights = false;

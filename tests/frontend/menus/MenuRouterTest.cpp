@@ -267,8 +267,9 @@ TEST_F(MenuRouterTest, aNoticeGoesAtEnterOrEscape) {
   }
 }
 
-// The privacy button's note (no page to open) is a notice too: Enter, Escape or a click sends
-// it away, and the key or click that does so presses nothing, however long it is held. (The
+// The privacy button's note (no page to open) is a notice too: it waits to be read, Enter,
+// Escape or a click sends it away, and the key or click that does so presses nothing, however
+// long it is held. (The
 // buttons here have no pictures: each one's box covers the screen and the keyboard's cursor,
 // so any release that got through would press them all.)
 TEST_F(MenuRouterTest, thePrivacyNoteGoesAtAKeyOrAClickThatPressesNothingBelowIt) {
@@ -295,7 +296,9 @@ TEST_F(MenuRouterTest, thePrivacyNoteGoesAtAKeyOrAClickThatPressesNothingBelowIt
     menu->getPrivacyButton()->onReleased();
     ASSERT_EQ(banners.getPopups().size(), 1u);
     ASSERT_TRUE(banners.isNoticeShown());
-    frames(30);
+    frames(600);  // ten seconds: twice as long as a banner shows
+    ASSERT_EQ(banners.getPopups().size(), 1u) << "the notice waits to be sent away";
+    EXPECT_EQ(banners.getPopups()[0]->getState(), AchievementPopup::kShown);
     ASSERT_TRUE(input.isModalAlertShowing()) << "the buttons are the notice's";
     // held a second, far longer than the banner takes to leave
     const bool click = std::string(way) == "click";
@@ -318,6 +321,24 @@ TEST_F(MenuRouterTest, thePrivacyNoteGoesAtAKeyOrAClickThatPressesNothingBelowIt
     EXPECT_EQ(menus().getViewMgr()->getView(), menu) << "no button was pressed";
     EXPECT_FALSE(menus().getViewMgr()->isInTransition());
   }
+  // Enter, then Escape while the notice leaves: each is the notice's until its own release, so
+  // Enter let go last presses nothing either
+  const int32_t enter = Platform::KeyboardPad::keyCodeOf("return");
+  const int32_t escape = Platform::KeyboardPad::keyCodeOf("escape");
+  menu->getPrivacyButton()->onReleased();
+  frames(30);
+  pads.injectKey(enter, true);
+  frames(2);
+  pads.injectKey(escape, true);
+  frames(10);
+  pads.injectKey(escape, false);
+  frames(10);
+  EXPECT_TRUE(input.isModalAlertShowing()) << "Enter is still down";
+  pads.injectKey(enter, false);
+  frames(40);
+  EXPECT_FALSE(input.isModalAlertShowing());
+  EXPECT_EQ(menus().getViewMgr()->getView(), menu) << "no button was pressed";
+  EXPECT_FALSE(menus().getViewMgr()->isInTransition());
 }
 
 // Every entry into the world chooser offers the ad network's interstitial, then its rewarded video.
