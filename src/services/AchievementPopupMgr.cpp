@@ -103,7 +103,8 @@ int32_t AchievementPopup::execute(int64_t stepMs) {
       }
       break;
     case kShown:
-      if (m_elapsed > m_stateStart + kShownMs) setState(kSlidingOut);
+      // a notice is the player's to send away: read or not, it would be gone after five seconds
+      if (!m_notice && m_elapsed > m_stateStart + kShownMs) setState(kSlidingOut);
       break;
     case kSlidingOut:
       m_y -= step;
@@ -169,6 +170,15 @@ void AchievementPopupMgr::showPopup(int32_t iconId, const char* textKey, int32_t
   m_popups.push_back(std::move(popup));
 }
 
+void AchievementPopupMgr::showNotice(const char* textKey) {
+  showPopup(-1, textKey, kBannerFont);
+  m_popups.back()->setNotice(true);
+}
+
+bool AchievementPopupMgr::isNoticeShown() const {
+  return std::any_of(m_popups.begin(), m_popups.end(), [](const auto& popup) { return popup->isNotice(); });
+}
+
 void AchievementPopupMgr::load() {
   if (m_font == nullptr) {
     m_fontId = AchievementPopup::s_fontId;
@@ -188,8 +198,11 @@ void AchievementPopupMgr::dismissAll() {
 
 int32_t AchievementPopupMgr::execute(int64_t stepMs) {
   if (!isActive()) return -1;
+  // the banners behind a notice that shows stand still, hidden: none slides in over it
+  bool held = false;
   for (size_t i = 0; i < m_popups.size();) {
-    m_popups[i]->execute(stepMs);
+    if (!held) m_popups[i]->execute(stepMs);
+    held = held || m_popups[i]->holdsTheQueue();
     if (m_popups[i]->isFinished()) {
       m_popups[i]->release();
       m_popups.erase(m_popups.begin() + static_cast<std::ptrdiff_t>(i));

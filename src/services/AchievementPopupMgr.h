@@ -7,6 +7,11 @@
 // One manager exists, owned by the main game state, which runs it every frame
 // and paints it after the menus on the graphic it gave it.
 //
+// A notice is a banner of the same look that answers the player (showNotice): it stays
+// until it is sent away, and the banners queued behind it wait hidden while it shows. The
+// main game state holds the menus' buttons while one is queued and sends every banner
+// away at Enter, Escape, a pad's A or B, or a click, as a dialog would.
+//
 // A banner (AchievementPopup) is a dark 360 x 80 plate centred on the screen's
 // middle, its title wrapped into at most two lines beside an optional icon. Its
 // centre line y goes from -42 (hidden) to 40 (shown) at 0.2 units per ms.
@@ -54,6 +59,11 @@ class AchievementPopup final : public Vesk::GameElement {
   void dismiss();
   /// Milliseconds until the banner starts to slide out (from its start, delay included).
   int64_t remainingMs() const;
+  /// A notice (AchievementPopupMgr::showNotice): once slid in it stays until dismissed.
+  void setNotice(bool notice) { m_notice = notice; }
+  bool isNotice() const { return m_notice; }
+  /// A notice that has not begun to leave: the banners behind it wait.
+  bool holdsTheQueue() const { return m_notice && (m_state == kSlidingIn || m_state == kShown); }
   float getY() const { return m_y; }
   int32_t getState() const { return m_state; }
   int32_t getStartDelay() const { return m_startDelay; }
@@ -76,6 +86,7 @@ class AchievementPopup final : public Vesk::GameElement {
   Vesk::WrappedText m_lines{2, 500};
   int32_t m_startDelay = 0;
   int32_t m_iconId = -1;
+  bool m_notice = false;
   Vesk::Font* m_font = nullptr;
   Vesk::View* m_icon = nullptr;
 };
@@ -96,10 +107,16 @@ class AchievementPopupMgr final : public Vesk::GameElement {
 
   /// Queues a banner: it waits for the newest queued banner to start leaving.
   void showPopup(int32_t iconId, const char* textKey, int32_t fontId);
+  /// Queues a notice: a banner without an icon in the banners' font, which stays until it
+  /// is dismissed and holds the menus' buttons while it is queued (isNoticeShown).
+  void showNotice(const char* textKey);
+  /// A notice is queued or shown.
+  bool isNoticeShown() const;
   /// Keeps the banners' font loaded between banners.
   void load() override;
   void release() override;
-  /// Runs the banners; a finished one is released and dropped. Returns -1.
+  /// Runs the banners (not those behind a notice that shows); a finished one is released
+  /// and dropped. Returns -1.
   int32_t execute(int64_t stepMs) override;
   /// Every banner slides out now: a player who pressed to go on has read them.
   void dismissAll();

@@ -178,7 +178,7 @@ void replaceFirst(std::string& text, const std::string& from, const std::string&
 void IOSScoreManager::showBanner(const std::string& text) {
   Platform::logLine("SCORES", "%s", text.c_str());
   if (AchievementPopupMgr* banners = AchievementPopupMgr::getSingleton()) {
-    banners->showPopup(-1, text.c_str(), AchievementPopupMgr::kBannerFont);
+    banners->showNotice(text.c_str());
     // held until the banner has gone (isOverlayShown): only a notice that shows may hold the buttons
     m_noticeShown = true;
     if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) input->setModalAlertShowing(true);

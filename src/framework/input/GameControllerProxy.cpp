@@ -23,6 +23,7 @@ constexpr int kPolledButtons[] = {
     Platform::kPadButtonUp,
     Platform::kPadButtonDown,
     Platform::kPadButtonRestartKey,
+    Platform::kPadButtonBackKey,
 };
 
 constexpr int kStateUp = 0;
@@ -143,13 +144,15 @@ void GameControllerProxy::updateInputState() {
     for (int button : kPolledButtons)
       joy->buttons[button] = m_pads.isButtonDown(joy->controller, button) ? 1 : 0;
 
-    // B counts only when pressed alone.
-    if (joy->buttons[1] == 1) {
+    // A pad's B counts only when pressed alone: B with A is read as A. (The keyboard plays
+    // no B: its Escape is the back key of its own.)
+    constexpr int kB = Platform::kPadButtonB;
+    if (joy->buttons[kB] == 1) {
       bool other = false;
-      for (int j = 0; j < JOY::kButtonCount; ++j) other = other || (j != 1 && joy->buttons[j] == 1);
+      for (int j = 0; j < JOY::kButtonCount; ++j) other = other || (j != kB && joy->buttons[j] == 1);
       if (other) {
-        joy->buttons[1] = 0;
-        previous[1] = 0;
+        joy->buttons[kB] = 0;
+        previous[kB] = 0;
       }
     }
 

@@ -7,7 +7,7 @@
 // Button states: 0 up, 3 just pressed, 1 held, 4 just released. Button numbers:
 // A 0, B 1, X 2, Y 3, pause 7 (reported as a press only), d-pad left 8, right 9,
 // up 10, down 11, left shoulder 16, right shoulder 17, the keyboard's restart key
-// 18 (PadButton names them); others stay 0.
+// 18 and back key 19 (PadButton names them); others stay 0.
 //
 // A controller is identified by its Platform::Gamepads slot, which is also its
 // preset player index.

@@ -22,6 +22,9 @@ struct PadButton {
   static constexpr int kRightShoulder = Platform::kPadButtonRightShoulder;
   /// The keyboard's restart key: no controller has it; it restarts when held for a moment.
   static constexpr int kRestartKey = Platform::kPadButtonRestartKey;
+  /// The keyboard's back key (Escape): no controller has it; it pauses or resumes in a
+  /// level and goes back in the menus, where it answers for the buttons hinted with B.
+  static constexpr int kBack = Platform::kPadButtonBackKey;
 };
 
 }  // namespace Vesk

@@ -290,7 +290,10 @@ int32_t Button::execute(int64_t stepMs) {
 
   const InputMgr* input = InputMgr::getSingleton();
   const bool blocked = input->isModalAlertShowing();
-  const bool controllerRelease = input->isGamePadButtonReleased(0, m_controllerButton) ||
+  // a button hinted with a pad's B (a way back) answers the keyboard's back key too
+  const bool backKey =
+      m_controllerButton == PadButton::kB && input->isGamePadButtonReleased(0, PadButton::kBack);
+  const bool controllerRelease = input->isGamePadButtonReleased(0, m_controllerButton) || backKey ||
                                  (m_hovered && input->isGamePadButtonReleased(0, PadButton::kA));
   if (controllerRelease && !blocked && s_menuTransition && s_menuTransition->getMode() == 2) {
     if (!m_pressed) {
@@ -315,7 +318,9 @@ int32_t Button::execute(int64_t stepMs) {
     m_pressed = false;
     onCancelled();
   }
-  m_wasTouched = m_touched;
+  // a touch that an alert held is none of the button's: lifted in the frame the alert goes, it
+  // would otherwise release the button under it
+  m_wasTouched = m_touched && !blocked;
   return -1;
 }
 

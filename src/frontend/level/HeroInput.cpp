@@ -167,7 +167,7 @@ void HeroInput::resetForLevel(const LevelInfo& level) {
   m_jumpHold = false;
   m_attackTouch = false;
   m_holdStartTime = kFarFuture;
-  m_restartKeyDownMs = kFarFuture;
+  m_restartHeldFrames = kRestartNotHeld;
 }
 
 void HeroInput::stopRunning() {
@@ -293,10 +293,9 @@ void HeroInput::onControllerButton(int button) {
   m_controllerAttached = true;
   const bool accepted = acceptsInput();
   const bool results = m_menus.isResultsMenuRunning();
-  if (button == Pad::kPause || button == Pad::kRightShoulder) {
+  if (button == Pad::kPause || button == Pad::kRightShoulder || button == Pad::kBack) {
     // beside the pause button the controller's hint shows while the HUD does
     if (!m_hud.isHudViewVisible(Hud::kPause) || !accepted || results) return;
-    m_pauseButtonMs = MenuSupport::nowMs();
     if (m_session.isPaused()) {
       m_session.closePauseMenu();
       m_session.setChronoRunning(true);
@@ -316,7 +315,7 @@ void HeroInput::onControllerButton(int button) {
   }
   if (button == Pad::kRestartKey) {
     // acts once held (onButtonHeld)
-    m_restartKeyDownMs = MenuSupport::nowMs();
+    m_restartHeldFrames = 0;
     return;
   }
   if (m_defaultAxisCode != kAxisNone && m_autoRun) {
@@ -325,9 +324,7 @@ void HeroInput::onControllerButton(int button) {
       // the hover; its release (onButtonReleased) lifts it
       if (!m_session.isPaused() && accepted && !m_session.isLoading()) beginPress(false);
     } else if ((button == Pad::kB || button == Pad::kX) && m_attackZoneEnabled && !m_session.isPaused() &&
-               m_hud.isHudViewVisible(Hud::kAttackHint) && accepted && m_attackBurst < 1 &&
-               !(button == Pad::kB && MenuSupport::nowMs() == m_pauseButtonMs)) {
-      // The keyboard's Escape is pause and B at once: it pauses or resumes, never punches.
+               m_hud.isHudViewVisible(Hud::kAttackHint) && accepted && m_attackBurst < 1) {
       m_attackTouch = true;
       m_attackBurst = 2;
       sendAction(Hero::kAttack);
@@ -340,18 +337,19 @@ void HeroInput::onControllerButton(int button) {
 }
 
 void HeroInput::onButtonHeld(int, int button) {
-  if (button != Pad::kRestartKey || m_restartKeyDownMs == kFarFuture) return;
+  if (button != Pad::kRestartKey || m_restartHeldFrames == kRestartNotHeld) return;
   if (!m_menus.isInGame() || m_progress.getCurrentLevelIdx() == PlayerData::kHubLevel) return;
-  if (MenuSupport::nowMs() - m_restartKeyDownMs < kRestartHoldMs) return;
+  // the input manager reports a held key once a frame
+  if (++m_restartHeldFrames < kRestartHoldFrames) return;
   // one restart a hold: the key is let go before the next
-  m_restartKeyDownMs = kFarFuture;
+  m_restartHeldFrames = kRestartNotHeld;
   if (canRestart() && !m_session.isPaused()) m_session.restartLevel();
 }
 
 float HeroInput::getRestartHoldFraction() const {
-  if (m_restartKeyDownMs == kFarFuture) return 0.0f;
-  const int64_t held = MenuSupport::nowMs() - m_restartKeyDownMs;
-  return std::clamp(static_cast<float>(held) / static_cast<float>(kRestartHoldMs), 0.0f, 1.0f);
+  if (m_restartHeldFrames == kRestartNotHeld) return 0.0f;
+  return std::clamp(static_cast<float>(m_restartHeldFrames) / static_cast<float>(kRestartHoldFrames), 0.0f,
+                    1.0f);
 }
 
 void HeroInput::onControllerChanged(bool connected) {
@@ -385,7 +383,7 @@ void HeroInput::onButtonPressed(int player, int button) {
 
 void HeroInput::onButtonReleased(int player, int button) {
   Platform::logLine("INPUT", "player %d released button %d", player, button);
-  if (button == Pad::kRestartKey) m_restartKeyDownMs = kFarFuture;
+  if (button == Pad::kRestartKey) m_restartHeldFrames = kRestartNotHeld;
   if (button == Pad::kA && m_menus.isInGame() && m_autoRun &&
       m_progress.getCurrentLevelIdx() != PlayerData::kHubLevel)
     endPress(false);

@@ -20,8 +20,10 @@
 //
 // A controller's A is the finger held on the screen away from every zone (a press
 // of the jump), its X and B the punch, its pause button pause, its left shoulder
-// restart. The keyboard's restart key restarts only once held kRestartHoldMs, so one
-// stray press never throws a run away.
+// restart. The keyboard's back key pauses and resumes (it is no B: it never punches);
+// its restart key restarts only once held kRestartHoldFrames, so one stray press never
+// throws a run away. The hold is counted in frames, not read off a clock, so a replayed
+// hold restarts on the same frame however fast the run goes.
 
 #include <cstdint>
 #include <string>
@@ -39,8 +41,10 @@ class HeroInput final : public Vesk::TouchScreenListener, public Vesk::Controlle
  public:
   /// The hold start time while nothing is held (ms).
   static constexpr int64_t kFarFuture = 10000000000000000LL;
-  /// How long the keyboard's restart key is held before the level restarts (ms).
-  static constexpr int64_t kRestartHoldMs = 500;
+  /// How many frames the keyboard's restart key is held past its press before the level
+  /// restarts: half a second at the 60 Hz frame.
+  static constexpr int32_t kRestartHoldFrames = 30;
+  static constexpr int32_t kRestartNotHeld = -1;
   /// The hero's default axis (setHoldState): none yet, running left, running right.
   static constexpr int32_t kAxisNone = 0;
   static constexpr int32_t kAxisLeft = 1;
@@ -85,7 +89,7 @@ class HeroInput final : public Vesk::TouchScreenListener, public Vesk::Controlle
   void touchBegan(int16_t x, int16_t y) override;
   void touchMoved(int16_t previousX, int16_t previousY, int16_t x, int16_t y) override;
   void touchEnded(int16_t x, int16_t y) override;
-  /// The keyboard's restart key held long enough restarts the level.
+  /// Counts the frames the keyboard's restart key is held; enough restart the level.
   void onButtonHeld(int player, int button) override;
   void onButtonUp(int, int) override {}
   void onButtonPressed(int player, int button) override;
@@ -146,9 +150,8 @@ class HeroInput final : public Vesk::TouchScreenListener, public Vesk::Controlle
   int64_t m_holdStartTime = kFarFuture;
   int64_t m_lastPressTime = 0;
   bool m_controllerAttached = false;
-  /// When the pause button last paused or resumed (ms); the lowest value before that.
-  int64_t m_pauseButtonMs = INT64_MIN;
-  /// When the keyboard's restart key went down (ms), kFarFuture while it is up or has acted.
-  int64_t m_restartKeyDownMs = kFarFuture;
+  /// Frames the keyboard's restart key has been held since its press; kRestartNotHeld
+  /// while it is up or has acted.
+  int32_t m_restartHeldFrames = kRestartNotHeld;
   int m_pixelWidthOverride = 0;
 };

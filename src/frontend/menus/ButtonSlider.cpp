@@ -1,5 +1,6 @@
 #include "frontend/menus/ButtonSlider.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/fonts/ABFGFont.h"
@@ -109,15 +110,37 @@ int32_t ButtonSlider::execute(int64_t /*stepMs*/) {
   }
   Vesk::Cursor* cursor = input->getCursor() != nullptr ? Vesk::Cursor::getRegistered() : nullptr;
   if (isCursorOnRow(cursor)) {
-    if (input->isGamePadButtonHeld(0, Vesk::PadButton::kRight)) {
-      setValue(m_value + 1);
-      cursor->setX(m_knobScreen[0]);
-    } else if (input->isGamePadButtonHeld(0, Vesk::PadButton::kLeft)) {
-      setValue(m_value - 1);
-      cursor->setX(m_knobScreen[0]);
-    }
+    moveByPad(*input, *cursor);
+  } else {
+    m_padHeldFrames = 0;
   }
   return -1;
+}
+
+int32_t ButtonSlider::tapStep() const { return std::max(1, m_steps / kTapsAlongTheTrack); }
+
+void ButtonSlider::moveByPad(const Vesk::InputMgr& input, Vesk::Cursor& cursor) {
+  using Pad = Vesk::PadButton;
+  const bool right =
+      input.isGamePadButtonPressed(0, Pad::kRight) || input.isGamePadButtonHeld(0, Pad::kRight);
+  const bool left =
+      !right && (input.isGamePadButtonPressed(0, Pad::kLeft) || input.isGamePadButtonHeld(0, Pad::kLeft));
+  if (!right && !left) {
+    m_padHeldFrames = 0;
+    return;
+  }
+  const int32_t way = right ? 1 : -1;
+  if (input.isGamePadButtonPressed(0, right ? Pad::kRight : Pad::kLeft)) {
+    // a press steps to the next mark of the tenths (a tap of a key lasts a frame or two, so a
+    // step a frame would barely move the knob)
+    const int32_t step = tapStep();
+    m_padHeldFrames = 0;
+    setValue(right ? (m_value / step + 1) * step : ((m_value + step - 1) / step - 1) * step);
+  } else if (++m_padHeldFrames > kHoldBeforeSlideFrames) {
+    // held past a quarter second, the knob slides on a step a frame
+    setValue(m_value + way);
+  }
+  cursor.setX(m_knobScreen[0]);
 }
 
 void ButtonSlider::paint(Vesk::Graphic* graphic) {

@@ -14,10 +14,12 @@ struct Rgba {
   float a;
 };
 
-// the palette's outline, the sky's dark blue as the inner ring, the night as the face
+// the palette's outline, the sky's dark blue as the inner ring, the night as the face, nearly
+// opaque or (PlateFace::kOpaque) wholly
 constexpr Rgba kOutline{0.169f, 0.114f, 0.180f, 1.0f};
 constexpr Rgba kRing{0.227f, 0.561f, 0.847f, 1.0f};
 constexpr Rgba kFace{0.086f, 0.114f, 0.200f, 0.93f};
+constexpr Rgba kOpaqueFace{kFace.r, kFace.g, kFace.b, 1.0f};
 constexpr float kOutlineWidth = 3.0f;
 constexpr float kRingWidth = 4.0f;
 constexpr float kRadius = 26.0f;
@@ -41,8 +43,9 @@ float inset(float radius, float row) {
 
 namespace MenuPanel {
 
-void paintPlate(Vesk::Graphic* graphic, float x, float y, float w, float h) {
+void paintPlate(Vesk::Graphic* graphic, float x, float y, float w, float h, PlateFace face) {
   if (graphic == nullptr || w <= 2.0f * kRadius || h <= 2.0f * kRadius) return;
+  const Rgba& faceColour = face == PlateFace::kOpaque ? kOpaqueFace : kFace;
   graphic->pushState();
   graphic->setBlendMode(Vesk::BlendMode::kAlpha);
   const float ringEdge = kOutlineWidth;
@@ -52,7 +55,7 @@ void paintPlate(Vesk::Graphic* graphic, float x, float y, float w, float h) {
     const float outer = inset(kRadius, fromEdge + 0.5f);
     const float ring =
         fromEdge >= ringEdge ? ringEdge + inset(kRadius - ringEdge, fromEdge - ringEdge + 0.5f) : -1.0f;
-    const float face =
+    const float faceInset =
         fromEdge >= faceEdge ? faceEdge + inset(kRadius - faceEdge, fromEdge - faceEdge + 0.5f) : -1.0f;
     if (ring < 0.0f) {
       fill(graphic, kOutline, x + outer, top, w - 2.0f * outer, rowHeight);
@@ -60,13 +63,13 @@ void paintPlate(Vesk::Graphic* graphic, float x, float y, float w, float h) {
     }
     fill(graphic, kOutline, x + outer, top, ring - outer, rowHeight);
     fill(graphic, kOutline, x + w - ring, top, ring - outer, rowHeight);
-    if (face < 0.0f) {
+    if (faceInset < 0.0f) {
       fill(graphic, kRing, x + ring, top, w - 2.0f * ring, rowHeight);
       return;
     }
-    fill(graphic, kRing, x + ring, top, face - ring, rowHeight);
-    fill(graphic, kRing, x + w - face, top, face - ring, rowHeight);
-    fill(graphic, kFace, x + face, top, w - 2.0f * face, rowHeight);
+    fill(graphic, kRing, x + ring, top, faceInset - ring, rowHeight);
+    fill(graphic, kRing, x + w - faceInset, top, faceInset - ring, rowHeight);
+    fill(graphic, faceColour, x + faceInset, top, w - 2.0f * faceInset, rowHeight);
   };
   const int cornerRows = static_cast<int>(kRadius);
   for (int row = 0; row < cornerRows; ++row) {

@@ -1,7 +1,9 @@
 #pragma once
 // MenuPanel: what a menu lays behind itself over the live hub or a running level, so
 // that its texts never run over the scene: a plate (a rounded rectangle of the night's
-// dark blue, nearly opaque, in a two-tone border) or a darkening of the whole screen.
+// dark blue in a two-tone border) or a darkening of the whole screen. A plate's face is
+// nearly opaque, or wholly so (the options, whose rows stand right over the hub's hero and
+// creatures: even faint, they would show between the rows).
 // Both are plain coloured quads; the plate's corners round one row of pixels at a time.
 //
 // Depends on: the framework's Graphic.
@@ -12,8 +14,12 @@ class Graphic;
 
 namespace MenuPanel {
 
+/// How much of the scene a plate's face lets through.
+enum class PlateFace { kNearlyOpaque, kOpaque };
+
 /// A plate whose top-left corner is (x, y), w x h canvas pixels, in the current transform.
-void paintPlate(Vesk::Graphic* graphic, float x, float y, float w, float h);
+void paintPlate(Vesk::Graphic* graphic, float x, float y, float w, float h,
+                PlateFace face = PlateFace::kNearlyOpaque);
 
 /// Darkens the canvas rectangle (x, y, w, h) by the opacity alpha (0..1) of black.
 void paintDarkening(Vesk::Graphic* graphic, float x, float y, float w, float h, float alpha);

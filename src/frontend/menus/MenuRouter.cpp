@@ -343,9 +343,10 @@ bool MenuRouter::openTextAddress(const char* key, const char* prefix) {
 
 bool MenuRouter::openPrivacyPage() {
   if (openTextAddress("STR_PRIVACY_POLICY_URL", "")) return true;
-  // no page to open: the button still answers, with what the game does with the player's data
+  // no page to open: the button still answers, with what the game does with the player's data, in a
+  // notice the player sends away (and whose key never presses the button again)
   if (AchievementPopupMgr* banners = AchievementPopupMgr::getSingleton())
-    banners->showPopup(-1, "STR_PRIVACY_NOTE", AchievementPopupMgr::kBannerFont);
+    banners->showNotice("STR_PRIVACY_NOTE");
   return false;
 }
 

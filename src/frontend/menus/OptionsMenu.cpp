@@ -213,8 +213,9 @@ void OptionsMenu::paint(Vesk::Graphic* graphic) {
   if (isVisible()) {
     graphic->pushState();
     graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+    // opaque: the hub's hero and creatures stand right behind the rows
     MenuPanel::paintPlate(graphic, 512.0f - kPlateHalfWidth, kPlateTop, 2.0f * kPlateHalfWidth,
-                          kPlateBottom - kPlateTop);
+                          kPlateBottom - kPlateTop, MenuPanel::PlateFace::kOpaque);
     graphic->popState();
   }
   Vesk::Menu::paint(graphic);

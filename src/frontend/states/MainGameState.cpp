@@ -25,6 +25,8 @@
 namespace {
 constexpr int kPopupIcon = 133;
 constexpr int kPopupFont = 3;
+// what sends a notice away: Enter (a pad's A), a pad's B, Escape
+constexpr int kNoticeButtons[] = {Vesk::PadButton::kA, Vesk::PadButton::kB, Vesk::PadButton::kBack};
 
 /// The game configuration's levels over the built-in table: each configured level's
 /// title key, scene, abilities and kind (its colours and tip stay the table's). The
@@ -162,6 +164,37 @@ void MainGameState::stop() {
   m_router.getCursor().stop();
 }
 
+void MainGameState::holdInputForNotices() {
+  Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+  if (input == nullptr) return;
+  // a notice (or a score page) over the game holds the menus' buttons and the cursor like an alert
+  const bool notice = ScoreFeed::isOverlayShown() || m_popups->isNoticeShown();
+  if (notice) {
+    // it goes at Enter or Escape (a controller's A or B) or a click, as a dialog would
+    for (const int button : kNoticeButtons) {
+      if (!input->isGamePadButtonPressed(0, button)) continue;
+      m_noticeKeys |= 1u << button;
+      m_popups->dismissAll();
+    }
+    if (input->isTouching() && input->wasNotTouching()) {
+      m_noticeTouch = true;
+      m_popups->dismissAll();
+    }
+  } else if (input->isTouching() && input->wasNotTouching()) {
+    // a finger put down once the notice has gone is the game's again
+    m_noticeTouch = false;
+  }
+  // the key or the click that sent a notice away stays the notice's until it is let go: held
+  // longer than the banner takes to leave, its release would press the button under the cursor
+  for (const int button : kNoticeButtons) {
+    if (input->isGamePadButtonUp(0, button)) m_noticeKeys &= ~(1u << button);
+  }
+  if (m_noticeTouch && !input->isTouching() && input->wasNotTouching()) m_noticeTouch = false;
+  const bool modal = notice || m_noticeKeys != 0 || m_noticeTouch;
+  if (modal || m_noticeModal) input->setModalAlertShowing(modal);
+  m_noticeModal = modal;
+}
+
 void MainGameState::onResume() { m_session.pauseForInterruption(); }
 
 void MainGameState::onScreenChanged() {
@@ -177,17 +210,7 @@ int32_t MainGameState::update(int64_t stepMs) {
   // the pictures a level start loaded and no draw has needed yet (the results screen's) come in
   // a few a frame
   Vesk::TextureLoadBatch::takeSome(kPicturePixelsPerFrame);
-  // a score page over the game holds the menus' buttons and the cursor like an alert
-  if (Vesk::InputMgr* input = Vesk::InputMgr::getSingleton()) {
-    const bool overlay = ScoreFeed::isOverlayShown();
-    // a notice goes at Enter or Escape (a controller's A or B), as a dialog would
-    if (overlay && (input->isGamePadButtonPressed(0, Vesk::PadButton::kA) ||
-                    input->isGamePadButtonPressed(0, Vesk::PadButton::kB))) {
-      m_popups->dismissAll();
-    }
-    if (overlay || m_scoreOverlayModal) input->setModalAlertShowing(overlay);
-    m_scoreOverlayModal = overlay;
-  }
+  holdInputForNotices();
   m_popups->execute(stepMs);
   // behind the main menu the hub's hero keeps facing the menus
   if (m_router.isMainMenuShowing()) m_session.faceHeroToTheMenus();

@@ -105,6 +105,10 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   IntroScreen* getIntroScreen() const { return m_introScreen.get(); }
 
  private:
+  /// While a notice shows, the input goes to it: its modal flag, and a key, pad button or click
+  /// that sends it away (held to its release).
+  void holdInputForNotices();
+
   PlayerData m_progress;
   EngineHost m_engine;
   GameMusic m_music;
@@ -119,8 +123,13 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   std::unique_ptr<IntroScreen> m_introScreen;
   bool m_loaded = false;
   bool m_engineEnabled = true;
-  /// The modal flag of the input manager was set for a score page over the game.
-  bool m_scoreOverlayModal = false;
+  /// The modal flag of the input manager was set for a notice or a score page over the game.
+  bool m_noticeModal = false;
+  /// The pad buttons (or keys) that sent a notice away (bit n: button n), each held until it is
+  /// up again.
+  uint32_t m_noticeKeys = 0;
+  /// A click sent a notice away: held until the finger is up.
+  bool m_noticeTouch = false;
   bool m_logFlights = false;
   /// When this frame's update began.
   std::chrono::steady_clock::time_point m_frameStart;

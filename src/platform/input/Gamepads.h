@@ -19,8 +19,8 @@
 // pad is plugged in, and a button is down when either holds it down.
 //
 // Button numbers are the framework's: A 0, B 1, X 2, Y 3, pause 7, d-pad left 8,
-// right 9, up 10, down 11, left shoulder 16, right shoulder 17; 18 is the keyboard's
-// restart key, which no controller has (restart is held on the keyboard, see KeyboardPad).
+// right 9, up 10, down 11, left shoulder 16, right shoulder 17; 18 and 19 are the keyboard's
+// restart and back keys, which no controller has (see KeyboardPad).
 
 #include <array>
 #include <cstdint>
@@ -46,6 +46,7 @@ inline constexpr int kPadButtonDown = 11;
 inline constexpr int kPadButtonLeftShoulder = 16;
 inline constexpr int kPadButtonRightShoulder = 17;
 inline constexpr int kPadButtonRestartKey = 18;
+inline constexpr int kPadButtonBackKey = 19;
 
 /// What made the latest new press of a button.
 enum class PressSource { None, Keyboard, Controller };

@@ -27,8 +27,9 @@ constexpr KeyMapping kKeys[] = {
     {SDLK_RETURN, bit(kPadButtonA)},
     {SDLK_KP_ENTER, bit(kPadButtonA)},
     {SDLK_x, bit(kPadButtonX)},
-    // A pad has two buttons for these; a keyboard player expects one key for both.
-    {SDLK_ESCAPE, bit(kPadButtonPause) | bit(kPadButtonB)},
+    // one key, one button: what it does (pause in a level, back in the menus) is the
+    // front end's to say, so a level never sees it as a pad's B as well
+    {SDLK_ESCAPE, bit(kPadButtonBackKey)},
     // held for a moment, not at once: one stray press must not throw a run away
     {SDLK_r, bit(kPadButtonRestartKey)},
     {SDLK_PAGEUP, bit(kPadButtonLeftShoulder)},

@@ -7,7 +7,7 @@
 //   arrows               d-pad (menu navigation)
 //   Space, Z, Enter      A (jump; confirm the button under the cursor)
 //   X                    X (punch)
-//   Escape               pause and B together (pause in a level, back in the menus)
+//   Escape               the back key (pause in a level, back in the menus)
 //   R                    the restart key (held for a moment, it restarts the level)
 //   Page Up / Page Down  left / right shoulder (a menu's previous / next page)
 //

@@ -249,19 +249,7 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
   state->load();
   // punching: the attack buttons act
   progress().editLevelInfo(3)->m_iPowers = LevelInfo::kPunch;
-  // kPauseFirst, kResumeFirst: the pause button pressed just before, in the same frame (the
-  // keyboard's Escape is both)
-  enum Guard {
-    kNone,
-    kHub,
-    kHintHidden,
-    kInputRefused,
-    kResultsOn,
-    kResultsOnWithNext,
-    kPaused,
-    kPauseFirst,
-    kResumeFirst
-  };
+  enum Guard { kNone, kHub, kHintHidden, kInputRefused, kResultsOn, kResultsOnWithNext, kPaused };
   enum Effect { kNothing, kPauses, kResumes, kRestarts, kJumps, kAttacks };
   struct Case {
     int button;
@@ -276,6 +264,12 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
       {Pad::kPause, kHintHidden, kNothing},
       {Pad::kPause, kInputRefused, kNothing},
       {Pad::kPause, kResultsOn, kNothing},
+      // the keyboard's back key is the pause button in a level
+      {Pad::kBack, kNone, kPauses},
+      {Pad::kBack, kPaused, kResumes},
+      {Pad::kBack, kHub, kNothing},
+      {Pad::kBack, kHintHidden, kNothing},
+      {Pad::kBack, kResultsOn, kNothing},
       {Pad::kLeftShoulder, kNone, kRestarts},
       {Pad::kLeftShoulder, kHub, kNothing},
       {Pad::kLeftShoulder, kHintHidden, kNothing},
@@ -291,12 +285,11 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
       {Pad::kX, kHintHidden, kNothing},
       {Pad::kX, kInputRefused, kNothing},
       {Pad::kB, kPaused, kNothing},
-      {Pad::kB, kPauseFirst, kNothing},
-      {Pad::kB, kResumeFirst, kNothing},
   };
   // the HUD views the hints sit beside: restart, pause, attack
   const auto viewOf = [](int button) {
-    return button == Pad::kLeftShoulder ? 0 : button == Pad::kPause || button == Pad::kRightShoulder ? 1 : 4;
+    const bool pause = button == Pad::kPause || button == Pad::kRightShoulder || button == Pad::kBack;
+    return button == Pad::kLeftShoulder ? 0 : pause ? 1 : 4;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "button " << c.button << " guard " << c.guard);
@@ -315,11 +308,6 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
       menus().getResultsMenu()->start();
       menus().getResultsMenu()->getNextButton()->setVisible(c.guard == kResultsOnWithNext);
     }
-    if (c.guard == kResumeFirst) {
-      heroInput().onButtonPressed(0, Pad::kPause);
-      frame();
-    }
-    if (c.guard == kPauseFirst || c.guard == kResumeFirst) heroInput().onButtonPressed(0, Pad::kPause);
     const bool pausedBefore = session().getPauseMenu().isRunning();
     recorder.actions.clear();
     heroInput().onButtonPressed(0, c.button);
@@ -346,38 +334,83 @@ TEST_F(HeroInputInGameTest, controllerButtonsActOnlyWhileTheirGuardsAllow) {
 
 // On the keyboard a restart is held for a moment: one stray press of R, or of Page Up
 // (the menus' previous page), and the run goes on.
-TEST_F(HeroInputInGameTest, oneStrayPressOfRLeavesTheRunGoingAndAHoldRestarts) {
+TEST_F(HeroInputInGameTest, oneStrayPressOfRLeavesTheRunGoing) {
   play(3);
-  const auto keyFrame = [this] {
-    input.update(16);
-    frame();
-  };
   const int32_t keyR = Platform::KeyboardPad::keyCodeOf("r");
   const int32_t pageUp = Platform::KeyboardPad::keyCodeOf("pageup");
   for (const int32_t key : {keyR, pageUp}) {
     SCOPED_TRACE(key);
     pads.injectKey(key, true);
-    keyFrame();
+    input.update(16);
+    frame();
     pads.injectKey(key, false);
-    for (int i = 0; i < 60; ++i) keyFrame();
+    for (int i = 0; i < 60; ++i) {
+      input.update(16);
+      frame();
+    }
     EXPECT_FALSE(session().getLoadingScreen().isRunning()) << "no restart";
     EXPECT_TRUE(menus().isInGame());
   }
   EXPECT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
+}
 
-  pads.injectKey(keyR, true);
-  float lastHold = 0.0f;
-  for (int i = 0; i < 40 && !session().getLoadingScreen().isRunning(); ++i) {
+// R held restarts on the 30th frame after its press, half a second at 60 frames a second,
+// however long the frames take by the clock: a replayed hold restarts on the same frame on a
+// fast machine and a slow one.
+TEST_F(HeroInputInGameTest, RHeldRestartsAfterItsFramesWhateverTheClockDoes) {
+  const int32_t keyR = Platform::KeyboardPad::keyCodeOf("r");
+  for (const int64_t frameMs : {16, 1, 250}) {
+    SCOPED_TRACE(testing::Message() << frameMs << " ms a frame");
+    play(3);
+    ASSERT_TRUE(menus().isInGame());
+    const auto keyFrame = [&] {
+      input.update(frameMs);
+      frame(frameMs);
+    };
+    pads.injectKey(keyR, true);
+    keyFrame();  // the press
+    float lastHold = 0.0f;
+    for (int held = 1; held < HeroInput::kRestartHoldFrames; ++held) {
+      keyFrame();
+      ASSERT_FALSE(session().getLoadingScreen().isRunning()) << "held " << held << " frames: too briefly";
+      EXPECT_GT(heroInput().getRestartHoldFraction(), lastHold) << "the hold fills towards the restart";
+      lastHold = heroInput().getRestartHoldFraction();
+    }
     keyFrame();
-    if (i * 16 >= HeroInput::kRestartHoldMs - 32) continue;
-    EXPECT_FALSE(session().getLoadingScreen().isRunning()) << "frame " << i << ": held too briefly";
-    EXPECT_GE(heroInput().getRestartHoldFraction(), lastHold) << "the hold fills towards the restart";
-    lastHold = heroInput().getRestartHoldFraction();
+    EXPECT_TRUE(session().getLoadingScreen().isRunning()) << "held 30 frames, R restarts";
+    EXPECT_EQ(heroInput().getRestartHoldFraction(), 0.0f) << "one restart a hold";
+    pads.injectKey(keyR, false);
+    keyFrame();
+    session().getLoadingScreen().stop();
   }
-  EXPECT_GT(lastHold, 0.8f);
-  EXPECT_TRUE(session().getLoadingScreen().isRunning()) << "held half a second, R restarts";
-  pads.injectKey(keyR, false);
-  keyFrame();
+}
+
+// Escape is the keyboard's back key: in a level that grants punching it pauses and resumes,
+// and never punches as a pad's B would.
+TEST_F(HeroInputInGameTest, escapeInALevelPausesAndNeverPunches) {
+  progress().editLevelInfo(3)->m_iPowers = LevelInfo::kPunch;
+  play(3);
+  heroInput().onTouchDown(500, 500);  // the running axis is set up
+  heroInput().onTouchUp(500, 500);
+  frame();
+  const int32_t escape = Platform::KeyboardPad::keyCodeOf("escape");
+  const auto tap = [&] {
+    pads.injectKey(escape, true);
+    input.update(16);
+    frame();
+    pads.injectKey(escape, false);
+    input.update(16);
+    frame();
+  };
+  hero.actions.clear();
+  tap();
+  EXPECT_TRUE(session().getPauseMenu().isRunning()) << "Escape pauses";
+  EXPECT_TRUE(menus().isInGame()) << "and goes back nowhere";
+  tap();
+  EXPECT_FALSE(session().getPauseMenu().isRunning()) << "Escape again resumes";
+  const std::vector<int32_t> codes = hero.codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), ORV::Tav_PlayerControllerComponent::kAttack), 0)
+      << "no punch";
 }
 
 TEST_F(HeroInputInGameTest, thePauseAndRestartZonesActWithoutAHero) {

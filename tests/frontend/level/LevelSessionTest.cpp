@@ -359,7 +359,7 @@ TEST_F(LevelSessionAchievementsTest, aScorePageOverTheGameKeepsTouchesAway) {
 }
 
 // The sign-in notice stands for a modal alert: the menus' buttons are held while its
-// banner shows, and freed when it has gone.
+// banner shows, which is until the player sends it away, and freed when it has gone.
 class SignInNoticeTest : public TestSupport::MenusWithoutEngineTest {
  protected:
   IOSScoreManager scores;
@@ -374,9 +374,21 @@ TEST_F(SignInNoticeTest, theSignInNoticeHoldsTheButtonsWhileItShows) {
   EXPECT_TRUE(input.isModalAlertShowing());
   frame();
   EXPECT_TRUE(input.isModalAlertShowing()) << "held while the notice shows";
-  // the banner slides in, shows five seconds and slides out
-  for (int i = 0; i < 400 && !state->getPopupMgr()->getPopups().empty(); ++i) frame();
+  // the banner slides in and stays, read or not, well past the five seconds of a banner
+  for (int i = 0; i < 600; ++i) frame();
+  ASSERT_EQ(state->getPopupMgr()->getPopups().size(), 1u);
+  EXPECT_TRUE(input.isModalAlertShowing());
+  // a click sends it away; the buttons are free once the finger is up and the banner gone
+  input.touchBegan(512, 384);
+  input.update(16);
+  frame();
+  input.touchEnded(512, 384);
+  for (int i = 0; i < 60 && !state->getPopupMgr()->getPopups().empty(); ++i) {
+    input.update(16);
+    frame();
+  }
   ASSERT_TRUE(state->getPopupMgr()->getPopups().empty());
+  input.update(16);
   frame();
   EXPECT_FALSE(input.isModalAlertShowing());
 }

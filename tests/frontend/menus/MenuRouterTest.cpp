@@ -267,6 +267,80 @@ TEST_F(MenuRouterTest, aNoticeGoesAtEnterOrEscape) {
   }
 }
 
+// The privacy button's note (no page to open) is a notice too: it waits to be read, Enter,
+// Escape or a click sends it away, and the key or click that does so presses nothing, however
+// long it is held. (The
+// buttons here have no pictures: each one's box covers the screen and the keyboard's cursor,
+// so any release that got through would press them all.)
+TEST_F(MenuRouterTest, thePrivacyNoteGoesAtAKeyOrAClickThatPressesNothingBelowIt) {
+  makeMenus();
+  ArcadeMainMenu* menu = menus().getMainMenu();
+  AchievementPopupMgr& banners = *state->getPopupMgr();
+  TestSupport::RecordingGraphic graphic;
+  // the buttons find the cursor and the finger over them while they paint
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      input.update(16);
+      frame();
+      menu->paint(&graphic);
+    }
+  };
+  const int32_t x = Platform::KeyboardPad::keyCodeOf("x");
+  pads.injectKey(x, true);  // the keyboard is plugged in (X does nothing in the menus)
+  frames(1);
+  pads.injectKey(x, false);
+  frames(130);  // the menus come to rest
+  ASSERT_TRUE(menu->getPlayButton()->isHovered()) << "the keyboard's cursor over Play";
+  for (const char* way : {"return", "escape", "click"}) {
+    SCOPED_TRACE(way);
+    menu->getPrivacyButton()->onReleased();
+    ASSERT_EQ(banners.getPopups().size(), 1u);
+    ASSERT_TRUE(banners.isNoticeShown());
+    frames(600);  // ten seconds: twice as long as a banner shows
+    ASSERT_EQ(banners.getPopups().size(), 1u) << "the notice waits to be sent away";
+    EXPECT_EQ(banners.getPopups()[0]->getState(), AchievementPopup::kShown);
+    ASSERT_TRUE(input.isModalAlertShowing()) << "the buttons are the notice's";
+    // held a second, far longer than the banner takes to leave
+    const bool click = std::string(way) == "click";
+    if (click) {
+      input.touchBegan(512, 384);
+    } else {
+      pads.injectKey(Platform::KeyboardPad::keyCodeOf(way), true);
+    }
+    frames(60);
+    EXPECT_TRUE(banners.getPopups().empty()) << "sent away at once";
+    EXPECT_TRUE(input.isModalAlertShowing()) << "the key or finger is still the notice's";
+    if (click) {
+      input.touchEnded(512, 384);
+    } else {
+      pads.injectKey(Platform::KeyboardPad::keyCodeOf(way), false);
+    }
+    frames(40);
+    EXPECT_TRUE(banners.getPopups().empty()) << "not shown again";
+    EXPECT_FALSE(input.isModalAlertShowing()) << "the buttons answer again";
+    EXPECT_EQ(menus().getViewMgr()->getView(), menu) << "no button was pressed";
+    EXPECT_FALSE(menus().getViewMgr()->isInTransition());
+  }
+  // Enter, then Escape while the notice leaves: each is the notice's until its own release, so
+  // Enter let go last presses nothing either
+  const int32_t enter = Platform::KeyboardPad::keyCodeOf("return");
+  const int32_t escape = Platform::KeyboardPad::keyCodeOf("escape");
+  menu->getPrivacyButton()->onReleased();
+  frames(30);
+  pads.injectKey(enter, true);
+  frames(2);
+  pads.injectKey(escape, true);
+  frames(10);
+  pads.injectKey(escape, false);
+  frames(10);
+  EXPECT_TRUE(input.isModalAlertShowing()) << "Enter is still down";
+  pads.injectKey(enter, false);
+  frames(40);
+  EXPECT_FALSE(input.isModalAlertShowing());
+  EXPECT_EQ(menus().getViewMgr()->getView(), menu) << "no button was pressed";
+  EXPECT_FALSE(menus().getViewMgr()->isInTransition());
+}
+
 // Every entry into the world chooser offers the ad network's interstitial, then its rewarded video.
 TEST_F(MenuRouterTest, enteringTheWorldChooserAsksForUrgentNewsThenTheRewardedVideo) {
   makeMenus();
@@ -611,10 +685,10 @@ TEST_F(MenuRouterTest, aSliderFollowsAFingerThatGrabbedItsKnobAndDropsAFastOne) 
   EXPECT_EQ(slider.getValue(), (660 + 155 - 512) * 99 / 310) << "a dropped knob no longer follows";
 }
 
-// The keyboard in the options: on the music slider Right and Left held move it while the
-// cursor stays on its row (the single column has nothing beside it), and Up at the top
-// goes nowhere.
-TEST_F(MenuRouterTest, theKeysMoveAnOptionsSliderAndTheCursorOnlyTheWayPressed) {
+// The keyboard in the options: on the music slider a tap of Right or Left steps it to the next
+// tenth and a key held past a quarter second slides it on, while the cursor stays on its row
+// (the single column has nothing beside it); Up at the top goes nowhere.
+TEST_F(MenuRouterTest, theKeysStepAndSlideAnOptionsSliderAndTheCursorOnlyTheWayPressed) {
   makeMenus();
   menus().getMainMenu()->getOptionsButton()->onReleased();
   settle();
@@ -622,8 +696,8 @@ TEST_F(MenuRouterTest, theKeysMoveAnOptionsSliderAndTheCursorOnlyTheWayPressed) 
   ASSERT_EQ(menus().getViewMgr()->getView(), options);
   Vesk::Cursor& cursor = menus().getCursor();
   ButtonSlider& music = *options->getMusicSlider();
-  music.setValue(50);
-  const auto tap = [this](const char* name, int frames = 1) {
+  // frames: how many frames the key is down (the first reads as its press)
+  const auto press = [this](const char* name, int frames) {
     const int32_t key = Platform::KeyboardPad::keyCodeOf(name);
     pads.injectKey(key, true);
     for (int i = 0; i < frames; ++i) {
@@ -634,21 +708,57 @@ TEST_F(MenuRouterTest, theKeysMoveAnOptionsSliderAndTheCursorOnlyTheWayPressed) 
     input.update(16);
     frame();
   };
-  tap("right", 10);
-  ASSERT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
-  ASSERT_EQ(cursor.getRow(), 0) << "the options open on the music slider";
-  EXPECT_GT(music.getValue(), 50) << "Right held moves the slider up";
-  EXPECT_EQ(cursor.getRow(), 0) << "and the cursor stays on the slider";
-  const int32_t raised = music.getValue();
-  tap("left", 4);
-  EXPECT_LT(music.getValue(), raised) << "Left held moves it back down";
-  EXPECT_EQ(cursor.getRow(), 0);
-  EXPECT_EQ(cursor.getColumn(), 0);
+  constexpr int kSlid = 40 - 1 - ButtonSlider::kHoldBeforeSlideFrames;  // steps of a 40-frame hold
+  struct Case {
+    const char* name;
+    int32_t from;
+    const char* key;
+    int frames;
+    int32_t to;
+  };
+  const Case cases[] = {
+      {"a tap of Right steps to the next tenth", 50, "right", 1, 60},
+      {"from between two tenths", 55, "right", 1, 60},
+      {"a tap of Left steps back to the tenth below", 55, "left", 1, 50},
+      {"a key down for a quarter second is a tap", 50, "right", 16, 60},
+      {"held past it, the knob slides a step a frame", 50, "right", 40, 60 + kSlid},
+      {"held left", 50, "left", 40, 40 - kSlid},
+      {"the top is 99", 95, "right", 1, 99},
+      {"down from the top", 99, "left", 1, 90},
+      {"the bottom is 0", 3, "left", 1, 0},
+      {"a long hold stops at the top", 50, "right", 120, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    music.setValue(c.from);
+    press(c.key, c.frames);
+    ASSERT_EQ(input.getLastDevice(), Vesk::InputDevice::Keyboard);
+    EXPECT_EQ(music.getValue(), c.to);
+    EXPECT_EQ(cursor.getRow(), 0) << "the cursor stays on the slider";
+    EXPECT_EQ(cursor.getColumn(), 0);
+  }
   // Up at the top does not wrap round to the bottom of the column; Down goes on
-  tap("up");
+  press("up", 1);
   EXPECT_EQ(cursor.getRow(), 0) << "no wrap past the top";
-  tap("down");
+  press("down", 1);
   EXPECT_EQ(cursor.getRow(), 1) << "Down stands on the sounds slider";
+}
+
+// Escape is the keyboard's back key: in a menu it goes back, as a pad's B does.
+TEST_F(MenuRouterTest, escapeInAMenuGoesBack) {
+  makeMenus();
+  menus().getMainMenu()->getOptionsButton()->onReleased();
+  settle();
+  ASSERT_EQ(menus().getViewMgr()->getView(), menus().getOptionsMenu());
+  const int32_t escape = Platform::KeyboardPad::keyCodeOf("escape");
+  pads.injectKey(escape, true);
+  input.update(16);
+  frame();
+  pads.injectKey(escape, false);
+  input.update(16);
+  frame();
+  settle();
+  EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu()) << "back to the main menu";
 }
 
 // ---- worlds, packs and the results' way on, without menus shown -----------------------------

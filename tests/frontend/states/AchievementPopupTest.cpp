@@ -71,6 +71,28 @@ TEST_F(AchievementPopupTest, bannersQueueSlideInStayAndLeaveOneAfterTheOther) {
   popups.release();
 }
 
+// A notice stays until it is sent away, however long it shows, and a banner queued behind it
+// stays hidden meanwhile (it would slide in over it); sent away, both go.
+TEST_F(AchievementPopupTest, aNoticeStaysUntilDismissedAndHoldsTheBannersBehindIt) {
+  AchievementPopupMgr popups(&graphic);
+  popups.load();
+  popups.showNotice("STR_ACHIEVEMENT_15");
+  popups.showPopup(133, "STR_ACHIEVEMENT_16", 3);
+  ASSERT_TRUE(popups.isNoticeShown());
+  const AchievementPopup& notice = *popups.getPopups()[0];
+  const AchievementPopup& behind = *popups.getPopups()[1];
+  for (int i = 0; i < 2000; ++i) popups.execute(10);  // twenty seconds
+  EXPECT_EQ(notice.getState(), AchievementPopup::kShown);
+  EXPECT_FLOAT_EQ(notice.getY(), AchievementPopup::kShownY);
+  EXPECT_FLOAT_EQ(behind.getY(), AchievementPopup::kHiddenY) << "the banner behind waits";
+  EXPECT_TRUE(popups.isNoticeShown());
+  popups.dismissAll();
+  for (int i = 0; i < 41; ++i) popups.execute(10);
+  EXPECT_TRUE(popups.getPopups().empty());
+  EXPECT_FALSE(popups.isNoticeShown());
+  popups.release();
+}
+
 TEST_F(AchievementPopupTest, aShownBannerHasItsPlateIconAndTitle) {
   AchievementPopupMgr popups(&graphic);
   popups.load();

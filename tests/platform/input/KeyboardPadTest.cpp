@@ -28,13 +28,12 @@ class Recorder final : public Vesk::ControllerListener {
  public:
   void onButtonHeld(int, int) override {}
   void onButtonUp(int, int) override {}
-  void onButtonPressed(int player, int button) override {
-    if (button == kPadButtonPause) pausePresses.push_back(player);
-  }
+  void onButtonPressed(int, int button) override { presses.push_back(button); }
   void onButtonReleased(int, int) override {}
   void onControllerConnected(const std::string& name) override { connected.push_back(name); }
 
-  std::vector<int> pausePresses;
+  /// Every button reported as just pressed (the pause button too), in order.
+  std::vector<int> presses;
   std::vector<std::string> connected;
 };
 
@@ -110,7 +109,7 @@ TEST_F(KeyboardPadTest, eachKeyPlaysItsPadButtons) {
       {"Enter confirms", SDLK_RETURN, {kPadButtonA}},
       {"keypad Enter confirms", SDLK_KP_ENTER, {kPadButtonA}},
       {"X punches", SDLK_x, {kPadButtonX}},
-      {"Escape goes back", SDLK_ESCAPE, {kPadButtonB}},
+      {"Escape is the back key", SDLK_ESCAPE, {kPadButtonBackKey}},
       {"R is the restart key", SDLK_r, {kPadButtonRestartKey}},
       {"Page Up", SDLK_PAGEUP, {kPadButtonLeftShoulder}},
       {"Page Down", SDLK_PAGEDOWN, {kPadButtonRightShoulder}},
@@ -125,7 +124,8 @@ TEST_F(KeyboardPadTest, eachKeyPlaysItsPadButtons) {
                         kPadButtonDown,
                         kPadButtonLeftShoulder,
                         kPadButtonRightShoulder,
-                        kPadButtonRestartKey};
+                        kPadButtonRestartKey,
+                        kPadButtonBackKey};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     key(c.key, true);
@@ -150,18 +150,20 @@ TEST_F(KeyboardPadTest, eachKeyPlaysItsPadButtons) {
   EXPECT_EQ(axes[1], 1.0f);
 }
 
-TEST_F(KeyboardPadTest, escapeAlsoPushesThePauseButtonOncePerPress) {
+// One key, one button: Escape presses the back key once a press, and never the pause
+// button or B beside it (the front end says what going back means where).
+TEST_F(KeyboardPadTest, escapePressesTheBackKeyAloneOncePerPress) {
   key(SDLK_ESCAPE, true);
   frame();
   key(SDLK_ESCAPE, true, true);  // auto-repeat while held
   frame();
   frame();
-  EXPECT_EQ(m_recorder.pausePresses, (std::vector<int>{0}));
+  EXPECT_EQ(m_recorder.presses, (std::vector<int>{kPadButtonBackKey}));
   key(SDLK_ESCAPE, false);
   frame();
   key(SDLK_ESCAPE, true);
   frame();
-  EXPECT_EQ(m_recorder.pausePresses, (std::vector<int>{0, 0}));
+  EXPECT_EQ(m_recorder.presses, (std::vector<int>{kPadButtonBackKey, kPadButtonBackKey}));
 }
 
 TEST_F(KeyboardPadTest, aTapShorterThanAFrameIsPressedForOneFrame) {
