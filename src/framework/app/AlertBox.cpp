@@ -174,7 +174,7 @@ void AlertBox::execute(int64_t stepMs) {
   } else if (m_holding) {
     const bool quiet = input == nullptr ||
                        (input->isGamePadButtonUp(0, PadButton::kA) && input->isGamePadButtonUp(0, PadButton::kB) &&
-                        !input->isTouching() && !input->wasTouching());
+                        input->isGamePadButtonUp(0, PadButton::kBack) && !input->isTouching() && !input->wasTouching());
     m_quietFrames = quiet ? m_quietFrames + 1 : 0;
     // the frame after the first quiet one: a button under the box that saw the touch end
     // while held has forgotten it by then
@@ -185,7 +185,8 @@ void AlertBox::execute(int64_t stepMs) {
 
 void AlertBox::readInput(const InputMgr& input) {
   const int last = getButtonCount() - 1;
-  for (const int pad : {PadButton::kA, PadButton::kB}) {
+  // A answers with the first button; B and the keyboard's back key with the last
+  for (const int pad : {PadButton::kA, PadButton::kB, PadButton::kBack}) {
     if (input.isGamePadButtonPressed(0, pad)) m_armedPadButton = pad;
   }
   if (m_armedPadButton >= 0 && input.isGamePadButtonReleased(0, m_armedPadButton)) {

@@ -82,6 +82,7 @@ class ScreenUnderTheBox final : public Vesk::GameState,
     const Vesk::InputMgr& input = *Vesk::InputMgr::getSingleton();
     const bool edge = input.isGamePadButtonReleased(0, Vesk::PadButton::kA) ||
                       input.isGamePadButtonReleased(0, Vesk::PadButton::kB) ||
+                      input.isGamePadButtonReleased(0, Vesk::PadButton::kBack) ||
                       (input.wasTouching() && !input.isTouching());
     if (edge && !input.isModalAlertShowing()) ++freeReleases;
     m_button.execute(stepMs);
