@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -115,6 +116,8 @@ class SwingAnimationTest : public LevelTwoTest::MechanicSceneFixture {
     return ORV::Vector2(at.x, at.y) + ORV::Vector2(std::cos(angle), std::sin(angle)) * rope.shownLength;
   }
 
+  ORV::Vector2 swingAt() const { return {m_swingActor->getPos().x, m_swingActor->getPos().y}; }
+
   ORV::Actor* m_swingActor = nullptr;
   Tav_SwingComponent* m_swing = nullptr;
   ORV::AnimatedComponent* m_anim = nullptr;
@@ -156,11 +159,14 @@ TEST_F(SwingAnimationTest, theInputsFollowTheRopeAndTheDrawnRopeIsTheSimulatedOn
   heroActor->teleportTo({114.0f, 0.6f, heroActor->getPos().z});
   int reached = 0;
   int hanging = 0;
+  ORV::Vector2 lastHangPoint;
   for (int i = 0; i < 600 && hanging < 40; ++i) {
     step(false, false);
     checkInputs(i);
     const Tav_SwingComponent::SwingRopeRecord& rope = m_swing->getRopes()[0];
     reached += rope.shownLength > 0.5f ? 1 : 0;
+    const ORV::Vector2 hangPoint = lastHangPoint;
+    lastHangPoint = rope.hangPoint;
     if (!in(hero->stateSwing())) continue;
     ++hanging;
     EXPECT_TRUE(rope.latched);
@@ -170,6 +176,9 @@ TEST_F(SwingAnimationTest, theInputsFollowTheRopeAndTheDrawnRopeIsTheSimulatedOn
     if (hanging > 10) {
       // his entry blend is over: the rope holds the point his hands hold, where he last held them
       EXPECT_GT(rope.shownLength, 1.5f) << "frame " << i;
+      // the swing moves before he does: it holds the point he gave a frame ago
+      EXPECT_NEAR(rope.shownLength, (hangPoint - swingAt()).length(), 0.01f)
+          << "frame " << i << ": the rope falls short of the point he hangs by";
       EXPECT_LT((drawnEnd() - heroHands()).length(), 0.15f) << "frame " << i;
     }
   }
@@ -190,6 +199,30 @@ TEST_F(SwingAnimationTest, theInputsFollowTheRopeAndTheDrawnRopeIsTheSimulatedOn
   step(false, false);
   EXPECT_EQ(inputs().state, 3u) << "the let-go's marker brought the rope back to rest";
   EXPECT_EQ(inputs().busy, 0u);
+}
+
+// However high he swings, even straight over the bough with his hands held up over his head, the
+// rope is long enough to reach them and its animation stretches to the whole of it: a shorter rope
+// would stop short of his hands and be drawn so.
+TEST_F(SwingAnimationTest, theRopeReachesTheHandsOfAHeroSwungOverTheBough) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  if (!setUpSwing()) return;
+  const auto* data = dynamic_cast<const ORV::Tav_SwingComponent_Template*>(m_swing->getTemplate());
+  ASSERT_NE(data, nullptr);
+  const float highest = data->m_heroSwingRadius + hero->hang().handsHeight();
+  EXPECT_GE(data->m_ropeLength, highest) << "his hands can be " << highest << " from the swing";
+  // the rope reaches out to him as he comes near; once it holds him, the drawn rope is the simulated one
+  heroActor->teleportTo({114.0f, 0.6f, heroActor->getPos().z});
+  float longest = 0.0f;
+  for (int i = 0; i < 600 && !in(hero->stateSwing()); ++i) {
+    step(false, false);
+    const float shown = m_swing->getRopes()[0].shownLength;
+    longest = std::max(longest, shown);
+    if (shown > 0.5f) {
+      EXPECT_LT((drawnEnd() - simulatedEnd()).length(), 0.01f) << "frame " << i;
+    }
+  }
+  EXPECT_GT(longest, 0.5f) << "the rope never reached out";
 }
 
 // A flipped swing hands its animation the mirrored angle, -(angle + pi), wrapped into one turn, and
