@@ -38,7 +38,9 @@ TEST(SwingAnimAngleTest, mirrorsAFlippedActorAndWrapsIntoOneTurn) {
       {-pi / 2.0f, true, 1.5f * pi},          // straight down mirrors onto itself
       {-pi / 4.0f, true, 1.25f * pi},         // down and right mirrors to down and left
       {0.0f, true, pi},
-      {-1e-8f, false, 0.0f},  // a hair below 0 is not rounded up to a whole turn
+      {-4.0f * pi, true, pi},        // mirrored to three half turns: wrapped down past a whole one
+      {2.5f * pi, true, 0.5f * pi},  // mirrored to more than a turn below 0
+      {-1e-8f, false, 0.0f},         // a hair below 0 is not rounded up to a whole turn
   };
   for (const Case& c : cases) {
     const float angle = Tav_SwingComponent::animAngle(c.shown, c.flipped);
