@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/actors/Actor.h"
-#include "engine/animation/AnimLightComponent.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/core/CSerializerObject.h"
 #include "engine/core/MathHelpers.h"
@@ -24,9 +23,17 @@ namespace {
 /// The engine's fixed step: the pinned rope's speeds carry the hero's last motion over one step.
 constexpr float kEngineStep = 1.0f / 60.0f;
 /// The markers that move each rope's animation state on.
-constexpr std::uint32_t kRopeMarkers[4] = {0x99ab9c65u, 0xf31cb64cu, 0x8d0f0877u, 0xbfb38088u};
-/// Quads of the drawn rope.
-constexpr std::uint32_t kRopeQuads = 1;
+constexpr std::uint32_t kRopeMarkers[Tav_SwingComponent::kMaxRopes] = {0x99ab9c65u, 0xf31cb64cu, 0x8d0f0877u,
+                                                                       0xbfb38088u};
+/// The anim inputs by name id: the state, angle and busy inputs of ropes 0 to 3, then the shared one.
+constexpr std::uint32_t kInputNames[Tav_SwingComponent::kInputCount] = {
+    0xdf0f011eu, 0x4f143462u, 0x0252109cu, 0x758dd307u,  // state
+    0xf6f06b15u, 0xa9ee3b87u, 0xa5b99e2au, 0xa7d992dcu,  // angle
+    0xc5b445ffu, 0x5e6f5f70u, 0x02623752u, 0x55399ba2u,  // busy
+    0x892d18cdu};
+/// The shown length of each rope, which the animation stretches the rope to.
+constexpr const char* kLengthInputNames[Tav_SwingComponent::kMaxRopes] = {"ropeLength0", "ropeLength1",
+                                                                          "ropeLength2", "ropeLength3"};
 
 Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
 
@@ -56,10 +63,6 @@ void Tav_SwingComponent_Template::serializeFields(CSerializerObject& serializer,
   serializeContainer(
       serializer, "restAngles", m_restAngles,
       [](CSerializerObject& s, float& angle) { s.serializeAngle("VAL", angle); }, 4);
-  serializer.serializeFilePath("ropeTexture", m_ropeTexture);
-  serializer.serializeF32("ropeWidth", m_ropeWidth);
-  serializer.serializeNameId("handBone", m_handBone);
-  serializer.serializeNameId("otherHandBone", m_otherHandBone);
 }
 
 ActorComponent* Tav_SwingComponent_Template::createComponent() const { return new Tav_SwingComponent(); }
@@ -113,10 +116,60 @@ void Tav_SwingComponent::onOwnerLoaded(LoadMode /*mode*/) {
   }
   m_actor->registerEventListener(Tav_EventSwingDetach::kClassId, this);
   m_actor->registerEventListener(AnimGameplayEvent::kClassId, this);
-  if (!data.m_ropeTexture.isEmpty() && !m_ropeDrawn) {
-    m_ropeQuads.init(m_actor->getResourceGroup(), data.m_ropeTexture, kRopeQuads);
-    m_ropeDrawn = true;
+  if (m_animComponent != nullptr) m_animComponent->setInputCriteriaHook(this);
+}
+
+Tav_SwingComponent::~Tav_SwingComponent() = default;
+
+void Tav_SwingComponent::onActorClearComponents() {
+  // the animated component may outlive this one while the actor takes its components apart
+  if (m_animComponent != nullptr) m_animComponent->setInputCriteriaHook(nullptr);
+  m_animComponent = nullptr;
+}
+
+void Tav_SwingComponent::onPostResourcesReady() {
+  if (m_animComponent == nullptr || m_inputIndex[kInputCount - 1] != -1) return;
+  for (std::uint32_t i = 0; i < kInputCount; ++i)
+    m_inputIndex[i] = m_animComponent->findInputIndex(NameId(kInputNames[i]));
+  for (std::uint32_t i = 0; i < kMaxRopes; ++i)
+    m_lengthInputIndex[i] = m_animComponent->findInputIndex(NameId::fromCString(kLengthInputNames[i]));
+}
+
+float Tav_SwingComponent::animAngle(float shownAngle, bool flipped) {
+  float angle = flipped ? -(shownAngle + kPi) : shownAngle;
+  if (angle < 0.0f) {
+    angle = std::fmod(angle, kTwoPi) + kTwoPi;
+  } else if (angle >= kTwoPi) {
+    angle = std::fmod(angle, kTwoPi);
   }
+  // fmod of a tiny negative angle plus 2pi rounds to 2pi itself
+  return angle < kTwoPi ? angle : 0.0f;
+}
+
+void Tav_SwingComponent::updateAnimInput() {
+  if (m_animComponent == nullptr || m_actor == nullptr) return;
+  AnimInputVector& inputs = m_animComponent->getInputs();
+  // each input takes the value in the type the animation declared it with
+  const auto write = [&inputs](std::int32_t index, float value) {
+    if (index < 0 || std::size_t(index) >= inputs.size()) return;
+    AnimInput& input = inputs[std::size_t(index)];
+    if (input.m_type == kAnimInputU32) {
+      input.setU32(std::uint32_t(value));
+    } else {
+      input.setFloat(value);
+    }
+  };
+  const bool flipped = m_actor->isFlipped();
+  for (std::uint32_t i = 0; i < kMaxRopes && i < m_ropes.size(); ++i) {
+    const SwingRopeRecord& rope = m_ropes[i];
+    write(m_inputIndex[i], float(static_cast<std::int32_t>(rope.state)));
+    const bool busy = rope.state != RopeState::Inactive && rope.state != RopeState::Idle;
+    write(m_inputIndex[2 * kMaxRopes + i], busy ? 1.0f : 0.0f);
+    if (rope.state == RopeState::Inactive) continue;
+    write(m_inputIndex[kMaxRopes + i], animAngle(rope.shownAngle, flipped));
+    write(m_lengthInputIndex[i], rope.shownLength);
+  }
+  write(m_inputIndex[kInputCount - 1], 0.0f);
 }
 
 void Tav_SwingComponent::onEvent(Event* event) {
@@ -333,72 +386,6 @@ void Tav_SwingComponent::freeRope(SwingRopeRecord& rope, std::uint32_t index, fl
   }
   rope.shownLength = rope.length;
   rope.shownAngle = rope.angle;
-}
-
-bool Tav_SwingComponent::heroHands(ObjectHandle hero, Vector2& out) const {
-  const Tav_SwingComponent_Template& data = swingTemplate();
-  const Actor* actor = hero.value() != 0 ? resolveActorHandle(hero) : nullptr;
-  const auto* anim =
-      actor != nullptr ? dynamic_cast<AnimLightComponent*>(actor->getAnimLightComponent()) : nullptr;
-  if (anim == nullptr || !anim->isReady()) return false;
-  Vector2 sum;
-  std::int32_t count = 0;
-  for (const NameId bone : {data.m_handBone, data.m_otherHandBone}) {
-    if (!bone.isValid()) continue;
-    const std::int32_t index = anim->getBoneIndex(bone);
-    Vector2 start;
-    Vector2 end;
-    if (index < 0 || !anim->getBonePosition(index, start, false) ||
-        !anim->getBonePosition(index, end, true)) {
-      continue;
-    }
-    // the middle of the hand bone: where the glove is drawn round it
-    sum = sum + (start + end) * 0.5f;
-    ++count;
-  }
-  if (count == 0) return false;
-  out = sum * (1.0f / float(count));
-  return true;
-}
-
-Vector2 Tav_SwingComponent::ropeEnd(const SwingRopeRecord& rope) const {
-  const Tav_SwingComponent_Template& data = swingTemplate();
-  const bool free = rope.actor.value() == 0;
-  const float length = free ? std::max(rope.shownLength, data.m_ropeLength * 0.4f) : rope.shownLength;
-  const float angle =
-      (free ? -kPi / 2.0f : rope.shownAngle) + (m_actor != nullptr ? m_actor->getAngle() : 0.0f);
-  const Vector2 end = position() + Vector2(std::cos(angle), std::sin(angle)) * length;
-  // A hero hanging on it holds its end wherever his animation put his hands this frame, however far
-  // that is from the swing: the rope's own length and angle only lead it there while he takes hold.
-  Vector2 hands;
-  if (!rope.latched || !heroHands(rope.actor, hands)) return end;
-  const float t =
-      data.m_blendDuration > 0.0f ? std::clamp(rope.blendTime / data.m_blendDuration, 0.0f, 1.0f) : 1.0f;
-  return end + (hands - end) * t;
-}
-
-void Tav_SwingComponent::draw() {
-  if (!m_ropeDrawn || m_actor == nullptr || m_ropes.empty()) return;
-  const SwingRopeRecord& rope = m_ropes[0];
-  if (rope.state == RopeState::Inactive) return;
-  const Tav_SwingComponent_Template& data = swingTemplate();
-  // nobody near: a short end of rope hangs from the swing
-  const Vector2 a = position();
-  const Vector2 b = ropeEnd(rope);
-  const float length = (b - a).length();
-  if (length <= 0.01f) return;
-  const Vector2 along = (b - a) * (1.0f / length);
-  const Vector2 across = Vector2(-along.y, along.x) * (data.m_ropeWidth * 0.5f);
-  const float z = m_actor->getPos().z + 0.001f;
-  auto* quad = static_cast<QuadBatch::Vertex*>(m_ropeQuads.lockNext());
-  if (quad == nullptr) return;
-  const float v = length / std::max(data.m_ropeWidth, 0.01f);
-  quad[0] = {a.x - across.x, a.y - across.y, z, 0xFFFFFFFFu, 0.0f, 0.0f};
-  quad[1] = {a.x + across.x, a.y + across.y, z, 0xFFFFFFFFu, 0.0f, 1.0f};
-  quad[2] = {b.x + across.x, b.y + across.y, z, 0xFFFFFFFFu, v, 1.0f};
-  quad[3] = {b.x - across.x, b.y - across.y, z, 0xFFFFFFFFu, v, 0.0f};
-  m_ropeQuads.unlock();
-  m_ropeQuads.draw(kRopeQuads, z);
 }
 
 }  // namespace ORV

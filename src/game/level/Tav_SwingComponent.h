@@ -6,35 +6,38 @@
 // tells the swing, every frame, the point his hands hold (setHangPoint). It
 // keeps a simulated rope (length and angle, each a damped spring) that
 // follows the hanging hero, reaches out to a hero nearby or draws back when
-// nobody is near, and draws that rope from its actor. While a hero hangs on
-// it, it tells the front end which way he should run afterwards: forward
-// (code 2) while the rope points below the swing, backward (4) past the
-// horizontal. A hero who lets go (Tav_EventSwingDetach) is refused for the
-// relatch delay.
+// nobody is near. The swing draws nothing itself: its actor's animated
+// component asks it for its inputs every frame (updateAnimInput) and draws
+// the rope from them, so the rope seen is the rope simulated. While a hero
+// hangs on it, it tells the front end which way he should run afterwards:
+// forward (code 2) while the rope points below the swing, backward (4) past
+// the horizontal. A hero who lets go (Tav_EventSwingDetach) is refused for
+// the relatch delay.
+//
+// Anim inputs (found by name id once the animation's resources are ready;
+// an input the animation does not declare is not written): per rope, its
+// state (0 to 6), its angle (the shown angle, mirrored on a flipped actor,
+// in [0, 2pi)) and whether it is busy (neither inactive nor idle), one
+// shared input kept at 0, and, per rope, "ropeLength0" to "ropeLength3", the
+// shown length, which the animation stretches the rope to.
 //
 // Template stream (big-endian, no base fields): heroSwingRadius f32 (1),
 // latchHalfAngle angle (pi/2), heroSwingFactor f32 (1), relatchDelay (2 s),
 // maxReach (5), ropeLength (3), lengthStiffness (10), lengthDamping (1),
 // angleStiffness (5), angleDamping (1), blendDuration (0.1 s), startActive
-// u32 (1), restAngles (u32 count, "VAL" angles; pi/4, 3pi/4, 5pi/4, 7pi/4),
-// then its drawing: ropeTexture path (none: the rope is not drawn), ropeWidth
-// f32 (0.15), handBone and otherHandBone (name ids; invalid: none), the bones
-// of a hanging hero's animation whose middle holds the rope's end.
+// u32 (1), restAngles (u32 count, "VAL" angles; pi/4, 3pi/4, 5pi/4, 7pi/4).
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/TemplateActorComponent.h"
-#include "engine/core/FilePath.h"
-#include "engine/core/NameId.h"
+#include "engine/animation/AnimatedComponent.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
-#include "engine/render/QuadBatch.h"
 
 namespace ORV {
 
-class AnimatedComponent;
 class DetectorComponent;
 
 class Tav_SwingComponent_Template final : public TemplateActorComponent {
@@ -59,13 +62,9 @@ class Tav_SwingComponent_Template final : public TemplateActorComponent {
   float m_blendDuration = 0.1f;
   std::uint32_t m_startActive = 1;
   std::vector<float> m_restAngles{0.7853982f, 2.3561945f, 3.9269910f, 5.4977875f};
-  FilePath m_ropeTexture;
-  float m_ropeWidth = 0.15f;
-  NameId m_handBone;
-  NameId m_otherHandBone;
 };
 
-class Tav_SwingComponent final : public ActorComponent {
+class Tav_SwingComponent final : public ActorComponent, public IUpdateAnimInputCriteria {
   ORV_DECLARE_CLASS(Tav_SwingComponent, ActorComponent)
   ORV_DECLARE_CREATABLE(Tav_SwingComponent)
 
@@ -104,24 +103,33 @@ class Tav_SwingComponent final : public ActorComponent {
     float seconds = 0.0f;
   };
 
+  /// Ropes a swing can have, each with its own inputs and marker.
+  static constexpr std::uint32_t kMaxRopes = 4;
+  /// The state, angle and busy inputs of the four ropes, then the shared one.
+  static constexpr std::uint32_t kInputCount = 3 * kMaxRopes + 1;
+
   Tav_SwingComponent() = default;
+  ~Tav_SwingComponent() override;
 
   bool needsUpdate() const override { return true; }
-  bool needsDraw() const override { return true; }
+  bool needsDraw() const override { return false; }
   bool needsDraw2D() const override { return false; }
   void onOwnerLoaded(LoadMode mode) override;
+  void onPostResourcesReady() override;
+  void onActorClearComponents() override;
   void update(float dt) override;
-  void draw() override;
   void onEvent(Event* event) override;
+  /// Writes the ropes into the animated component's inputs (it calls this before its tree runs).
+  void updateAnimInput() override;
 
   /// The point a hanging hero's hands hold: every rope following that hero takes it.
   void setHangPoint(Vector2 point, ObjectHandle actor);
 
   const std::vector<SwingRopeRecord>& getRopes() const { return m_ropes; }
   const std::vector<IgnoredHero>& getIgnoreList() const { return m_ignoreList; }
-  /// Where the rope's drawn end is this frame: a hanging hero's hands (see handBone), else the end of
-  /// the simulated rope, a short length hanging straight down when nobody is near.
-  Vector2 ropeEnd(const SwingRopeRecord& rope) const;
+  /// The angle the animation is given for a rope shown at shownAngle: mirrored (-(a + pi)) on a flipped
+  /// actor, then wrapped into [0, 2pi).
+  static float animAngle(float shownAngle, bool flipped);
   /// The direction angle of a vector: acos of its unit x, signed by y ((0, 0) counts as (1, 0)).
   static float directionAngle(Vector2 v);
 
@@ -135,8 +143,6 @@ class Tav_SwingComponent final : public ActorComponent {
   /// Whether a hero can be reached: alive, enabled, at the swing's depth, within its reach.
   bool canReach(ObjectHandle hero) const;
   Vector2 position() const;
-  /// The middle of the hero's hand bones as his animation last posed them; false without them.
-  bool heroHands(ObjectHandle hero, Vector2& out) const;
   /// The latch arc's start and end, from the actor's angle.
   void latchArc(float& start, float& end) const;
 
@@ -144,8 +150,10 @@ class Tav_SwingComponent final : public ActorComponent {
   AnimatedComponent* m_animComponent = nullptr;
   std::vector<IgnoredHero> m_ignoreList;
   std::vector<SwingRopeRecord> m_ropes;
-  QuadBatch m_ropeQuads;
-  bool m_ropeDrawn = false;
+  /// Indexes into the animated component's inputs: state, angle and busy of rope i at i, 4 + i and
+  /// 8 + i, the shared input last; -1 until found (or when the animation has no such input).
+  std::int32_t m_inputIndex[kInputCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  std::int32_t m_lengthInputIndex[kMaxRopes] = {-1, -1, -1, -1};
 };
 
 }  // namespace ORV

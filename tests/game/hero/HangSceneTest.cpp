@@ -668,7 +668,8 @@ TEST_F(HangSceneTest, heSwingsAndAJumpLeavesToTheSideItGives) {
   runFrames(60);
   float left = 1e9f;
   float right = -1e9f;
-  // the rope's drawn end is in his hands, which his swing pose holds up over his head, on every frame
+  // the rope the swing's animation draws ends in his hands, which his swing pose holds up over his
+  // head, on every frame
   auto* anim = dynamic_cast<ORV::AnimLightComponent*>(m_actor->getAnimLightComponent());
   ASSERT_NE(anim, nullptr);
   const auto boneMiddle = [&](const char* name) {
@@ -679,12 +680,21 @@ TEST_F(HangSceneTest, heSwingsAndAJumpLeavesToTheSideItGives) {
         << name;
     return (start + end) * 0.5f;
   };
+  auto* ropeAnim = dynamic_cast<ORV::AnimLightComponent*>(swingActor->getAnimLightComponent());
+  ASSERT_NE(ropeAnim, nullptr) << "the swing draws its rope with an animation";
+  const auto ropeEnd = [&] {
+    ORV::Vector2 end;
+    EXPECT_TRUE(
+        ropeAnim->getBonePosition(ropeAnim->getBoneIndex(ORV::NameId::fromCString("rope")), end, true));
+    return end;
+  };
   for (int i = 0; i < 90; ++i) {
     step();
     const ORV::Vector2 p = at();
     EXPECT_NEAR((p - ORV::Vector2(32.0f, 5.5f)).length(), m_hero->hang().getSwingRopeLength(), 0.05f);
     const ORV::Vector2 hands = (boneMiddle("hand_front") + boneMiddle("hand_back")) * 0.5f;
-    EXPECT_LT((swing->ropeEnd(swing->getRopes()[0]) - hands).length(), 0.02f) << "frame " << i;
+    // a frame of his swing behind them: the swing moves its rope before he moves
+    EXPECT_LT((ropeEnd() - hands).length(), 0.15f) << "frame " << i;
     EXPECT_GT(hands.y, boneMiddle("head").y) << "frame " << i;
     left = std::min(left, p.x);
     right = std::max(right, p.x);
