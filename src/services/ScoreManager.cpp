@@ -248,13 +248,12 @@ void IOSScoreManager::promptForRating() {
   const auto text = [texts](const char* key) {
     return texts != nullptr ? Vesk::encodeUtf8(texts->getText(key).c_str()) : std::string(key);
   };
-  Vesk::AlertBox::present({text("STR_RATE_TITLE"), text("STR_PLEASE_RATE"),
-                           {text("STR_YES"), text("STR_NO")},
-                           [](int button) {
-                             // the manager that asked may have gone while the prompt waited
-                             if (auto* scores = dynamic_cast<IOSScoreManager*>(Vesk::ScoreManager::getInstance()))
-                               scores->answerRatingPrompt(button);
-                           }});
+  Vesk::AlertBox::present(
+      {text("STR_RATE_TITLE"), text("STR_PLEASE_RATE"), {text("STR_YES"), text("STR_NO")}, [](int button) {
+         // the manager that asked may have gone while the prompt waited
+         if (auto* scores = dynamic_cast<IOSScoreManager*>(Vesk::ScoreManager::getInstance()))
+           scores->answerRatingPrompt(button);
+       }});
 }
 
 void IOSScoreManager::answerRatingPrompt(int button) {

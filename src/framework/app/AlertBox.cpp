@@ -27,7 +27,8 @@ class PlainAlertLook final : public AlertBoxLook {
     m_count = std::max<int>(1, static_cast<int>(alert.buttons.size()));
     m_plate = AARectangle((screenWidth - kPlateWidth) / 2.0f, (screenHeight - kPlateHeight) / 2.0f,
                           (screenWidth + kPlateWidth) / 2.0f, (screenHeight + kPlateHeight) / 2.0f);
-    const float row = static_cast<float>(m_count) * kButtonWidth + static_cast<float>(m_count - 1) * kButtonGap;
+    const float row =
+        static_cast<float>(m_count) * kButtonWidth + static_cast<float>(m_count - 1) * kButtonGap;
     m_firstButtonX = (screenWidth - row) / 2.0f;
     m_buttonY = m_plate.y1 - 30.0f - kButtonHeight;
   }
@@ -137,9 +138,10 @@ void AlertBox::answer(int button) {
   Alert answered = std::move(*m_shown);
   m_shown.reset();
   getLook().close();
-  Platform::logLine("ALERT", "answered: %s", button >= 0 && button < static_cast<int>(answered.buttons.size())
-                                                  ? answered.buttons[static_cast<size_t>(button)].c_str()
-                                                  : "none");
+  Platform::logLine("ALERT", "answered: %s",
+                    button >= 0 && button < static_cast<int>(answered.buttons.size())
+                        ? answered.buttons[static_cast<size_t>(button)].c_str()
+                        : "none");
   // the input that answered is held until it has been quiet for a frame
   m_holding = true;
   m_quietFrames = 0;
@@ -172,9 +174,10 @@ void AlertBox::execute(int64_t stepMs) {
     if (input != nullptr) readInput(*input);
     if (m_shown) getLook().execute(stepMs);
   } else if (m_holding) {
-    const bool quiet = input == nullptr ||
-                       (input->isGamePadButtonUp(0, PadButton::kA) && input->isGamePadButtonUp(0, PadButton::kB) &&
-                        input->isGamePadButtonUp(0, PadButton::kBack) && !input->isTouching() && !input->wasTouching());
+    const bool quiet =
+        input == nullptr ||
+        (input->isGamePadButtonUp(0, PadButton::kA) && input->isGamePadButtonUp(0, PadButton::kB) &&
+         input->isGamePadButtonUp(0, PadButton::kBack) && !input->isTouching() && !input->wasTouching());
     m_quietFrames = quiet ? m_quietFrames + 1 : 0;
     // the frame after the first quiet one: a button under the box that saw the touch end
     // while held has forgotten it by then

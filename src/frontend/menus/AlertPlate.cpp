@@ -75,7 +75,8 @@ void AlertPlate::open(const Vesk::Alert& alert, float screenWidth, float screenH
   Vesk::Font* font = Vesk::ABFGFont::getFontByIndex(kTextFont);
   m_text = std::make_unique<Vesk::TextView>(
       font, text.c_str(), Vesk::TextAlign::kHCenter | Vesk::TextAlign::kVCenter, Vesk::TextView::kFitWrap, -1,
-      Vesk::AARectangle(-kTextRoom / 2.0f, -kTextHeightLimit / 2.0f, kTextRoom / 2.0f, kTextHeightLimit / 2.0f));
+      Vesk::AARectangle(-kTextRoom / 2.0f, -kTextHeightLimit / 2.0f, kTextRoom / 2.0f,
+                        kTextHeightLimit / 2.0f));
   // the view holds its own count
   Vesk::Resource::unuseIfManaged(font);
   m_text->load();
@@ -102,7 +103,8 @@ void AlertPlate::open(const Vesk::Alert& alert, float screenWidth, float screenH
 void AlertPlate::layout(float screenWidth, float screenHeight) {
   m_textLines = countLines(*m_text);
   const Vesk::Font* font = m_text->getFont();
-  const float lineHeight = font != nullptr ? static_cast<float>(font->getLineHeight()) * m_text->getScale() : 0.0f;
+  const float lineHeight =
+      font != nullptr ? static_cast<float>(font->getLineHeight()) * m_text->getScale() : 0.0f;
   const float textHeight = static_cast<float>(m_textLines) * lineHeight;
   const float buttonHeight = kPillHeight * kButtonScale;
   const float height =
@@ -114,7 +116,8 @@ void AlertPlate::layout(float screenWidth, float screenHeight) {
   m_textY = top + kTopMargin + kTitleHeight + kTitleToText + textHeight / 2.0f;
   const float buttonY = m_plate.y1 - kBottomMargin - buttonHeight / 2.0f;
   const float pill = kPillWidth * kButtonScale;
-  const float row = static_cast<float>(m_buttons.size()) * pill + static_cast<float>(m_buttons.size() - 1) * kButtonGap;
+  const float row =
+      static_cast<float>(m_buttons.size()) * pill + static_cast<float>(m_buttons.size() - 1) * kButtonGap;
   float x = screenWidth / 2.0f - row / 2.0f + pill / 2.0f;
   for (const auto& button : m_buttons) {
     button->setPosition2D(x, buttonY);

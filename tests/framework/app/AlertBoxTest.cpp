@@ -153,7 +153,8 @@ class AlertBoxTest : public ::testing::Test {
   }
   /// Shows the alert (one button) or the prompt (two), recording the answers.
   void show(std::vector<std::string> buttons) {
-    app.getAlertBox().show({"Title", "Text", std::move(buttons), [this](int button) { answers.push_back(button); }});
+    app.getAlertBox().show(
+        {"Title", "Text", std::move(buttons), [this](int button) { answers.push_back(button); }});
   }
   void key(const char* name) {
     pads.injectKey(Platform::KeyboardPad::keyCodeOf(name), true);

@@ -100,7 +100,8 @@ TEST_F(SiblingAppPromptTest, byDefaultThePromptWaitsOnTheAlertBoxForTheButtonCho
     EXPECT_TRUE(m_events.empty());
     EXPECT_TRUE(m_input.isModalAlertShowing());
     box.answer(chosen);
-    EXPECT_EQ(m_events, (std::vector<std::string>{chosen == 0 ? "Quolan_SHOWN_CLICK_YES" : "Quolan_SHOWN_CLICK_NO"}));
+    EXPECT_EQ(m_events,
+              (std::vector<std::string>{chosen == 0 ? "Quolan_SHOWN_CLICK_YES" : "Quolan_SHOWN_CLICK_NO"}));
     for (int frame = 0; frame < 3; ++frame) box.execute(16);
     EXPECT_FALSE(m_input.isModalAlertShowing());
   }

@@ -94,8 +94,8 @@ TEST(AlertRunTest, theNewsAlertShowsOverTheMenusThatGoOnUntilAKeyAPadOrAClickAns
       {"Enter", "100 key return down\n101 key return up\n"},
       {"Escape", "100 key escape down\n101 key escape up\n"},
       {"a pad's A", "90 controller 0 connect\n100 button 0 A down\n101 button 0 A up\n"},
-      {"a click on OK", "100 touch down " + std::to_string(kOkX) + " " + std::to_string(kOkY) + "\n101 touch up " +
-                            std::to_string(kOkX) + " " + std::to_string(kOkY) + "\n"},
+      {"a click on OK", "100 touch down " + std::to_string(kOkX) + " " + std::to_string(kOkY) +
+                            "\n101 touch up " + std::to_string(kOkX) + " " + std::to_string(kOkY) + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,9 +104,9 @@ TEST(AlertRunTest, theNewsAlertShowsOverTheMenusThatGoOnUntilAKeyAPadOrAClickAns
     const std::string shown = dir.file("shown.png").string();
     const std::string later = dir.file("later.png").string();
     const std::string answered = dir.file("answered.png").string();
-    const RunResult run = runGame("--frames 160 --user " + dir.file("user").string() + " --script " + script +
-                                  " --screenshot 50:" + shown + " --screenshot 80:" + later +
-                                  " --screenshot 160:" + answered);
+    const RunResult run =
+        runGame("--frames 160 --user " + dir.file("user").string() + " --script " + script +
+                " --screenshot 50:" + shown + " --screenshot 80:" + later + " --screenshot 160:" + answered);
     ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
     EXPECT_EQ(countOf(run.output, "ALERT: No news: The news could not be loaded. Please try again later."), 1)
         << "shown once: the press that answered it did not press the picture button again\n"
@@ -141,21 +141,29 @@ TEST(AlertRunTest, aWorldPackWhoseDownloadCannotStartSaysSoOverTheChooserUntilEs
   TestSupport::TempDir dir;
   std::string script;
   // Play; four pages to the right, each once the slide before has ended; world 5's button
-  for (const auto& [frame, key] : {std::pair{26, "right"}, {30, "return"}, {100, "right"}, {140, "right"},
-                                   {180, "right"}, {220, "right"}, {280, "return"}, {450, "escape"}}) {
-    script += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
+  for (const auto& [frame, key] : {std::pair{26, "right"},
+                                   {30, "return"},
+                                   {100, "right"},
+                                   {140, "right"},
+                                   {180, "right"},
+                                   {220, "right"},
+                                   {280, "return"},
+                                   {450, "escape"}}) {
+    script += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key +
+              " up\n";
   }
   const std::string shown = dir.file("shown.png").string();
   const std::string answered = dir.file("answered.png").string();
-  const RunResult run =
-      runGame("--frames 520 --user " + dir.file("user").string() + " --script " +
-                  dir.write("replay.txt", script).string() + " --screenshot 440:" + shown + " --screenshot 520:" +
-                  answered,
-              "TAVRIN_CONTENT_SERVER_1=https://127.0.0.1:9/");
+  const RunResult run = runGame("--frames 520 --user " + dir.file("user").string() + " --script " +
+                                    dir.write("replay.txt", script).string() + " --screenshot 440:" + shown +
+                                    " --screenshot 520:" + answered,
+                                "TAVRIN_CONTENT_SERVER_1=https://127.0.0.1:9/");
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   EXPECT_NE(run.output.find("200.0.1b/dlc_1.zip"), std::string::npos) << "world 5's pack was asked for\n"
-                                                                     << run.output;
-  EXPECT_EQ(countOf(run.output, "ALERT: Connection failed: The download could not start. Please try again later."), 1)
+                                                                      << run.output;
+  EXPECT_EQ(
+      countOf(run.output, "ALERT: Connection failed: The download could not start. Please try again later."),
+      1)
       << run.output;
   EXPECT_EQ(countOf(run.output, "ALERT: answered: OK"), 1) << run.output;
   const Platform::RgbaImage before = load(shown);
