@@ -1,5 +1,8 @@
 #include "framework/ui/Button.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/elements/GameElementAggregate.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
@@ -13,9 +16,6 @@
 #include "framework/ui/TextView.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace Vesk {
 namespace {

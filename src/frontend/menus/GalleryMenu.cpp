@@ -167,11 +167,11 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
     plate->setTextLayout(0, 30, Vesk::Vector2{175.0f, 60.0f});
     plate->setTextOffset(50.0f, 0.0f);
     item->lockedLook.addElement(plate.get());
-    // the locked picture's face takes the keyboard's cursor like an open one, and a press
+    // the locked picture's face takes the keyboard's cursor like an open one, and a press; no sound of
+    // its own, as the open thumbnails have none
     auto lockedFace = std::make_unique<ButtonWithSound>(this, -1, -1, nullptr, true);
     lockedFace->setPosition2D(87.5f, 58.5f);
     lockedFace->setTouchSize(Vesk::Vector2{175.0f, 117.0f});
-    lockedFace->setSound(ButtonWithSound::kClickSound);
     item->lockedButton = lockedFace.get();
     item->lockedLook.addElement(lockedFace.get());
     auto thumbnail = std::make_unique<ButtonWithSound>(this, kRows[row].thumbnail, -1, nullptr, true);
@@ -392,7 +392,8 @@ void GalleryMenu::onButtonReleased(Vesk::Button* button) {
     if (m_items[row]->locked) {
       std::u32string note = MenuSupport::text("STR_GALLERY_LOCKED_NOTE", 200);
       const size_t at = note.find(U"%d");
-      if (at != std::u32string::npos) note.replace(at, 2, MenuSupport::widen(std::to_string(kRows[row].threshold)));
+      if (at != std::u32string::npos)
+        note.replace(at, 2, MenuSupport::widen(std::to_string(kRows[row].threshold)));
       m_note.show(note);
     }
     return;

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "framework/elements/GameElementAggregate.h"
-#include "frontend/menus/MenuNote.h"
 #include "framework/ui/Menu.h"
 #include "frontend/menus/LevelButtons.h"
 #include "frontend/menus/MenuEffects.h"
+#include "frontend/menus/MenuNote.h"
 
 namespace Vesk {
 class ButtonListener;

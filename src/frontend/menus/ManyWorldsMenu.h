@@ -1,10 +1,10 @@
 #pragma once
 // ManyWorldsMenu: the world chooser. A horizontally sliding menu with one page
 // per world (one big OneWorldButton each) and, when the sibling application is
-// offered at all (its store page is set), a last page that offers it; over the pages stand the title, a row of page dots with
-// a marker following the slide, Back, and Heroes with the selected hero's
-// portrait. A dot scrolls to its page; every other release sets the current
-// world to the page shown and goes to the owner, which opens the world.
+// offered at all (its store page is set), a last page that offers it; over the pages stand the title, a row
+// of page dots with a marker following the slide, Back, and Heroes with the selected hero's portrait. A dot
+// scrolls to its page; every other release sets the current world to the page shown and goes to the owner,
+// which opens the world.
 
 #include <cstdint>
 #include <memory>

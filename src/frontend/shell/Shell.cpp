@@ -240,7 +240,7 @@ void Shell::initFrameworkSingletons() {
       "application",
       std::make_unique<GAMEApplication>(
           *m_services, PlayOptions{!m_options.playHub, m_settings.allowedWebHosts, m_options.logFlights,
-                      !m_settings.siblingAppStoreUrl.empty()}));
+                                   !m_settings.siblingAppStoreUrl.empty()}));
   if (Vesk::SiblingAppPrompt* prompt = Vesk::IPApplication::getSiblingAppPrompt())
     prompt->setStoreUrl(m_settings.siblingAppStoreUrl);
   createGameRepositories();
