@@ -24,6 +24,8 @@ constexpr const char* kCaptionKeys[ManyWorldsMenu::kWorldCount] = {
 /// The picture of each world's button.
 constexpr int kWorldDrawables[ManyWorldsMenu::kWorldCount] = {52, 54, 53, 55, 212, 222, 223};
 constexpr int kPlainDot = 204;
+/// The promotion card's offer, under the star on its face (from the card's centre, canvas pixels).
+constexpr float kPromoTextY = 30.0f;
 /// The centre of the row of dots and the step between two dots (canvas pixels).
 constexpr float kDotsCentreX = 502.0f;
 constexpr float kDotStep = 60.0f;
@@ -80,9 +82,15 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress
     addPage(m_pages[w].get());
   }
   if (withPromotionPage) {
-    m_promoPage = std::make_unique<ButtonWithSound>(this, 412, 0, nullptr, true);
+    // the card says what it offers under its star; the whole card stays the page's button
+    const std::u32string offer = text("STR_PROMO_PAGE");
+    m_promoPage = std::make_unique<ButtonWithSound>(this, 412, 1, offer.c_str(), true);
     m_promoPage->setPosition2D(512.0f, 300.0f);
     m_promoPage->setSound(ButtonWithSound::kClickSound);
+    m_promoPage->setTextOffset(0.0f, kPromoTextY);
+    MenuSupport::fitLabel(*m_promoPage, 412);
+    // in the dark ink of the outlines, which reads on the card's light face
+    if (Vesk::TextView* view = m_promoPage->getTextView()) view->setColor({0.169f, 0.114f, 0.180f, 1.0f});
     addPage(m_promoPage.get());
   }
 

@@ -52,7 +52,7 @@
 namespace {
 
 // the drawables that carry a label on their face
-constexpr int kLabelDrawables[] = {41, 43, 45, 46, 51, 60, 189, 347};
+constexpr int kLabelDrawables[] = {41, 43, 45, 46, 51, 60, 189, 347, 412};
 
 std::string readSource(const std::string& name) {
   std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/data/text/" + name, std::ios::binary);
@@ -208,6 +208,8 @@ TEST_F(MenuTextsTest, everyLabelFitsOnItsPictureInEveryLanguage) {
         buttons.push_back(worlds->getBackButton());
         buttons.push_back(worlds->getHeroesButton());
         buttons.push_back(worlds->getTitle());
+        ASSERT_NE(worlds->getPromoPageButton(), nullptr);
+        buttons.push_back(worlds->getPromoPageButton());
       }
       for (Vesk::Button* button : buttons) {
         const int drawable = labelDrawable(*button);

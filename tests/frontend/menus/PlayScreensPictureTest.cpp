@@ -374,6 +374,23 @@ TEST_F(PlayScreensPictureTest, worldChooserAsksWholeToDownloadAWorld) {
   menu.release();
 }
 
+// The promotion page, where the sibling app can be offered: its card says what it offers under
+// its star, in dark ink on the card's light face.
+TEST_F(PlayScreensPictureTest, worldChooserPromotionPageSaysWhatItOffers) {
+  TestSupport::UserFolder user;
+  progress.setCurrentWorld(2);
+  ManyWorldsMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  frame(menu);
+  menu.scrollToPage(ManyWorldsMenu::kWorldCount);
+  for (int i = 0; i < 120; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("world_chooser_promotion.png")));
+  menu.stop();
+  menu.release();
+}
+
 // Once the promotion page's offer was seen (the game flow clears its flag), releasing the
 // page's button turns its dot plain at once; the other dots keep their marks.
 TEST_F(PlayScreensPictureTest, worldChooserPromotionDotTurnsPlainAfterTheVisit) {
