@@ -1,5 +1,8 @@
 #include "framework/ui/Button.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/elements/GameElementAggregate.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
@@ -17,13 +20,67 @@
 namespace Vesk {
 namespace {
 
-// The plate behind the button the keyboard's cursor stands on, and its frame: a warm
-// light that reads on the meadow and on the dark plates alike.
-constexpr float kHighlightRed = 1.0f;
-constexpr float kHighlightGreen = 0.86f;
-constexpr float kHighlightBlue = 0.35f;
-constexpr float kHighlightFillAlpha = 0.35f;
-constexpr float kHighlightLineWidth = 5.0f;
+// The keyboard's highlight: a rounded frame in the palette's warm accent inside a dark outline, set
+// a little outside the box it marks, so that it wraps the picture and its label without covering them.
+constexpr float kOutlineRed = 0.169f;
+constexpr float kOutlineGreen = 0.114f;
+constexpr float kOutlineBlue = 0.180f;
+constexpr float kAccentRed = 1.0f;
+constexpr float kAccentGreen = 0.8f;
+constexpr float kAccentBlue = 0.2f;
+constexpr float kHighlightPad = 6.0f;
+constexpr float kHighlightRadius = 14.0f;
+constexpr float kOuterOutline = 3.0f;
+constexpr float kAccentWidth = 6.0f;
+constexpr float kInnerOutline = 2.0f;
+
+/// How far a rounded edge of the radius stands in from its side on the row whose centre lies
+/// `row` pixels from its top or bottom.
+float cornerInset(float radius, float row) {
+  if (row >= radius || radius <= 0.0f) return 0.0f;
+  const float dy = radius - row;
+  const float squared = radius * radius - dy * dy;
+  return radius - (squared > 0.0f ? std::sqrt(squared) : 0.0f);
+}
+
+/// A ring of the width along the inside of the rounded box (x0, y0) - (x1, y1), in the current colour.
+void paintRoundedRing(Graphic* graphic, float x0, float y0, float x1, float y1, float radius, float width) {
+  const float w = x1 - x0;
+  const float h = y1 - y0;
+  if (w <= 2.0f * width || h <= 2.0f * width) {
+    graphic->fillRect(x0, y0, w, h);
+    return;
+  }
+  radius = std::min(radius, std::min(w, h) / 2.0f);
+  const int cornerRows = static_cast<int>(radius);
+  const float straight = static_cast<float>(cornerRows);
+  const auto row = [&](float top, float fromEdge) {
+    const float outer = cornerInset(radius, fromEdge + 0.5f);
+    if (fromEdge < width) {
+      graphic->fillRect(x0 + outer, top, w - 2.0f * outer, 1.0f);
+      return;
+    }
+    const float inner = width + cornerInset(radius - width, fromEdge - width + 0.5f);
+    graphic->fillRect(x0 + outer, top, inner - outer, 1.0f);
+    graphic->fillRect(x1 - inner, top, inner - outer, 1.0f);
+  };
+  for (int r = 0; r < cornerRows; ++r) {
+    const float fromEdge = static_cast<float>(r);
+    row(y0 + fromEdge, fromEdge);
+    row(y1 - fromEdge - 1.0f, fromEdge);
+  }
+  // the straight sides between the corners, and the top and bottom bands a radius under the width
+  if (straight < width) {
+    graphic->fillRect(x0, y0 + straight, w, width - straight);
+    graphic->fillRect(x0, y1 - width, w, width - straight);
+  }
+  const float top = y0 + std::max(straight, width);
+  const float bottom = y1 - std::max(straight, width);
+  if (bottom > top) {
+    graphic->fillRect(x0, top, width, bottom - top);
+    graphic->fillRect(x1 - width, top, width, bottom - top);
+  }
+}
 
 // Icons of the controller buttons, by button code (-1: no icon).
 int hintDrawableFor(int32_t code) {
@@ -362,25 +419,39 @@ void Button::paint(Graphic* graphic) {
   graphic->popState();
 }
 
+Button::PendingHighlight Button::s_pending;
+
 void Button::paintKeyboardFocus(Graphic* graphic) {
   if (!m_hovered || InputMgr::getSingleton()->getLastDevice() != InputDevice::Keyboard) return;
-  paintHighlight(graphic, m_touchBox.x0, m_touchBox.y0, m_touchBox.x1, m_touchBox.y1);
+  s_pending.wanted = true;
+  s_pending.transform = graphic->getModelViewMatrix();
+  s_pending.alpha = graphic->getAlpha();
+  s_pending.box = m_touchBox;
+}
+
+void Button::paintPendingHighlight(Graphic* graphic) {
+  if (!s_pending.wanted) return;
+  s_pending.wanted = false;
+  if (graphic == nullptr) return;
+  graphic->pushState();
+  graphic->loadMatrix(s_pending.transform);
+  graphic->setAlpha(s_pending.alpha);
+  paintHighlight(graphic, s_pending.box.x0, s_pending.box.y0, s_pending.box.x1, s_pending.box.y1);
+  graphic->popState();
 }
 
 void Button::paintHighlight(Graphic* graphic, float x0, float y0, float x1, float y1) {
+  const float outerX0 = x0 - kHighlightPad;
+  const float outerY0 = y0 - kHighlightPad;
+  const float outerX1 = x1 + kHighlightPad;
+  const float outerY1 = y1 + kHighlightPad;
   graphic->pushState();
-  graphic->setColor(kHighlightRed, kHighlightGreen, kHighlightBlue);
-  graphic->multiplyAlpha(kHighlightFillAlpha);
-  graphic->fillRect(x0, y0, x1 - x0, y1 - y0);
-  graphic->popState();
-  // the frame: four bars just inside the touch box
-  const float t = kHighlightLineWidth;
-  graphic->pushState();
-  graphic->setColor(kHighlightRed, kHighlightGreen, kHighlightBlue);
-  graphic->fillRect(x0, y0, x1 - x0, t);
-  graphic->fillRect(x0, y1 - t, x1 - x0, t);
-  graphic->fillRect(x0, y0 + t, t, y1 - y0 - 2.0f * t);
-  graphic->fillRect(x1 - t, y0 + t, t, y1 - y0 - 2.0f * t);
+  graphic->setColor(kOutlineRed, kOutlineGreen, kOutlineBlue);
+  paintRoundedRing(graphic, outerX0, outerY0, outerX1, outerY1, kHighlightRadius,
+                   kOuterOutline + kAccentWidth + kInnerOutline);
+  graphic->setColor(kAccentRed, kAccentGreen, kAccentBlue);
+  paintRoundedRing(graphic, outerX0 + kOuterOutline, outerY0 + kOuterOutline, outerX1 - kOuterOutline,
+                   outerY1 - kOuterOutline, kHighlightRadius - kOuterOutline, kAccentWidth);
   graphic->popState();
 }
 

@@ -22,6 +22,7 @@
 
 #include "framework/elements/GameElementAggregateOf.h"
 #include "framework/graphics/AARectangle.h"
+#include "framework/graphics/Matrix4x4.h"
 #include "framework/ui/Actor.h"
 
 namespace Vesk {
@@ -71,6 +72,8 @@ class Button : public Actor {
 
   /// Touch box (-w/2, -h/2) - (w/2, h/2).
   void setTouchSize(const Vector2& size);
+  /// Any touch box in the button's own frame, for a button whose picture and text do not share a centre.
+  void setTouchBox(const AARectangle& box) { m_touchBox = box; }
   /// The text view's layout, then the touch box := the text view's box.
   void setTextLayout(int32_t fitMode, int32_t fontSize, const Vector2& boxSize);
   void setTextOffset(float x, float y);
@@ -118,15 +121,21 @@ class Button : public Actor {
   int32_t execute(int64_t stepMs) override;
   void paint(Graphic* graphic) override;
   AARectangle getBoundingAARect() const override { return m_touchBox; }
-  /// The keyboard's highlight (a light plate and its frame) over a box of the current transform,
-  /// for other controls the keyboard's cursor stands on.
+  /// The keyboard's highlight (a rounded frame in the warm accent, outlined) around a box of the
+  /// current transform, drawn at once: for other controls the keyboard's cursor stands on.
   static void paintHighlight(Graphic* graphic, float x0, float y0, float x1, float y1);
+  /// The highlight a button under the keyboard's cursor asked for while the views painted, drawn
+  /// now and forgotten: called once a frame after every menu, so that no later sibling covers it.
+  static void paintPendingHighlight(Graphic* graphic);
+  /// Whether a button asked for the highlight since the last paintPendingHighlight.
+  static bool hasPendingHighlight() { return s_pending.wanted; }
 
  protected:
   void updateTouchHit(Graphic* graphic);
   void updateCursorHover(Graphic* graphic);
-  /// With the keyboard used last and the cursor on the button (updateCursorHover first), a
-  /// plate and a frame over its touch box: the keyboard's cursor is this highlight, not a pointer.
+  /// With the keyboard used last and the cursor on the button (updateCursorHover first), asks for
+  /// the highlight around its touch box, in the transform of this moment; it is drawn over the menu
+  /// at paintPendingHighlight: the keyboard's cursor is this highlight, not a pointer.
   void paintKeyboardFocus(Graphic* graphic);
 
  private:
@@ -157,7 +166,15 @@ class Button : public Actor {
   int32_t m_controllerButton = -1;
   DrawableLabel* m_hintIcon = nullptr;
 
+  struct PendingHighlight {
+    bool wanted = false;
+    Matrix4x4 transform;
+    float alpha = 1.0f;
+    AARectangle box;
+  };
+
   static inline const GameElement* s_menuTransition = nullptr;
+  static PendingHighlight s_pending;
 };
 
 /// The typed button list of the menus. A managing list holds one count on each

@@ -76,6 +76,8 @@ class SlidingMenu : public Menu {
   int32_t getVisibleWidth() const { return m_visibleWidth; }
   void setVisibleWidth(int32_t width) { m_visibleWidth = width; }
   float getMinPageAlpha() const { return m_minPageAlpha; }
+  /// The alpha a faded page keeps however far it stands (0..1).
+  void setMinPageAlpha(float alpha) { m_minPageAlpha = alpha; }
   bool getFadePages() const { return m_fadePages; }
   void setFadePages(bool fade) { m_fadePages = fade; }
   DampedShakeFX& getSettleEffect() { return *m_settleEffect; }

@@ -1,5 +1,7 @@
 #include "frontend/menus/CreditsMenu.h"
 
+#include <algorithm>
+
 #include "framework/device/DeviceMgr.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
@@ -20,6 +22,14 @@ constexpr float kPlateLeft = 200.0f;
 constexpr float kPlateRight = 1006.0f;
 constexpr float kPlateTop = 14.0f;
 constexpr float kPlateBottom = 758.0f;
+// the lines show inside the plate's border, fading over the last pixels before it
+constexpr float kClipInset = 12.0f;
+constexpr float kClipFade = 40.0f;
+// role headings in the palette's warm accent, so that a heading reads as one beside the
+// names under it and beside the titles, whatever their sizes
+constexpr float kHeadingRed = 1.0f;
+constexpr float kHeadingGreen = 0.8f;
+constexpr float kHeadingBlue = 0.2f;
 
 struct LineStyle {
   float gapBefore;
@@ -39,7 +49,8 @@ constexpr LineStyle kStyles[5] = {{30.0f, kLineX, kBottomCentred, 1.0f, 15.0f},
                                   {20.0f, kLineX, kBottomCentred, 0.9f, 15.0f},
                                   {20.0f, kLineX, kBottomCentred, 1.0f, 15.0f}};
 
-// style 0 the notice, 1 titles, 2 role headings, 3 names and spacers (an empty name)
+// style 0 the notice, 1 titles, 2 role headings, 3 names and spacers (an empty name); a section
+// in the middle of a page opens with a heading like the others, never with a larger title
 constexpr CreditLine kPage0[] = {
     {1, U""},
     {1, U""},
@@ -135,8 +146,8 @@ constexpr CreditLine kPage5[] = {
     {3, U"Pops, blips and whooshes"},
     {3, U"shaped by envelopes"},
     {3, U"mixed by our audio code"},
-    {1, U"Quality"},
-    {2, U"Tests"},
+    {2, U"Quality checks"},
+    {3, U"Unit tests"},
     {3, U"Headless screenshots"},
     {3, U"Level play-throughs"},
     {3, U"Sanitizer runs"},
@@ -155,8 +166,8 @@ constexpr CreditLine kPage6[] = {
     {3, U"Scores kept with them"},
     {3, U"No account needed"},
     {3, U"Banners when they unlock"},
-    {1, U"Thanks"},
-    {2, U"Everyone who played"},
+    {2, U"Thanks"},
+    {3, U"Everyone who played"},
     {3, U"Debian and its packagers"},
     {3, U"The makers of our fonts"},
     {3, U"Our libraries' makers"},
@@ -255,16 +266,27 @@ void CreditPage::release() {
 void CreditPage::paint(Vesk::Graphic* graphic) {
   Vesk::Menu::paint(graphic);
   if (m_font == nullptr) return;
+  const float lineHeight = static_cast<float>(m_font->getLineHeight());
   graphic->pushState();
   graphic->translate(kPageLeft, m_record.startY, 0.0f);
   for (int32_t i = 0; i < m_record.lineCount; ++i) {
     const CreditLine& line = m_record.lines[i];
     if (line.style < 0 || line.style > 4) continue;
     const LineStyle& style = kStyles[line.style];
+    const float size = m_sizes[static_cast<std::size_t>(line.style)];
     graphic->translate(0.0f, style.gapBefore, 0.0f);
-    m_font->drawTextWithShadow(graphic, line.text, style.alignment, style.x, 0.0f, 0.0f,
-                               m_sizes[static_cast<std::size_t>(line.style)], 2.0f, 2.0f, 0.0f, 0.0f, 0.0f,
-                               1.0f);
+    // the text stands on the line's y: from there up by its height
+    const float bottom = graphic->transformByModelView(0.0f, 0.0f, 0.0f).y;
+    const float top = bottom - lineHeight * size;
+    const float fade = std::min({1.0f, (top - m_clipTop) / kClipFade, (m_clipBottom - bottom) / kClipFade});
+    if (fade > 0.0f && line.text[0] != U'\0') {
+      graphic->pushState();
+      graphic->multiplyAlpha(fade);
+      if (line.style == 2) graphic->setColor(kHeadingRed, kHeadingGreen, kHeadingBlue);
+      m_font->drawTextWithShadow(graphic, line.text, style.alignment, style.x, 0.0f, 0.0f, size, 2.0f, 2.0f,
+                                 0.0f, 0.0f, 0.0f, fade);
+      graphic->popState();
+    }
     graphic->translate(0.0f, style.gapAfter, 0.0f);
   }
   graphic->popState();
@@ -359,6 +381,10 @@ void CreditsMenu::paint(Vesk::Graphic* graphic) {
   graphic->pushState();
   graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
   MenuPanel::paintPlate(graphic, kPlateLeft, kPlateTop, kPlateRight - kPlateLeft, kPlateBottom - kPlateTop);
+  // the pages learn where the plate is on the canvas: its lines show only inside it
+  const float clipTop = graphic->transformByModelView(0.0f, kPlateTop + kClipInset, 0.0f).y;
+  const float clipBottom = graphic->transformByModelView(0.0f, kPlateBottom - kClipInset, 0.0f).y;
+  for (auto& page : m_pages) page->setClip(clipTop, clipBottom);
   graphic->popState();
   Vesk::Menu::paint(graphic);
 }

@@ -47,6 +47,12 @@ class CreditPage final : public Vesk::Menu {
 
   void load() override;
   void release() override;
+  /// The band of the canvas the lines may show in (model-view y, top < bottom): a line fades
+  /// out as it reaches either edge and is not drawn past it, so the slide stays inside the plate.
+  void setClip(float top, float bottom) {
+    m_clipTop = top;
+    m_clipBottom = bottom;
+  }
   void paint(Vesk::Graphic* graphic) override;
 
  private:
@@ -54,6 +60,8 @@ class CreditPage final : public Vesk::Menu {
   Vesk::Font* m_font;
   const CreditPageRecord& m_record;
   const CreditStyleSizes& m_sizes;
+  float m_clipTop = -1.0e9f;
+  float m_clipBottom = 1.0e9f;
 };
 
 class CreditsMenu final : public Vesk::Menu {

@@ -6,6 +6,7 @@
 #include "framework/Assert.h"
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/input/InputMgr.h"
 #include "framework/input/PadButton.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
@@ -106,6 +107,8 @@ constexpr const char* kWallpaperStems[GalleryMenu::kItemCount] = {
     "Hearts", "Ember",  "Falls",    "Fog",   "Winds",  "Tooth",  "Tavrin"};
 // a wallpaper shown whole: the thumbnail across the menu's width, over a dark backdrop
 constexpr float kWallpaperScale = 1024.0f / 175.0f;
+// the key names beside the page arrows, smaller than the menu texts
+constexpr float kKeyHintScale = 0.6f;
 
 }  // namespace
 
@@ -164,6 +167,13 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
     plate->setTextLayout(0, 30, Vesk::Vector2{175.0f, 60.0f});
     plate->setTextOffset(50.0f, 0.0f);
     item->lockedLook.addElement(plate.get());
+    // the locked picture's face takes the keyboard's cursor like an open one, and a press; no sound of
+    // its own, as the open thumbnails have none
+    auto lockedFace = std::make_unique<ButtonWithSound>(this, -1, -1, nullptr, true);
+    lockedFace->setPosition2D(87.5f, 58.5f);
+    lockedFace->setTouchSize(Vesk::Vector2{175.0f, 117.0f});
+    item->lockedButton = lockedFace.get();
+    item->lockedLook.addElement(lockedFace.get());
     auto thumbnail = std::make_unique<ButtonWithSound>(this, kRows[row].thumbnail, -1, nullptr, true);
     thumbnail->setPosition2D(87.5f, 58.5f);
     thumbnail->setTouchSize(Vesk::Vector2{175.0f, 117.0f});
@@ -178,6 +188,7 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
     item->unlockedLook.addElement(captionLabel.get());
     m_itemParts.push_back(std::move(lock));
     m_itemParts.push_back(std::move(plate));
+    m_itemParts.push_back(std::move(lockedFace));
     m_itemParts.push_back(std::move(thumbnail));
     m_itemParts.push_back(std::move(captionLabel));
     m_items.push_back(std::move(item));
@@ -187,6 +198,14 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_wallpaper->setScale(kWallpaperScale);
   m_wallpaper->setTouchSize(Vesk::Vector2{1024.0f / kWallpaperScale, 768.0f / kWallpaperScale});
   m_wallpaper->setSound(ButtonWithSound::kClickSound);
+  const std::u32string prevKey = text("STR_KEY_PAGE_UP", 50);
+  m_prevPageKey = std::make_unique<Vesk::TextLabel>(-1, 1, prevKey.c_str());
+  m_prevPageKey->setPosition2D(890.0f, 92.0f);
+  m_prevPageKey->setScale(kKeyHintScale);
+  const std::u32string nextKey = text("STR_KEY_PAGE_DOWN", 50);
+  m_nextPageKey = std::make_unique<Vesk::TextLabel>(-1, 1, nextKey.c_str());
+  m_nextPageKey->setPosition2D(890.0f, 690.0f);
+  m_nextPageKey->setScale(kKeyHintScale);
   for (int p = 0; p < kPageCount; ++p) {
     m_pages[p] = std::make_unique<GalleryPage>();
     for (int i = 8 * p; i <= std::min(8 * p + 7, kItemCount - 1); ++i) m_pages[p]->addItem(m_items[i].get());
@@ -202,12 +221,18 @@ int32_t GalleryMenu::collectedTotal() const { return static_cast<int32_t>(m_prog
 
 void GalleryMenu::load() {
   m_wallpaper->load();
+  m_prevPageKey->load();
+  m_nextPageKey->load();
+  m_note.load();
   Vesk::Menu::load();
   for (auto& page : m_pages) page->load();
 }
 
 void GalleryMenu::release() {
   m_wallpaper->release();
+  m_prevPageKey->release();
+  m_nextPageKey->release();
+  m_note.release();
   Vesk::Menu::release();
   for (auto& page : m_pages) page->release();
 }
@@ -226,6 +251,9 @@ void GalleryMenu::start() {
   m_nextPageButton->setVisible(false);
   m_shownWallpaper = -1;
   m_wallpaper->stop();
+  m_prevPageKey->start();
+  m_nextPageKey->start();
+  m_note.hide();
   layoutCursorGrid(true, false);
 }
 
@@ -250,6 +278,16 @@ void GalleryMenu::showWallpaper(int row) {
 void GalleryMenu::paint(Vesk::Graphic* graphic) {
   if (m_shownWallpaper < 0) {
     Vesk::Menu::paint(graphic);
+    graphic->pushState();
+    graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+    // a keyboard player is told which keys turn the pages (a pad shows its shoulder buttons)
+    const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+    if (input != nullptr && input->getLastDevice() == Vesk::InputDevice::Keyboard) {
+      if (m_prevPageButton->isVisible()) m_prevPageKey->paint(graphic);
+      if (m_nextPageButton->isVisible()) m_nextPageKey->paint(graphic);
+    }
+    m_note.paint(graphic);
+    graphic->popState();
     return;
   }
   // only the wallpaper is painted, so only it takes a touch
@@ -346,6 +384,18 @@ void GalleryMenu::onButtonReleased(Vesk::Button* button) {
     m_pageViewMgr->changeView(m_pages[m_currentPage].get());
     saveCursorFocus();
     layoutCursorGrid(false, false);
+    return;
+  }
+  for (int row = 0; row < kItemCount; ++row) {
+    if (button != m_items[row]->lockedButton) continue;
+    // a locked picture says what opens it
+    if (m_items[row]->locked) {
+      std::u32string note = MenuSupport::text("STR_GALLERY_LOCKED_NOTE", 200);
+      const size_t at = note.find(U"%d");
+      if (at != std::u32string::npos)
+        note.replace(at, 2, MenuSupport::widen(std::to_string(kRows[row].threshold)));
+      m_note.show(note);
+    }
     return;
   }
   for (int row = 0; row < kItemCount; ++row) {

@@ -17,6 +17,7 @@
 #include "framework/elements/GameElementAggregate.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Menu.h"
+#include "frontend/menus/MenuNote.h"
 
 namespace Vesk {
 class DrawableLabel;
@@ -41,6 +42,8 @@ class GalleryItem final : public Vesk::GameElementAggregate {
   Vesk::GameElementAggregate lockedLook{false};
   Vesk::GameElementAggregate unlockedLook{false};
   ButtonWithSound* button = nullptr;
+  /// The locked look's face: it takes the cursor and a press, which the gallery answers with a note.
+  ButtonWithSound* lockedButton = nullptr;
 
   void start() override;
   void stop() override;
@@ -99,6 +102,10 @@ class GalleryMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   /// The wallpaper shown whole, or -1.
   int getShownWallpaper() const { return m_shownWallpaper; }
   ButtonWithSound* getWallpaperButton() const { return m_wallpaper.get(); }
+  /// The note a press on a locked picture shows (how many Vells open it).
+  const MenuNote& getNote() const { return m_note; }
+  /// The locked look's button of item i (table order).
+  ButtonWithSound* getLockedItemButton(int i) const { return m_items[i]->lockedButton; }
   /// The controller's focus cell kept across the page changes.
   void saveCursorFocus();
   const int32_t* getSavedCursorFocus() const { return m_savedCursorFocus; }
@@ -132,5 +139,10 @@ class GalleryMenu final : public Vesk::Menu, public Vesk::ButtonListener {
   int32_t m_savedCursorFocus[2] = {0, 0};
   std::unique_ptr<ButtonWithSound> m_wallpaper;
   int m_shownWallpaper = -1;
+  // the keys that turn the pages, named beside the arrows while the keyboard is in use
+  std::unique_ptr<Vesk::TextLabel> m_prevPageKey;
+  std::unique_ptr<Vesk::TextLabel> m_nextPageKey;
+  // under the plate, clear of Back and of the next-page arrow
+  MenuNote m_note{512.0f, 700.0f};
   PlayerData& m_progress;
 };

@@ -249,8 +249,19 @@ void LevelsMenu::saveCursorPoint() {
 
 void LevelsMenu::setBossPressed(bool pressed) { m_panelPressTime = pressed ? MenuSupport::nowMs() : 0; }
 
+void LevelsMenu::explainLocked(int k) {
+  if (k <= 0 || k >= kLevelButtons) return;
+  // the level before opens this one: its number is the one shown on its button (k)
+  std::u32string note = MenuSupport::text("STR_LEVEL_LOCKED_NOTE", 200);
+  const std::u32string number = MenuSupport::widen(std::to_string(k));
+  const size_t at = note.find(U"%d");
+  if (at != std::u32string::npos) note.replace(at, 2, number);
+  m_note.show(note);
+}
+
 void LevelsMenu::load() {
   Menu::load();
+  m_note.load();
   m_panel.load();
   m_bossOpenLook.load();
 }
@@ -258,6 +269,7 @@ void LevelsMenu::load() {
 void LevelsMenu::release() {
   m_bossOpenLook.release();
   m_panel.release();
+  m_note.release();
   Menu::release();
 }
 
@@ -273,6 +285,7 @@ void LevelsMenu::start() {
   m_panelText->setText(explanation.c_str());
   m_panelPressTime = 0;
   m_panelX = kPanelOut;
+  m_note.hide();
   refresh();
   layOutCursor();
 }
@@ -343,5 +356,9 @@ void LevelsMenu::paint(Vesk::Graphic* graphic) {
   graphic->pushState();
   graphic->translate(m_panelX, 650.0f, 0.0f);
   m_panel.paint(graphic);
+  graphic->popState();
+  graphic->pushState();
+  graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
+  m_note.paint(graphic);
   graphic->popState();
 }

@@ -21,6 +21,7 @@
 #include "framework/ui/Menu.h"
 #include "frontend/menus/LevelButtons.h"
 #include "frontend/menus/MenuEffects.h"
+#include "frontend/menus/MenuNote.h"
 
 namespace Vesk {
 class ButtonListener;
@@ -55,6 +56,9 @@ class LevelsMenu final : public Vesk::Menu {
   void saveCursorPoint();
   /// Set: the explanation panel comes in now (and stays 5 s); clear: no press.
   void setBossPressed(bool pressed);
+  /// A locked level button k (0 to 8) was released: a note says which level opens it.
+  void explainLocked(int k);
+  const MenuNote& getNote() const { return m_note; }
 
   TQLevelButton* getLevelButton(int k) const { return m_levelButtons[k].get(); }
   LockedButton* getBossButton() const { return m_bossButton.get(); }
@@ -107,6 +111,8 @@ class LevelsMenu final : public Vesk::Menu {
   std::unique_ptr<Vesk::DrawableLabel> m_panelIcons[4];
   float m_panelX = kPanelOut;
   int64_t m_panelPressTime = 0;
+  // under the grid, clear of Back and of the boss button
+  MenuNote m_note{512.0f, 700.0f};
   std::unique_ptr<LockedButton> m_bossButton;
   Vesk::TextLabel* m_bossCountText = nullptr;
   Vesk::GameElementAggregate m_bossOpenLook{false};

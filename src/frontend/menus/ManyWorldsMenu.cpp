@@ -24,6 +24,11 @@ constexpr const char* kCaptionKeys[ManyWorldsMenu::kWorldCount] = {
 /// The picture of each world's button.
 constexpr int kWorldDrawables[ManyWorldsMenu::kWorldCount] = {52, 54, 53, 55, 212, 222, 223};
 constexpr int kPlainDot = 204;
+/// The promotion card's offer, under the star on its face (from the card's centre, canvas pixels).
+constexpr float kPromoTextY = 30.0f;
+/// The centre of the row of dots and the step between two dots (canvas pixels).
+constexpr float kDotsCentreX = 502.0f;
+constexpr float kDotStep = 60.0f;
 /// The dot of a page with something new: a world still to download, the unvisited promotion page.
 constexpr int kMarkedDot = 395;
 /// The pack a world still needs: worlds 6 and 7 need none once either of their archives is installed.
@@ -61,19 +66,33 @@ void OneWorldPage::onButtonReleased(Vesk::Button* button) {
 
 // ---- ManyWorldsMenu ---------------------------------------------------------------------
 
-ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress)
-    : Vesk::SlidingMenu(this, kPageStep), m_owner(owner), m_progress(progress) {
+ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress, bool withPromotionPage)
+    : Vesk::SlidingMenu(this, kPageStep),
+      m_owner(owner),
+      m_dotCount(withPromotionPage ? kWorldCount + 1 : kWorldCount),
+      m_progress(progress) {
   using MenuSupport::makeButton;
   using MenuSupport::text;
-  setFadePages(false);
+  // the pages beside the one shown fade out as they leave the plate: at full strength their
+  // captions and download texts would show cut at the screen's edges
+  setFadePages(true);
+  setMinPageAlpha(0.0f);
   for (int w = 0; w < kWorldCount; ++w) {
     m_pages[w] = std::make_unique<OneWorldPage>(this, w);
     addPage(m_pages[w].get());
   }
-  m_promoPage = std::make_unique<ButtonWithSound>(this, 412, 0, nullptr, true);
-  m_promoPage->setPosition2D(512.0f, 300.0f);
-  m_promoPage->setSound(ButtonWithSound::kClickSound);
-  addPage(m_promoPage.get());
+  if (withPromotionPage) {
+    // the card says what it offers under its star; the whole card stays the page's button
+    const std::u32string offer = text("STR_PROMO_PAGE");
+    m_promoPage = std::make_unique<ButtonWithSound>(this, 412, 1, offer.c_str(), true);
+    m_promoPage->setPosition2D(512.0f, 300.0f);
+    m_promoPage->setSound(ButtonWithSound::kClickSound);
+    m_promoPage->setTextOffset(0.0f, kPromoTextY);
+    MenuSupport::fitLabel(*m_promoPage, 412);
+    // in the dark ink of the outlines, which reads on the card's light face
+    if (Vesk::TextView* view = m_promoPage->getTextView()) view->setColor({0.169f, 0.114f, 0.180f, 1.0f});
+    addPage(m_promoPage.get());
+  }
 
   m_back = makeButton(m_overlay, this, 51, 1, text("STR_BACK"), 100.0f, 600.0f);
   m_back->setScale(0.8f, 0.8f, 0.8f);
@@ -92,18 +111,21 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress
   m_heroPortrait->setPosition2D(845.0f, 65.0f);
   m_heroPortrait->setScale(0.65f, 0.65f, 1.0f);
   m_overlay.addChild(m_heroPortrait.get());
-  for (int i = 0; i <= kWorldCount; ++i) {
+  for (int i = 0; i < m_dotCount; ++i) {
     m_dotDrawables[i] = dotDrawable(m_progress, i);
-    m_dots[i] = makeButton(m_overlay, this, m_dotDrawables[i], 0, U"", 292.0f + 60.0f * static_cast<float>(i),
-                           565.0f);
+    m_dots[i] = makeButton(m_overlay, this, m_dotDrawables[i], 0, U"", dotX(static_cast<float>(i)), 565.0f);
     m_dots[i]->setTouchSize(Vesk::Vector2{60.0f, 60.0f});
   }
   m_marker = std::make_unique<Vesk::TextLabel>(367, -1, nullptr);
-  m_marker->setPosition2D(292.0f, 515.0f);
+  m_marker->setPosition2D(dotX(0.0f), 515.0f);
   m_overlay.addChild(m_marker.get());
 }
 
 ManyWorldsMenu::~ManyWorldsMenu() = default;
+
+float ManyWorldsMenu::dotX(float index) const {
+  return kDotsCentreX + kDotStep * (index - 0.5f * static_cast<float>(m_dotCount - 1));
+}
 
 OneWorldButton* ManyWorldsMenu::getWorldButton(int world) const {
   return world >= 0 && world < kWorldCount ? m_pages[world]->getButton() : nullptr;
@@ -175,13 +197,13 @@ void ManyWorldsMenu::layoutCursor() {
 }
 
 void ManyWorldsMenu::onDraggingChanged(bool dragging) {
-  for (const auto& dot : m_dots) dot->setClickable(!dragging);
+  for (int i = 0; i < m_dotCount; ++i) m_dots[i]->setClickable(!dragging);
   m_back->setClickable(!dragging);
   m_heroes->setClickable(!dragging);
 }
 
 void ManyWorldsMenu::onButtonReleased(Vesk::Button* button) {
-  for (int i = 0; i <= kWorldCount; ++i) {
+  for (int i = 0; i < m_dotCount; ++i) {
     if (button == m_dots[i].get()) {
       scrollToPage(i);
       return;
@@ -191,10 +213,11 @@ void ManyWorldsMenu::onButtonReleased(Vesk::Button* button) {
                                                             : m_progress.getCurrentWorld());
   if (m_owner != nullptr) m_owner->onButtonReleased(button);
   // the game flow has cleared the promotion page's flag: its dot turns plain at once
-  if (button == m_promoPage.get()) refreshPromoDot();
+  if (m_promoPage != nullptr && button == m_promoPage.get()) refreshPromoDot();
 }
 
 void ManyWorldsMenu::refreshPromoDot() {
+  if (m_promoPage == nullptr) return;
   const int drawable = dotDrawable(m_progress, kWorldCount);
   if (drawable == m_dotDrawables[kWorldCount]) return;
   m_dotDrawables[kWorldCount] = drawable;
@@ -240,7 +263,7 @@ int32_t ManyWorldsMenu::execute(int64_t stepMs) {
   if (!isActive()) return -1;
   if (Vesk::Cursor* cursor = MenuSupport::cursor()) cursor->setSidewaysSearch(cursor->getRow() != 1);
   const ScrollPosition position = getScrollPosition();
-  m_marker->setPosition2D(60.0f * position.page + 292.0f, 515.0f);
+  m_marker->setPosition2D(dotX(position.page), 515.0f);
   if (MenuSupport::nowMs() > m_nextRefreshTime) refreshPages();
   m_overlay.execute(stepMs);
   return Vesk::SlidingMenu::execute(stepMs);
@@ -254,7 +277,7 @@ void ManyWorldsMenu::paint(Vesk::Graphic* graphic) {
   MenuPanel::paintPlate(graphic, 232.0f, 188.0f, 560.0f, 418.0f);
   graphic->setColor(0.3f, 0.3f, 0.3f);
   graphic->setAlpha(0.7f);
-  graphic->fillRect(292.0f, 565.0f, 420.0f, 10.0f);
+  graphic->fillRect(dotX(0.0f), 565.0f, dotX(static_cast<float>(m_dotCount - 1)) - dotX(0.0f), 10.0f);
   graphic->popState();
   graphic->pushState();
   Vesk::SlidingMenu::paint(graphic);

@@ -1,10 +1,10 @@
 #pragma once
 // ManyWorldsMenu: the world chooser. A horizontally sliding menu with one page
-// per world (one big OneWorldButton each) and a last page that offers the
-// sibling application; over the pages stand the title, a row of page dots with
-// a marker following the slide, Back, and Heroes with the selected hero's
-// portrait. A dot scrolls to its page; every other release sets the current
-// world to the page shown and goes to the owner, which opens the world.
+// per world (one big OneWorldButton each) and, when the sibling application is
+// offered at all (its store page is set), a last page that offers it; over the pages stand the title, a row
+// of page dots with a marker following the slide, Back, and Heroes with the selected hero's portrait. A dot
+// scrolls to its page; every other release sets the current world to the page shown and goes to the owner,
+// which opens the world.
 
 #include <cstdint>
 #include <memory>
@@ -48,14 +48,21 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
   static constexpr const char* kWorldPacks[kWorldCount] = {
       "", "", "", "", "200.0.1b/dlc_1.zip", "200.0.6a/dlc_w6.zip", "200.0.7a/dlc_w7.zip"};
 
-  ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress);
+  /// Without the promotion page the chooser has only the worlds' pages and dots: an offer
+  /// that cannot be made would be a card that does nothing.
+  ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress, bool withPromotionPage = true);
   ~ManyWorldsMenu() override;
 
   ButtonWithSound* getBackButton() const { return m_back.get(); }
   ButtonWithSound* getHeroesButton() const { return m_heroes.get(); }
   Vesk::TextLabel* getTitle() const { return m_title.get(); }
+  /// The promotion page's button, or null when the chooser has none.
   ButtonWithSound* getPromoPageButton() const { return m_promoPage.get(); }
+  /// The dots: one a world, then the promotion page's when there is one.
+  int getDotCount() const { return m_dotCount; }
   ButtonWithSound* getDot(int index) const { return m_dots[index].get(); }
+  /// Where dot i stands on the row, centred under the plate whatever the count.
+  float dotX(float index) const;
   /// The picture a dot shows: 204 plain, 395 marked.
   int getDotDrawable(int index) const { return m_dotDrawables[index]; }
   OneWorldButton* getWorldButton(int world) const;
@@ -91,6 +98,7 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
   std::unique_ptr<OneWorldPage> m_pages[kWorldCount];
   std::unique_ptr<ButtonWithSound> m_dots[kWorldCount + 1];
   int m_dotDrawables[kWorldCount + 1] = {};
+  int m_dotCount = kWorldCount;
   std::unique_ptr<Vesk::TextLabel> m_marker;
   std::unique_ptr<ButtonWithSound> m_back;
   std::unique_ptr<ButtonWithSound> m_heroes;

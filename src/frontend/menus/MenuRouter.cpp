@@ -119,7 +119,7 @@ void MenuRouter::createMenus() {
   build(m_creditsMenu, built, this);
   // a download of world 6's or 7's pack keeps the world chooser it was started from
   if (!m_worldsMenu || (!isWorldPending(5) && !isWorldPending(6)))
-    build(m_worldsMenu, built, this, m_progress);
+    build(m_worldsMenu, built, this, m_progress, m_siblingAppOffered);
   buildLoaded(m_levelsMenu, this, m_progress, static_cast<float>(logicalWidth() - 1024) / 2.0f);
   build(m_galleryMenu, built, this, m_progress);
   build(m_achievementsMenu, built, this);
@@ -591,7 +591,11 @@ bool MenuRouter::routeLevelButtons(Vesk::Button* button) {
   }
   if (pressed == nullptr) return false;
   menu->saveCursorPoint();
-  if (pressed->isLocked()) return true;
+  if (pressed->isLocked()) {
+    // a locked level starts nothing; its note says why (the locked boss has its own panel)
+    if (position < 9) menu->explainLocked(position);
+    return true;
+  }
   const int world = std::clamp(m_progress.getCurrentWorld(), 0, PlayerData::kWorldCount - 1);
   const int entry = world * 10 + position;
   // the first level of the table with that scene is the one played

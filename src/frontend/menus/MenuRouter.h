@@ -60,6 +60,9 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
              std::vector<std::string> allowedWebHosts);
   /// Every menu and the view manager go; the cursor leaves the input manager.
   ~MenuRouter() override;
+  /// Whether the sibling application can be offered (its store page is set): the world chooser
+  /// built after this has its promotion page only then.
+  void setSiblingAppOffered(bool offered) { m_siblingAppOffered = offered; }
   MenuRouter(const MenuRouter&) = delete;
   MenuRouter& operator=(const MenuRouter&) = delete;
 
@@ -185,6 +188,7 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   EngineHost& m_engine;
   const bool m_menusShown;
   const std::vector<std::string> m_allowedWebHosts;
+  bool m_siblingAppOffered = false;
   bool m_inGame = false;
   std::unique_ptr<Vesk::Cursor> m_cursor;
   std::unique_ptr<Vesk::ViewMgr> m_viewMgr;

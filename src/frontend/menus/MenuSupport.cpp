@@ -77,6 +77,9 @@ float labelRoom(int drawableId) {
     case 189:
     case 347:
       return 256.0f;
+    // the world chooser's promotion card, 290 wide, inside its frame
+    case 412:
+      return 240.0f;
     default:
       return 0.0f;
   }

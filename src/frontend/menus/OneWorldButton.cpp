@@ -1,5 +1,7 @@
 #include "frontend/menus/OneWorldButton.h"
 
+#include <algorithm>
+
 #include "framework/files/FileMgr.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
@@ -42,6 +44,26 @@ bool OneWorldButton::showsDownload() const {
   if (!hasOkMarker(m_packPath)) return true;
   m_installedPack = m_packPath;
   return false;
+}
+
+float OneWorldButton::downloadIconScale() const {
+  const Vesk::GameElement* picture = getDrawable();
+  const Vesk::GameElement* icon = m_downloadIcon->getView();
+  if (picture == nullptr || icon == nullptr) return 1.0f;
+  const Vesk::AARectangle room = picture->getBoundingAARect();
+  const Vesk::AARectangle box = icon->getBoundingAARect();
+  const float width = box.x1 - box.x0;
+  const float height = box.y1 - box.y0;
+  if (width <= 0.0f || height <= 0.0f) return 1.0f;
+  return std::min({1.0f, (room.x1 - room.x0) / width, (room.y1 - room.y0) / height});
+}
+
+Vesk::AARectangle OneWorldButton::getDownloadIconBox() const {
+  const Vesk::GameElement* icon = m_downloadIcon->getView();
+  if (icon == nullptr) return Vesk::AARectangle(0.0f, 0.0f, 0.0f, 0.0f);
+  const Vesk::AARectangle box = icon->getBoundingAARect();
+  const float scale = downloadIconScale();
+  return Vesk::AARectangle(box.x0 * scale, box.y0 * scale, box.x1 * scale, box.y1 * scale);
 }
 
 void OneWorldButton::setLocked(bool locked) {
@@ -153,14 +175,17 @@ void OneWorldButton::paint(Vesk::Graphic* graphic) {
   }
   if (m_font != nullptr) {
     graphic->pushState();
-    graphic->translate(-18.0f, 130.0f, 0.0f);
-    graphic->scale(0.75f, 0.75f, 1.0f);
-    const std::u32string& text = completion < 0 ? m_downloadNowText : m_downloadingText;
+    graphic->translate(kDownloadTextX, kDownloadTextY, 0.0f);
+    graphic->scale(kDownloadTextScale, kDownloadTextScale, 1.0f);
+    const std::u32string& text = getDownloadText(completion >= 0);
     m_font->drawText(graphic, text.c_str(), Vesk::TextAlign::kHCenter | Vesk::TextAlign::kVCenter, 0.0f, 0.0f,
                      0.0f, 1.0f);
     graphic->popState();
   }
   if (isPressed()) graphic->scale(0.8f, 0.8f, 1.0f);
+  // the icon takes the world picture's place: at its own size it would cover the text under it
+  const float iconScale = downloadIconScale();
+  graphic->scale(iconScale, iconScale, 1.0f);
   if (completion == -1) {
     m_downloadIcon->paint(graphic);
   } else {

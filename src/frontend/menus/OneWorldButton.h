@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/graphics/AARectangle.h"
 #include "frontend/menus/ButtonWithSound.h"
 
 namespace Vesk {
@@ -19,6 +20,11 @@ class Font;
 
 class OneWorldButton final : public ButtonWithSound {
  public:
+  /// Where the download look's text is drawn in the button's frame, and its size.
+  static constexpr float kDownloadTextX = -18.0f;
+  static constexpr float kDownloadTextY = 130.0f;
+  static constexpr float kDownloadTextScale = 0.75f;
+
   OneWorldButton(int world, Vesk::ButtonListener* listener, int drawableId, int fontId,
                  const char32_t* caption, const std::string& packPath, bool clickable);
   ~OneWorldButton() override;
@@ -41,6 +47,15 @@ class OneWorldButton final : public ButtonWithSound {
   bool isLocked() const { return m_locked; }
   /// The pack is set and not installed yet.
   bool showsDownload() const;
+  /// The download look's text: "download now", or the running download's.
+  const std::u32string& getDownloadText(bool running) const {
+    return running ? m_downloadingText : m_downloadNowText;
+  }
+  /// The font of the download look's text (may be null).
+  Vesk::Font* getDownloadFont() const { return m_font; }
+  /// The box the download look's icon covers in the button's frame: the icon shrunk into the
+  /// world picture's box, so that the text under it stays clear of it as the caption does.
+  Vesk::AARectangle getDownloadIconBox() const;
 
   void load() override;
   void release() override;
@@ -50,6 +65,9 @@ class OneWorldButton final : public ButtonWithSound {
   void paint(Vesk::Graphic* graphic) override;
 
  private:
+  /// The scale of the download look's icon (1 when it fits the world picture's box).
+  float downloadIconScale() const;
+
   std::string m_packPath;
   /// The last pack name found installed (its marker does not go away during a run).
   mutable std::string m_installedPack;

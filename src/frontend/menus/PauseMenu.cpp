@@ -33,6 +33,8 @@ constexpr float kPlateTop = -292.0f;
 constexpr float kPlateBottom = 204.0f;
 constexpr float kPlateLeftOfColumn = 96.0f;
 constexpr float kPlateRightMargin = 44.0f;
+// how far a touch box reaches past its picture and its text (the button's own pixels)
+constexpr float kTouchMargin = 8.0f;
 
 std::unique_ptr<Vesk::Button> makeButton(Vesk::ButtonListener* listener, int drawable, const char* key,
                                          float x, float y, float textX, float scale) {
@@ -149,19 +151,28 @@ void PauseMenu::start() {
         m_continue->setText(copy.c_str());
       }
     }
+    // each touch box (and so the keyboard's highlight) runs from the picture's left edge to the end of
+    // its text: the picture stands at the button's centre, the text right of it
     const struct {
       Vesk::Button* button;
-      float scale;
-      float extra;
-    } boxes[] = {{m_continue.get(), 2.2f, 96.0f},
-                 {m_restart.get(), 1.54f, 96.404f},
-                 {m_quit.get(), 1.54f, 96.6784f},
-                 {m_extraButton.get(), 1.54f, 96.6784f}};
+      float textX;
+    } boxes[] = {{m_continue.get(), kTextOffsets[0]},
+                 {m_restart.get(), kTextOffsets[1]},
+                 {m_quit.get(), kTextOffsets[2]},
+                 {m_extraButton.get(), kTextOffsets[2]}};
     for (const auto& box : boxes) {
+      const Vesk::TextView* view = box.button->getTextView();
       const std::u32string* text = MenuSupport::shownText(*box.button);
-      const float width = text != nullptr ? static_cast<float>(m_font->getTextWidth(text->c_str())) : 0.0f;
-      box.button->setTouchSize(
-          {width * box.scale + box.extra + 50.0f, height > 0.0f ? height * 2.0f : 100.0f});
+      const float textScale = view != nullptr ? view->getScale() : 1.0f;
+      const float textWidth =
+          text != nullptr ? static_cast<float>(m_font->getTextWidth(text->c_str())) * textScale : 0.0f;
+      const float textHalfHeight = height * textScale / 2.0f;
+      const Vesk::GameElement* picture = box.button->getDrawable();
+      const Vesk::AARectangle pictureBox =
+          picture != nullptr ? picture->getBoundingAARect() : Vesk::AARectangle(-50.0f, -50.0f, 50.0f, 50.0f);
+      box.button->setTouchBox(Vesk::AARectangle(
+          pictureBox.x0 - kTouchMargin, std::min(pictureBox.y0, -textHalfHeight) - kTouchMargin,
+          box.textX + textWidth + kTouchMargin, std::max(pictureBox.y1, textHalfHeight) + kTouchMargin));
     }
     m_layoutPending = false;
   }

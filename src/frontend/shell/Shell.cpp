@@ -239,7 +239,8 @@ void Shell::initFrameworkSingletons() {
   m_application = m_singletons.add(
       "application",
       std::make_unique<GAMEApplication>(
-          *m_services, PlayOptions{!m_options.playHub, m_settings.allowedWebHosts, m_options.logFlights}));
+          *m_services, PlayOptions{!m_options.playHub, m_settings.allowedWebHosts, m_options.logFlights,
+                                   !m_settings.siblingAppStoreUrl.empty()}));
   if (Vesk::SiblingAppPrompt* prompt = Vesk::IPApplication::getSiblingAppPrompt())
     prompt->setStoreUrl(m_settings.siblingAppStoreUrl);
   createGameRepositories();

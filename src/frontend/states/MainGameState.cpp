@@ -12,6 +12,7 @@
 #include "framework/graphics/TextureLoadBatch.h"
 #include "framework/input/InputMgr.h"
 #include "framework/input/PadButton.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/Cursor.h"
 #include "frontend/host/TQGraphicWrapper.h"
 #include "frontend/menus/IntroScreen.h"
@@ -57,6 +58,7 @@ MainGameState::MainGameState(PlayOptions options)
       m_logFlights(options.logFlights) {
   // the pause menu is the session's, its buttons are routed with the others; the router is made last
   m_session.getPauseMenu().setOwner(&m_router);
+  m_router.setSiblingAppOffered(options.siblingAppOffered);
   if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
   // the wrapper is made with the first painted frame: the manager gets it then
   m_popups = std::make_unique<AchievementPopupMgr>(nullptr);
@@ -299,6 +301,8 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
   m_graphicWrapper->beginActors();
   m_router.paintMenus(m_graphicWrapper.get());
   m_graphicWrapper->drawActors();
+  // the keyboard's highlight over the whole menu, so that no item painted after its own covers it
+  Vesk::Button::paintPendingHighlight(m_graphicWrapper.get());
   if (unseen.has_value()) {
     unseen.reset();
     // the level's heaviest frame, unseen: it takes in what its spare time allows, so that the first
@@ -315,6 +319,7 @@ void MainGameState::paint(Vesk::Graphic* graphic) {
     m_graphicWrapper->drawActors();
   }
   m_session.getPauseMenu().paint(graphic);
+  Vesk::Button::paintPendingHighlight(graphic);
   if (!m_popups->getPopups().empty()) {
     m_graphicWrapper->beginFrame();
     m_popups->paint(m_graphicWrapper.get());

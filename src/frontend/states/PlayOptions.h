@@ -13,4 +13,7 @@ struct PlayOptions {
   /// The log hears of each flight of the hero's and each Vell he takes but a creature's (the
   /// shell's --log-flights): tests follow his path by them.
   bool logFlights = false;
+  /// The sibling application's store page is set (the setting SiblingAppStoreUrl): only then does
+  /// the world chooser end with the page that offers it.
+  bool siblingAppOffered = false;
 };

@@ -89,8 +89,8 @@ class MenuRouterTest : public ::testing::Test,
   ~MenuRouterTest() override { state.reset(); }
 
   /// The state with its menus in menu mode (no engine).
-  void makeMenus() {
-    state = std::make_unique<MainGameState>();
+  void makeMenus(PlayOptions options = {}) {
+    state = std::make_unique<MainGameState>(std::move(options));
     state->setEngineEnabled(false);
     menus().createMenus();
     menus().setMenuMode(false);
@@ -394,7 +394,9 @@ class StandInSlots final : public Vesk::DataSlotMgr {
 };
 
 TEST_F(MenuRouterTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
-  makeMenus();
+  PlayOptions offered;
+  offered.siblingAppOffered = true;
+  makeMenus(offered);
   ManyWorldsMenu& worlds = *menus().getWorldsMenu();
   menus().changeMenuView(&worlds, 8);
   // a world button acts only once the slide into the chooser has come to rest
@@ -465,7 +467,14 @@ TEST_F(MenuRouterTest, worldButtonsOpenTheirWorldOrFetchItsPack) {
 TEST_F(MenuRouterTest, promotionDotIsMarkedUntilThePageIsVisitedThenPlainForGood) {
   constexpr int kPromoDot = ManyWorldsMenu::kWorldCount;
   const std::filesystem::path flags = user.path() / "Documents" / "secondarySave";
+  // the page is there only when the sibling app can be offered
   makeMenus();
+  EXPECT_EQ(menus().getWorldsMenu()->getPromoPageButton(), nullptr);
+  EXPECT_EQ(menus().getWorldsMenu()->getDotCount(), ManyWorldsMenu::kWorldCount);
+  PlayOptions offered;
+  offered.siblingAppOffered = true;
+  state.reset();
+  makeMenus(offered);
   EXPECT_TRUE(std::filesystem::exists(flags)) << "the main menu's start wrote the first flags";
   menus().changeMenuView(menus().getWorldsMenu(), 8);
   settle();
@@ -480,7 +489,7 @@ TEST_F(MenuRouterTest, promotionDotIsMarkedUntilThePageIsVisitedThenPlainForGood
 
   // the next run: the flags start set, the main menu reads them back
   state.reset();
-  makeMenus();
+  makeMenus(offered);
   menus().changeMenuView(menus().getWorldsMenu(), 8);
   settle();
   EXPECT_FALSE(progress().isPromoPageNotVisited());
@@ -589,6 +598,11 @@ TEST_F(MenuRouterTest, galleryUnlocksByTheCollectedTotal) {
   ASSERT_NE(counter, nullptr);
   EXPECT_EQ(*counter, U"0/6300");
   for (int i = 0; i < GalleryMenu::kItemCount; ++i) EXPECT_TRUE(gallery.getItem(i).locked) << i;
+  // a locked picture answers a press with what opens it
+  EXPECT_FALSE(gallery.getNote().isShowing());
+  gallery.getLockedItemButton(1)->onReleased();
+  EXPECT_TRUE(gallery.getNote().isShowing());
+  EXPECT_EQ(gallery.getNote().getText(), U"STR_GALLERY_LOCKED_NOTE");
   // the pages: next only on the first, both on the second, previous only on the last
   EXPECT_TRUE(gallery.getNextPageButton()->isVisible());
   EXPECT_FALSE(gallery.getPreviousPageButton()->isVisible());
@@ -987,8 +1001,12 @@ TEST_F(MenuRouterInGameTest, levelButtonsStartTheirOpenLevelsOfTheCurrentWorld) 
   TestSupport::setLocked(state->getProgress(), 23, false);
   LevelsMenu& levels = *menus().getLevelsMenu();
   levels.refresh();
+  EXPECT_FALSE(levels.getNote().isShowing());
   menus().onButtonReleased(levels.getLevelButton(4));  // level 25: locked
   EXPECT_FALSE(session().getLoadingScreen().isRunning());
+  // it says why (no strings here: the note is its key)
+  EXPECT_TRUE(levels.getNote().isShowing());
+  EXPECT_EQ(levels.getNote().getText(), U"STR_LEVEL_LOCKED_NOTE");
   menus().onButtonReleased(levels.getBossButton());  // locked too
   EXPECT_FALSE(session().getLoadingScreen().isRunning());
   menus().onButtonReleased(levels.getLevelButton(3));

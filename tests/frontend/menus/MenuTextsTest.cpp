@@ -38,6 +38,7 @@
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/ManyWorldsMenu.h"
 #include "frontend/menus/MenuSupport.h"
+#include "frontend/menus/OneWorldButton.h"
 #include "frontend/menus/OptionsMenu.h"
 #include "frontend/menus/PauseMenu.h"
 #include "frontend/menus/SlotSelectionMenu.h"
@@ -53,7 +54,7 @@
 namespace {
 
 // the drawables that carry a label on their face
-constexpr int kLabelDrawables[] = {41, 43, 45, 46, 51, 60, 189, 347};
+constexpr int kLabelDrawables[] = {41, 43, 45, 46, 51, 60, 189, 347, 412};
 
 std::string readSource(const std::string& name) {
   std::ifstream in(std::string(TAVRIN_SOURCE_DIR) + "/data/text/" + name, std::ios::binary);
@@ -209,6 +210,8 @@ TEST_F(MenuTextsTest, everyLabelFitsOnItsPictureInEveryLanguage) {
         buttons.push_back(worlds->getBackButton());
         buttons.push_back(worlds->getHeroesButton());
         buttons.push_back(worlds->getTitle());
+        ASSERT_NE(worlds->getPromoPageButton(), nullptr);
+        buttons.push_back(worlds->getPromoPageButton());
       }
       for (Vesk::Button* button : buttons) {
         const int drawable = labelDrawable(*button);
@@ -291,6 +294,76 @@ TEST_F(MenuTextsTest, everyAlertsTextsFitOnItsPlateInEveryLanguage) {
       }
       plate.close();
     }
+  }
+}
+
+// A world still to download shows its question (and, while it comes, its progress text) under
+// the download icon, inside the chooser's plate, in every language: no picture covers a letter.
+TEST_F(MenuTextsTest, everyWorldDownloadTextReadsWholeUnderItsIcon) {
+  TestSupport::UserFolder user;
+  // the chooser's still plate: 560 wide, centred on the world button
+  constexpr float kPlateHalfWidth = 280.0f;
+  int checked = 0;
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    useLanguage(language);
+    ManyWorldsMenu menu(nullptr, progress, false);
+    menu.load();
+    menu.start();
+    menu.execute(16);
+    for (int world = 0; world < ManyWorldsMenu::kWorldCount; ++world) {
+      OneWorldButton* button = menu.getWorldButton(world);
+      if (!button->showsDownload()) continue;
+      Vesk::Font* font = button->getDownloadFont();
+      ASSERT_NE(font, nullptr);
+      const Vesk::AARectangle icon = button->getDownloadIconBox();
+      EXPECT_GT(icon.x1 - icon.x0, 0.0f) << "world " << world << ": its icon is there";
+      for (const bool running : {false, true}) {
+        const std::u32string& text = button->getDownloadText(running);
+        const float scale = OneWorldButton::kDownloadTextScale;
+        const float half = static_cast<float>(font->getTextWidth(text.c_str())) * scale / 2.0f;
+        const float top =
+            OneWorldButton::kDownloadTextY - static_cast<float>(font->getLineHeight()) * scale / 2.0f;
+        EXPECT_LE(std::abs(OneWorldButton::kDownloadTextX) + half, kPlateHalfWidth)
+            << "\"" << Vesk::encodeUtf8(text.c_str()) << "\" of world " << world;
+        EXPECT_GE(top, icon.y1) << "\"" << Vesk::encodeUtf8(text.c_str()) << "\" under the icon of world "
+                                << world;
+        ++checked;
+      }
+    }
+    menu.stop();
+    menu.release();
+  }
+  EXPECT_GE(checked, 3 * 2 * 3) << "worlds 5 to 7, both texts, every language";
+}
+
+// The notes a locked level and a locked picture answer with name, in every language, the level
+// before and the Vells it takes: their numbers are written in, no placeholder is left.
+TEST_F(MenuTextsTest, lockedNotesNameTheLevelBeforeAndTheVellsNeeded) {
+  TestSupport::UserFolder user;
+  Vesk::IPPersistentMgr persistence;
+  LocalDataSlotMgr slots;
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.name);
+    useLanguage(language);
+    LevelsMenu levels(nullptr, progress);
+    levels.load();
+    levels.start();
+    levels.explainLocked(4);
+    EXPECT_TRUE(levels.getNote().isShowing());
+    EXPECT_NE(levels.getNote().getText().find(U"4"), std::u32string::npos);
+    EXPECT_EQ(levels.getNote().getText().find(U"%d"), std::u32string::npos);
+    levels.stop();
+    levels.release();
+    GalleryMenu gallery(nullptr, progress);
+    gallery.load();
+    gallery.start();
+    gallery.getLockedItemButton(1)->onReleased();
+    EXPECT_TRUE(gallery.getNote().isShowing());
+    EXPECT_NE(gallery.getNote().getText().find(U"300"), std::u32string::npos);
+    EXPECT_EQ(gallery.getNote().getText().find(U"%d"), std::u32string::npos);
+    gallery.stop();
+    gallery.release();
   }
 }
 

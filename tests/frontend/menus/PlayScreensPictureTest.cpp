@@ -357,6 +357,40 @@ TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) 
   }
 }
 
+// World 6 still to download, in a chooser without the promotion page: its question reads whole
+// under the download icon, the pages beside it stay out of sight, and seven dots stand centred.
+TEST_F(PlayScreensPictureTest, worldChooserAsksWholeToDownloadAWorld) {
+  TestSupport::UserFolder user;
+  progress.setCurrentWorld(5);
+  ManyWorldsMenu menu(nullptr, progress, false);
+  EXPECT_EQ(menu.getPromoPageButton(), nullptr);
+  EXPECT_EQ(menu.getDotCount(), ManyWorldsMenu::kWorldCount);
+  menu.load();
+  menu.start();
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("world_chooser_download.png")));
+  menu.stop();
+  menu.release();
+}
+
+// The promotion page, where the sibling app can be offered: its card says what it offers under
+// its star, in dark ink on the card's light face.
+TEST_F(PlayScreensPictureTest, worldChooserPromotionPageSaysWhatItOffers) {
+  TestSupport::UserFolder user;
+  progress.setCurrentWorld(2);
+  ManyWorldsMenu menu(nullptr, progress);
+  menu.load();
+  menu.start();
+  frame(menu);
+  menu.scrollToPage(ManyWorldsMenu::kWorldCount);
+  for (int i = 0; i < 120; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("world_chooser_promotion.png")));
+  menu.stop();
+  menu.release();
+}
+
 // Once the promotion page's offer was seen (the game flow clears its flag), releasing the
 // page's button turns its dot plain at once; the other dots keep their marks.
 TEST_F(PlayScreensPictureTest, worldChooserPromotionDotTurnsPlainAfterTheVisit) {
@@ -404,6 +438,25 @@ TEST_F(PlayScreensPictureTest, creditsShowTheirFirstPage) {
   for (int i = 0; i < 30; ++i) frame(menu);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
                                                    reference("credits.png")));
+  menu.stop();
+  menu.release();
+}
+
+// Mid-way through the slide from the first page to the second: the first page's last lines fade
+// out under the plate's top border and the second's first lines rise from inside its bottom
+// border; no letter stands on the border or outside the plate.
+TEST_F(PlayScreensPictureTest, creditsSlideOnlyInsideTheirPlate) {
+  CreditsMenu menu(nullptr);
+  menu.load();
+  menu.start();
+  // the first page's six seconds, then most of the slide (no picture needed on the way)
+  for (int i = 0; i < 790; ++i) {
+    TestClock::nowUs += 16000;
+    menu.execute(16);
+  }
+  for (int i = 0; i < 3; ++i) frame(menu);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                   reference("credits_sliding.png")));
   menu.stop();
   menu.release();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/audio/AudioPlayer.h"
+#include "framework/text/TextUtils.h"
 #include "framework/ui/FixedFX.h"
 #include "framework/ui/TextLabel.h"
 #include "frontend/menus/ArcadeMainMenu.h"
@@ -230,7 +231,8 @@ TEST_F(PlayScreensTest, aSimplifiedChineseInterfaceDrawsTheCreditsSmallerAndOnly
 }
 
 // Each page holds its lines of the table, every role heading is followed by a name (or a line of
-// its own style), and the last page closes with the thanks.
+// its own style), a section that opens after names opens with a heading set like every other
+// (never a larger title), and the last page closes with the thanks.
 TEST(CreditsTableTest, everyPageCarriesItsLinesAndTheLastClosesWithTheThanks) {
   const int32_t lineCounts[CreditsMenu::kPageCount] = {10, 21, 19, 9, 17, 16, 17, 10, 13, 13, 14};
   const int64_t durations[CreditsMenu::kPageCount] = {6000, 3000, 9000, 9000,  9000, 9000,
@@ -247,6 +249,10 @@ TEST(CreditsTableTest, everyPageCarriesItsLinesAndTheLastClosesWithTheThanks) {
       if (line.style == 2) {
         ASSERT_LT(i + 1, page.lineCount) << "a heading ends page " << k;
         EXPECT_NE(std::u32string_view(page.lines[i + 1].text), U"") << "a heading without a name, line " << i;
+      }
+      const bool afterName = i > 0 && page.lines[i - 1].style == 3 && page.lines[i - 1].text[0] != U'\0';
+      if (afterName && line.style != 3) {
+        EXPECT_EQ(line.style, 2) << "\"" << Vesk::encodeUtf8(line.text) << "\" opens a section after names";
       }
     }
   }

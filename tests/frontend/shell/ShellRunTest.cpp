@@ -256,19 +256,28 @@ TEST(ShellRunTest, theKeyboardMovesTheOptionsMusicSlider) {
   expectStoredPicture(shot, "options_keyboard.png");
 }
 
-// The screens a keyboard player walks to, each read whole inside its plate and the screen:
-// the credits, the save slots of a new game, the achievements' list and the world chooser
-// on world 2, with world 3 beside it off the screen.
+// The screens a keyboard player walks to, each read whole inside its plate and the screen,
+// with the highlight of the item the cursor stands on drawn whole over it: the credits, the
+// save slots of a new game on the middle slot, the achievements' list, the world chooser on
+// world 2 (world 3 beside it off the screen) and on world 6's download, the level grid answering
+// Enter on a locked level, the gallery answering Enter on a locked picture and naming its page
+// keys, and the pause menu on Continue.
 TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
   struct Walk {
     const char* picture;
     const char* keys;  // frame and key, one press a line
+    int frames = 260;
   };
   const Walk walks[] = {
       {"credits_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n108 down\n112 return\n"},
-      {"slots_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n108 return\n"},
+      {"slots_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n108 return\n180 down\n"},
       {"achievements_keyboard.png", "26 right\n30 right\n34 down\n38 down\n42 return\n"},
       {"worlds_keyboard.png", "26 right\n30 return\n100 right\n104 right\n"},
+      {"worlds_download_keyboard.png",
+       "26 right\n30 return\n100 right\n130 right\n160 right\n190 right\n220 right\n", 300},
+      {"levels_keyboard.png", "26 right\n30 return\n100 return\n190 right\n200 return\n"},
+      {"gallery_keyboard.png", "26 right\n30 right\n34 down\n38 return\n120 right\n130 return\n"},
+      {"pause_keyboard.png", "26 right\n30 return\n100 return\n160 return\n420 escape\n", 460},
   };
   for (const Walk& walk : walks) {
     SCOPED_TRACE(walk.picture);
@@ -282,8 +291,10 @@ TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
                 key + " up\n";
     }
     const std::string shot = dir.file("shot.png").string();
-    const RunResult run = runGame("--frames 260 --user " + dir.file("user").string() + " --script " +
-                                  dir.write("replay.txt", script).string() + " --screenshot 260:" + shot);
+    const std::string frames = std::to_string(walk.frames);
+    const RunResult run =
+        runGame("--frames " + frames + " --user " + dir.file("user").string() + " --script " +
+                dir.write("replay.txt", script).string() + " --screenshot " + frames + ":" + shot);
     ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
     expectStoredPicture(shot, walk.picture);
   }
