@@ -24,6 +24,7 @@
 #include "game/events/Tav_GeyserQueryEvents.h"
 #include "game/hero/Tav_HeroBody.h"
 #include "game/hero/Tav_HeroCarrier.h"
+#include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroInputRoad.h"
@@ -532,6 +533,7 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
         m_rig.physics()->getEdgeOrientation(edge->m_direction) == 2) {
       wall = current;
       wallEdge = index;
+      m_effects.playWallJumpFx(*edge);
     }
   } else if (PhysWorld* world = PhysWorld::instance()) {
     const Vector2 at(m_rig.actor()->getPos().x, m_rig.actor()->getPos().y);
@@ -551,6 +553,7 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
       if (toWall.dot(facing) <= 0.0f || speed.dot(toWall) < 0.0f) continue;
       wall = polyline;
       wallEdge = contact.m_edgeIndex;
+      m_effects.playWallJumpFx(polyline->getEdgeAt(std::uint32_t(wallEdge)));
     }
   }
   if (wall == nullptr) return false;

@@ -10,8 +10,8 @@
 //
 // His controller owns it, runs its timers every frame and hands it the
 // physics' polyline events; it moves him only through his physics. It stands
-// on the air floor (Tav_HeroRig.h), on the base, the regions he is in, the
-// carrier under him and his ground moves. What it reads of the parts above
+// on the air floor (Tav_HeroRig.h), on the base, his effects, the regions he
+// is in, the carrier under him and his ground moves. What it reads of the parts above
 // (a pending impulse, the magnet's pull, whether he may stomp and where he
 // stood) its callers hand it; the impulses it throws him with and the hang's
 // say in a jump go to its listener, the controller.
@@ -31,6 +31,7 @@ class EventStickOnPolylineUpdate;
 class PolyLine;
 class Tav_HeroBody;
 class Tav_HeroCarrier;
+class Tav_HeroEffects;
 class Tav_HeroGravity;
 class Tav_HeroGroundMoves;
 class Tav_HeroInputRoad;
@@ -54,13 +55,14 @@ class Tav_HeroAirMoves final {
   };
 
   Tav_HeroAirMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity, Tav_HeroModes& modes,
-                   Tav_HeroBody& body, const Tav_HeroRegions& regions, const Tav_HeroCarrier& carrier,
-                   Tav_HeroGroundMoves& ground, Listener& listener)
+                   Tav_HeroBody& body, Tav_HeroEffects& effects, const Tav_HeroRegions& regions,
+                   const Tav_HeroCarrier& carrier, Tav_HeroGroundMoves& ground, Listener& listener)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
         m_modes(modes),
         m_body(body),
+        m_effects(effects),
         m_regions(regions),
         m_carrier(carrier),
         m_ground(ground),
@@ -219,6 +221,7 @@ class Tav_HeroAirMoves final {
   Tav_HeroGravity& m_gravity;
   Tav_HeroModes& m_modes;
   Tav_HeroBody& m_body;
+  Tav_HeroEffects& m_effects;
   const Tav_HeroRegions& m_regions;
   const Tav_HeroCarrier& m_carrier;
   Tav_HeroGroundMoves& m_ground;

@@ -149,6 +149,11 @@ void Tav_HeroEffects::playHangFx() {
   if (FXControllerComponent* fx = fxController()) fx->playFxDefault(kHangFx);
 }
 
+void Tav_HeroEffects::playWallJumpFx(const PolyLineEdge& wallEdge) {
+  if (FXControllerComponent* fx = fxController())
+    fx->playFeedbackFxOnMaterial(kWallJumpFx, materialOf(&wallEdge));
+}
+
 void Tav_HeroEffects::updateLianaSlideFx(const PolyLineEdge* slideEdge, float position) {
   const PolyLineEdge* edge = slideEdge;
   const Actor* actor = m_rig.actor();

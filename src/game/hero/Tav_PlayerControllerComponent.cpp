@@ -121,7 +121,7 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroLife life{rig,     inputRoad,  gravity, modes, body, effects,
                     regions, animInputs, ground,  air,   hang, lifeListener};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
-  Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, regions, carrier, ground, airListener};
+  Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, effects, regions, carrier, ground, airListener};
   Tav_HeroCarrier carrier{rig, gravity};
   Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, regions, ground};
   Tav_HeroImpulses impulses{rig, inputRoad, gravity, modes, effects, ground, air, impulsesListener};
