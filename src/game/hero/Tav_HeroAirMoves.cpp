@@ -579,6 +579,25 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   return true;
 }
 
+void Tav_HeroAirMoves::onModeChanged(std::int32_t previous, std::int32_t mode) {
+  CharacterPhysics* body = m_rig.physics();
+  // hover: a light, braked fall while it lasts
+  if (mode == Tav_HeroNumbers::kModeHover) {
+    if (body != nullptr) {
+      body->setAirFrictionScale(m_rig.tuning().m_hoverAirFriction);
+      body->setGravityMultiplier(0.0f);
+    }
+  } else if (previous == Tav_HeroNumbers::kModeHover) {
+    if (body != nullptr) {
+      body->setAirFrictionScale(0.0f);
+      body->setGravityMultiplier(1.0f);
+    }
+  }
+  if (mode == Tav_HeroNumbers::kModeNormal && m_rig.onEdge()) m_gravity.clearMode(Tav_HeroGravity::kJump);
+  // a wall run starts from a fresh motion history
+  if (mode == Tav_HeroNumbers::kModeWallRun && body != nullptr) body->resetMotionHistory();
+}
+
 void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
   const float dt = step.dt;
   if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;

@@ -23,6 +23,7 @@
 #include "engine/core/Vector2.h"
 #include "game/events/Tav_HeroImpulseKind.h"
 #include "game/hero/Tav_HeroAirMovesListener.h"
+#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -40,7 +41,7 @@ class Tav_HeroRegions;
 class Tav_HeroRig;
 struct Tav_HeroStep;
 
-class Tav_HeroAirMoves final {
+class Tav_HeroAirMoves final : public Tav_HeroModesListener {
  public:
   /// The phantoms a stomp lands on.
   static constexpr std::uint32_t kStompPhantomMask = 4;
@@ -80,6 +81,9 @@ class Tav_HeroAirMoves final {
   float getJumpProfileExtra() const { return m_jumpProfileExtra; }
   /// The jump gravity (a light gravity for a moment, once per landing).
   void allowJumpGravityMode() { m_allowJumpGravity = true; }
+  /// A change of movement mode: the hover's light, braked fall while it lasts, the jump's gravity
+  /// ended on the ground, and a wall run's fresh motion history.
+  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
   bool isJumpGravityAllowed() const { return m_allowJumpGravity; }
   void clearJumpGravityAllowance() { m_allowJumpGravity = false; }
   void startJumpGravityMode();

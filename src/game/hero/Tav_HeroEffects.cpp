@@ -183,6 +183,16 @@ void Tav_HeroEffects::stopHoverLoop() {
   m_hoverFxRow = -1;
 }
 
+void Tav_HeroEffects::onModeChanged(std::int32_t previous, std::int32_t mode) {
+  if (mode == Tav_HeroNumbers::kModeHover) {
+    startHoverLoop();
+  } else if (previous == Tav_HeroNumbers::kModeHover) {
+    stopHoverLoop();
+  }
+}
+
+void Tav_HeroEffects::onModeForced() { stopHoverLoop(); }
+
 void Tav_HeroEffects::stopLoops() {
   stopFxRow(kRowSurface);
   stopFxRow(kRowWallSlide);

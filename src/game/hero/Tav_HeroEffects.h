@@ -14,6 +14,7 @@
 
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
+#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -24,7 +25,7 @@ class Tav_HeroModes;
 class Tav_HeroRig;
 struct Tav_HeroStep;
 
-class Tav_HeroEffects final {
+class Tav_HeroEffects final : public Tav_HeroModesListener {
  public:
   /// The feedback effect played on the material he lands on.
   static constexpr NameId kLandFx = NameId::fromCString("LandFx");
@@ -93,6 +94,10 @@ class Tav_HeroEffects final {
   void forgetLianaFx() { stopFxRow(kRowLianaSlide); }
   void startHoverLoop();
   void stopHoverLoop();
+  /// A change of movement mode: the hover's loop plays while he hovers.
+  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
+  /// A forced mode: the hover's loop stops.
+  void onModeForced() override;
   /// The loops stop as he leaves the game: surface, wall slide, rope slide, hover.
   void stopLoops();
   std::int32_t getFxRow(FxRow row) const { return m_fxRows[row]; }

@@ -488,6 +488,11 @@ void Tav_HeroHang::releaseHang() {
   if (m_rig.physics() != nullptr && m_rig.physics()->isDisabled()) m_rig.physics()->setDisabled(false);
 }
 
+void Tav_HeroHang::onModeChanged(std::int32_t previous, std::int32_t /*mode*/) {
+  if (previous == Tav_HeroNumbers::kModeHanging) releaseHang();
+  if (previous == Tav_HeroNumbers::kModeRope) releaseRope();
+}
+
 void Tav_HeroHang::releaseRope() {
   if (!Tav_HeroNumbers::isSet(m_ropePolyline)) return;
   sendHanging(m_ropePolyline, m_ropeEdge, false);

@@ -20,6 +20,7 @@
 #include "engine/physics/PhysShape.h"
 #include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -38,7 +39,7 @@ class Tav_HeroRig;
 class Tav_PlayerControllerComponent_Template;
 struct Tav_HeroStep;
 
-class Tav_HeroHang final {
+class Tav_HeroHang final : public Tav_HeroModesListener {
  public:
   /// What he holds by a hang, by the numbers his animation tree reads: a ledge or an actor, or a rope.
   enum HangKind : std::int32_t { kHangLedge = 0, kHangRope = 1 };
@@ -120,6 +121,8 @@ class Tav_HeroHang final {
   void attachRope(const HangRecord& record);
   void releaseHang();
   void releaseRope();
+  /// A change of movement mode: leaving a hang or a rope lets go of it.
+  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
   void detachFromSwing();
   /// A swing latched onto him: its actor, rope length, largest angle and speed scale.
   void latchSwing(const Tav_EventSwingLatch& latch);

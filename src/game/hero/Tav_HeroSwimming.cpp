@@ -8,6 +8,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/GameMaterial.h"
@@ -68,6 +69,35 @@ bool Tav_HeroSwimming::checkWaterRegion(bool whenRising) {
     return true;
   }
   return false;
+}
+
+void Tav_HeroSwimming::onModeChanged(std::int32_t previous, std::int32_t mode) {
+  CharacterPhysics* body = m_rig.physics();
+  if (previous == Tav_HeroNumbers::kModeSwim) {
+    if (body != nullptr) {
+      body->setAirFrictionScale(0.0f);
+      body->setGroundProbe(true);
+      body->setInWater(false);
+      body->setWallRun(m_rig.tuning().m_wallStickSetting != 0);
+    }
+    m_gravity.clearMode(Tav_HeroGravity::kSwim);
+    if (body != nullptr) body->setGravityMultiplier(1.0f);
+    setSwimRegion(ObjectHandle(0u));
+    if (!m_rig.isDeadOrDisabled()) {
+      if (FXControllerComponent* fx = m_rig.fx()) fx->playFxDefault(kSwimExitFx);
+    }
+  }
+  if (mode == Tav_HeroNumbers::kModeSwim) {
+    // every water starts without a boost
+    setSwimBoost(0.0f);
+    if (body != nullptr) {
+      body->setGroundProbe(false);
+      body->setInWater(true);
+      body->setWallRun(false);
+      body->unstickFromEdge(false);
+    }
+    m_gravity.setMode(Tav_HeroGravity::kSwim, 0.0f);
+  }
 }
 
 void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {

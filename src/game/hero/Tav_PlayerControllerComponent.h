@@ -56,7 +56,6 @@
 #include "game/hero/Tav_HeroCombatListener.h"
 #include "game/hero/Tav_HeroImpulsesListener.h"
 #include "game/hero/Tav_HeroLifeListener.h"
-#include "game/hero/Tav_HeroModesListener.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
 #include "game/hero/Tav_HeroScreenBoundsListener.h"
@@ -96,7 +95,6 @@ class Tav_HeroSwimming;
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
                                       private Tav_HeroMachine,
-                                      private Tav_HeroModesListener,
                                       private Tav_HeroAirMovesListener,
                                       private Tav_HeroCombatListener,
                                       private Tav_HeroImpulsesListener,
@@ -406,10 +404,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   void restartHitReaction() override;
   void resetDeath() override;
   void handDeathToSequence() override;
-
-  // ---- what a change of movement mode brings (Tav_HeroModes)
-  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
-  void onModeForced() override;
 
   // ---- what his air moves hand up (Tav_HeroAirMoves)
   bool onJumpFromHang(Vector2& impulse, float& up) override;
