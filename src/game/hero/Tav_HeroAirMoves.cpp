@@ -563,7 +563,6 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   if (m_wallKickTimer > 0.0f || lowWall) {
     m_ground.endUTurn();
     setJumpProfile(1.0f, 1.0f, 0.0f);
-    m_rig.enter(Tav_HeroStateId::Jump);
     return true;
   }
   m_ground.endUTurn();
@@ -575,7 +574,6 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   m_rig.physics()->resetMotionHistory();
   setJumpProfile(1.0f, 1.0f, 0.0f);
   m_wallRunJump = m_rig.physics()->isWallRun();
-  m_rig.enter(Tav_HeroStateId::Jump);
   return true;
 }
 
@@ -598,9 +596,9 @@ void Tav_HeroAirMoves::onModeChanged(std::int32_t previous, std::int32_t mode) {
   if (mode == Tav_HeroNumbers::kModeWallRun && body != nullptr) body->resetMotionHistory();
 }
 
-void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
+bool Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
   const float dt = step.dt;
-  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return false;
   const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
   if (m_ground.isSprinting() && m_modes.get() == kModeNormal && (m_rig.onEdge() || m_wallRunJump) &&
       m_rig.isPowerUpActive(Tav_PowerUpManager::kWallRun) && !m_wallRunUsed) {
@@ -616,6 +614,7 @@ void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
   }
   const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
   const std::uint32_t kind = edge != nullptr ? m_rig.physics()->getEdgeOrientation(edge->m_direction) : 0u;
+  bool slides = false;
   if (m_wallRunTime != 0.0f && edge != nullptr && kind != 0) {
     const Vector2 speed = m_rig.physics()->getSpeed();
     if (m_ground.wasOnGroundLastFrame()) {
@@ -634,7 +633,7 @@ void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
         if (fall > data->m_wallSlideMinFallSpeed) {
           setWallSlideEdge(ObjectHandle(m_rig.physics()->getPolylineHandle()),
                            m_rig.physics()->getEdgeIndex());
-          m_rig.enter(Tav_HeroStateId::WallSlide);
+          slides = true;
         } else {
           Vector2 reversed = speed * -1.0f;
           const float length = reversed.length();
@@ -650,10 +649,12 @@ void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
       }
     }
   }
-  const bool keeps = m_input.isUnchanged() && m_input.getBlock().sprintHeld != 0 &&
+  // the wall slide he goes into keeps no wall run
+  const bool keeps = !slides && m_input.isUnchanged() && m_input.getBlock().sprintHeld != 0 &&
                      (m_rig.inState(Tav_HeroStateId::Idle) || m_rig.inState(Tav_HeroStateId::Jump) ||
                       m_rig.inState(Tav_HeroStateId::HitRelease) || m_rig.inState(Tav_HeroStateId::Falling));
   if (!keeps) m_wallRunFlag = false;
+  return slides;
 }
 
 void Tav_HeroAirMoves::setWallSlideEdge(ObjectHandle polyline, std::int32_t edge) {

@@ -133,8 +133,9 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
 
   // ---- walls
   /// Runs his wall run for the frame: sticking to walls while he sprints, the report to the front
-  /// end, the slide down a wall when he falls on it.
-  void updateWallRun(const Tav_HeroStep& step);
+  /// end; true when he falls on the wall fast enough to slide down it (its edge is kept for the
+  /// wall slide, which his caller enters).
+  bool updateWallRun(const Tav_HeroStep& step);
   /// The wall-run jump (a jump from a run up a wall): the flag, and the running-direction report.
   bool isWallRunJump() const { return m_wallRunJump; }
   void clearWallRunJump() { m_wallRunJump = false; }
@@ -142,8 +143,9 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   bool isWallRunning() const { return m_wallRunFlag; }
   /// Real ground under him: the wall run may be given again.
   void allowWallRun() { m_wallRunUsed = false; }
-  /// A jump from the wall he is on (onWall) or from one beside him: the wall run's jump, or a plain
-  /// jump near the ground. False when there is no wall.
+  /// A jump from the wall he is on (onWall) or from one beside him, made ready: the wall run's
+  /// jump, or a plain jump near the ground. True when he jumps (the state that asked enters the
+  /// jump), false when there is no wall.
   bool tryWallJump(bool onWall);
   /// The wall beside him he may slide down (stored for the wall slide).
   bool findWallForSlide();

@@ -21,6 +21,7 @@
 #include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroModesListener.h"
+#include "game/hero/Tav_HeroRig.h"
 
 namespace ORV {
 
@@ -35,7 +36,6 @@ class Tav_HeroGravity;
 class Tav_HeroGroundMoves;
 class Tav_HeroInputRoad;
 class Tav_HeroModes;
-class Tav_HeroRig;
 class Tav_PlayerControllerComponent_Template;
 struct Tav_HeroStep;
 
@@ -113,8 +113,9 @@ class Tav_HeroHang final : public Tav_HeroModesListener {
   /// The corner at one end of an edge he stands on (hanging from standing); none while offCamera.
   bool testHangEdgeCandidate(ObjectHandle polyline, std::int32_t edge, bool useEnd, bool offCamera,
                              HangRecord& out);
-  /// Stores the record and enters the hang (kind 0) or the climb (kind 1).
-  void startHang(const HangRecord& record);
+  /// Stores the record; the state that goes with it (the hang for kind 0, the climb for kind 1), which
+  /// the state that found it enters.
+  Tav_HeroStateId startHang(const HangRecord& record);
   const HangRecord& getHangRecord() const { return m_hangRecord; }
   void setHangRecord(const HangRecord& record) { m_hangRecord = record; }
   void attachHang(const HangRecord& record);
@@ -142,8 +143,9 @@ class Tav_HeroHang final : public Tav_HeroModesListener {
   Vector2 hangActorPosition(Vector2 point, float angle) const;
   /// Moves his actor toward where the hang holds him, reaching it over blend seconds.
   void followHangPoint(float dt, float blend, float angle);
-  /// Leaves a hang or a rope by a jump.
-  void startHangJump();
+  /// Leaves a hang or a rope by a jump; the state that follows (the jump, or the turn from a hang
+  /// into it), which the state that let go enters.
+  Tav_HeroStateId startHangJump();
   /// The waiting hang jump, taken (none waits after it).
   HangJump takeHangJump();
   void forgetHangJump() { m_hangJump = HangJump(); }

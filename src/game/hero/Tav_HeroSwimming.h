@@ -44,9 +44,9 @@ class Tav_HeroSwimming final : public Tav_HeroModesListener {
   Tav_HeroSwimming(const Tav_HeroSwimming&) = delete;
   Tav_HeroSwimming& operator=(const Tav_HeroSwimming&) = delete;
 
-  /// Out of his water he swims no more; a hero who falls into water swims, and the states that carry
-  /// his own moves hand him to the swim state.
-  void update();
+  /// Out of his water he swims no more; a hero who falls into water swims. True when a state that
+  /// carries his own moves hands him to the swim state (his caller enters it).
+  bool update();
   /// Finds the water region he is in and swims there; whenRising: not while he moves against gravity.
   bool checkWaterRegion(bool whenRising);
   /// Leaves the previous water (its owner hears it) and enters polyline's, or leaves the water (0).
@@ -76,7 +76,7 @@ class Tav_HeroSwimming final : public Tav_HeroModesListener {
 
  private:
   /// A swimming hero in a ground or air state goes to the swim state.
-  void takeToSwimState();
+  bool goesToSwimState() const;
 
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;

@@ -482,9 +482,9 @@ void Tav_PlayerControllerComponent::updateStateMachine(const Tav_HeroStep& step)
   m_ground.updateRunSpeedFactor(step, m_air.isWallRunJump());
   m_ground.updateFacingRequest(step, m_air.isWallRunning());
   m_inputRoad.takePresses();
-  m_swimming.update();
+  if (m_swimming.update()) changeState(&stateSwim());
   m_ground.updateSprint(step, m_swimming.getSwimBoost());
-  m_air.updateWallRun(step);
+  if (m_air.updateWallRun(step)) changeState(&stateWallSlide());
   m_scripted.updatePedestalRide(step);
   updateCurrentState(dt);
   m_ground.updateCompactShape(step);

@@ -167,6 +167,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
     StateSwim& swim() const { return *m_swim; }
     /// All of them, in the hero's state order.
     const std::array<PlayerControllerState*, 22>& inOrder() const { return m_inOrder; }
+    /// The state of that name (a part's answer), not None.
+    PlayerControllerState& of(Tav_HeroStateId state) const { return *m_inOrder[std::size_t(state)]; }
 
    private:
     StateIdle* m_idle;

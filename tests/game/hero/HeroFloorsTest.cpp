@@ -190,6 +190,29 @@ std::vector<UpwardReach> findLongAnswers(const fs::path& folder) {
   return reaches;
 }
 
+/// Every call of the rig's state machine (enter, machine) in a part's files below the floor that
+/// may change state; the rig's own files, which give it, are not counted.
+std::vector<UpwardReach> findStateEntries(const fs::path& folder, const std::map<std::string, int>& floors,
+                                          int lowestEntering) {
+  const std::regex entry(R"((?:\.|->)\s*(enter|machine)\s*\()");
+  std::vector<UpwardReach> entries;
+  std::vector<fs::path> files;
+  for (const auto& file : fs::directory_iterator(folder)) files.push_back(file.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::string stem = file.stem().string();
+    const auto own = floors.find(stem);
+    if (own == floors.end() || own->second >= lowestEntering || stem == "Tav_HeroRig") continue;
+    const std::vector<std::string> code = codeOf(readLines(file));
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      std::smatch m;
+      if (std::regex_search(code[i], m, entry))
+        entries.push_back({file.filename().string(), static_cast<int>(i + 1), "calls " + m[1].str()});
+    }
+  }
+  return entries;
+}
+
 enum Floor { kBase, kAround, kGround, kAir, kHold, kTop, kController };
 
 /// The floor of every part of the hero, the order of the list in Tav_HeroRig.h.
@@ -327,6 +350,34 @@ TEST(HeroControllerAnswersTest, findsAnAnswerOfMoreThanOneStatementAndOneWithout
                                                       "Tav_PlayerControllerComponent.cpp:9",
                                                       "Tav_PlayerControllerComponent.cpp:0"}))
       << describe(reaches);
+}
+
+// A state is changed by the states, the controller that runs them, and the top floor's parts (a
+// death, a checkpoint, a hit, a scripted move); a part below answers, and the state that asked
+// changes state.
+TEST(HeroFloorsTest, noPartBelowTheTopFloorEntersAState) {
+  const fs::path folder = fs::path(TAVRIN_SOURCE_DIR) / "src" / "game" / "hero";
+  const auto entries = findStateEntries(folder, heroFloors(), kTop);
+  EXPECT_TRUE(entries.empty()) << describe(entries);
+}
+
+TEST(HeroFloorsTest, findsAStateEnteredOrTheMachineReachedBelowTheFloorThatMay) {
+  TestSupport::TempDir root;
+  root.write("Tav_HeroLow.cpp",
+             "void Tav_HeroLow::jump() {\n"
+             "  // m_rig.enter(Jump) in a comment is no entry\n"
+             "  m_rig.enter(Tav_HeroStateId::Jump);\n"
+             "  m_rig.machine().resetDeath();\n"
+             "  if (m_rig.inState(Tav_HeroStateId::Idle)) m_entered = true;\n"
+             "}\n");
+  root.write("Tav_HeroHigh.cpp", "void Tav_HeroHigh::die() { m_rig.enter(Tav_HeroStateId::Death); }\n");
+  root.write("Tav_HeroRig.h", "void enter(Tav_HeroStateId state) const { m_machine.enterState(state); }\n");
+
+  const auto entries =
+      findStateEntries(root.path(), {{"Tav_HeroRig", 0}, {"Tav_HeroLow", 0}, {"Tav_HeroHigh", 1}}, 1);
+
+  EXPECT_EQ(placesOf(entries), (std::set<std::string>{"Tav_HeroLow.cpp:3", "Tav_HeroLow.cpp:4"}))
+      << describe(entries);
 }
 
 }  // namespace
