@@ -33,8 +33,10 @@
 // swings), life (deaths, checkpoints, players, sequences) and the screen bounds
 // (the camera limiter's push and kill rules).
 // He runs their per-frame steps and routes their events to them; a part holds
-// the parts below it and reaches the others through the listeners he answers
-// (Tav_HeroRig.h), never through him. A state never holds him: it takes the parts
+// the parts below it and reaches the others through the listeners he answers,
+// each answer one call to the part that owns what it touches (Tav_HeroRig.h),
+// never through him; a change of movement mode reaches the parts that listen
+// to it (Tav_HeroModes.h). A state never holds him: it takes the parts
 // its family uses when he hands himself over, and sees the other states by
 // name (StateSet; Tav_HeroState.h). His template is
 // Tav_PlayerControllerComponent_Template.
