@@ -24,6 +24,7 @@
 #include "game/events/Tav_GeyserQueryEvents.h"
 #include "game/hero/Tav_HeroBody.h"
 #include "game/hero/Tav_HeroCarrier.h"
+#include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroGroundMoves.h"
 #include "game/hero/Tav_HeroInputRoad.h"
@@ -532,6 +533,7 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
         m_rig.physics()->getEdgeOrientation(edge->m_direction) == 2) {
       wall = current;
       wallEdge = index;
+      m_effects.playWallJumpFx(*edge);
     }
   } else if (PhysWorld* world = PhysWorld::instance()) {
     const Vector2 at(m_rig.actor()->getPos().x, m_rig.actor()->getPos().y);
@@ -551,6 +553,7 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
       if (toWall.dot(facing) <= 0.0f || speed.dot(toWall) < 0.0f) continue;
       wall = polyline;
       wallEdge = contact.m_edgeIndex;
+      m_effects.playWallJumpFx(polyline->getEdgeAt(std::uint32_t(wallEdge)));
     }
   }
   if (wall == nullptr) return false;
@@ -560,7 +563,6 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   if (m_wallKickTimer > 0.0f || lowWall) {
     m_ground.endUTurn();
     setJumpProfile(1.0f, 1.0f, 0.0f);
-    m_rig.enter(Tav_HeroStateId::Jump);
     return true;
   }
   m_ground.endUTurn();
@@ -572,13 +574,31 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   m_rig.physics()->resetMotionHistory();
   setJumpProfile(1.0f, 1.0f, 0.0f);
   m_wallRunJump = m_rig.physics()->isWallRun();
-  m_rig.enter(Tav_HeroStateId::Jump);
   return true;
 }
 
-void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
+void Tav_HeroAirMoves::onModeChanged(std::int32_t previous, std::int32_t mode) {
+  CharacterPhysics* body = m_rig.physics();
+  // hover: a light, braked fall while it lasts
+  if (mode == Tav_HeroNumbers::kModeHover) {
+    if (body != nullptr) {
+      body->setAirFrictionScale(m_rig.tuning().m_hoverAirFriction);
+      body->setGravityMultiplier(0.0f);
+    }
+  } else if (previous == Tav_HeroNumbers::kModeHover) {
+    if (body != nullptr) {
+      body->setAirFrictionScale(0.0f);
+      body->setGravityMultiplier(1.0f);
+    }
+  }
+  if (mode == Tav_HeroNumbers::kModeNormal && m_rig.onEdge()) m_gravity.clearMode(Tav_HeroGravity::kJump);
+  // a wall run starts from a fresh motion history
+  if (mode == Tav_HeroNumbers::kModeWallRun && body != nullptr) body->resetMotionHistory();
+}
+
+bool Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
   const float dt = step.dt;
-  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return false;
   const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
   if (m_ground.isSprinting() && m_modes.get() == kModeNormal && (m_rig.onEdge() || m_wallRunJump) &&
       m_rig.isPowerUpActive(Tav_PowerUpManager::kWallRun) && !m_wallRunUsed) {
@@ -594,6 +614,7 @@ void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
   }
   const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
   const std::uint32_t kind = edge != nullptr ? m_rig.physics()->getEdgeOrientation(edge->m_direction) : 0u;
+  bool slides = false;
   if (m_wallRunTime != 0.0f && edge != nullptr && kind != 0) {
     const Vector2 speed = m_rig.physics()->getSpeed();
     if (m_ground.wasOnGroundLastFrame()) {
@@ -612,7 +633,7 @@ void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
         if (fall > data->m_wallSlideMinFallSpeed) {
           setWallSlideEdge(ObjectHandle(m_rig.physics()->getPolylineHandle()),
                            m_rig.physics()->getEdgeIndex());
-          m_rig.enter(Tav_HeroStateId::WallSlide);
+          slides = true;
         } else {
           Vector2 reversed = speed * -1.0f;
           const float length = reversed.length();
@@ -628,10 +649,12 @@ void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
       }
     }
   }
-  const bool keeps = m_input.isUnchanged() && m_input.getBlock().sprintHeld != 0 &&
+  // the wall slide he goes into keeps no wall run
+  const bool keeps = !slides && m_input.isUnchanged() && m_input.getBlock().sprintHeld != 0 &&
                      (m_rig.inState(Tav_HeroStateId::Idle) || m_rig.inState(Tav_HeroStateId::Jump) ||
                       m_rig.inState(Tav_HeroStateId::HitRelease) || m_rig.inState(Tav_HeroStateId::Falling));
   if (!keeps) m_wallRunFlag = false;
+  return slides;
 }
 
 void Tav_HeroAirMoves::setWallSlideEdge(ObjectHandle polyline, std::int32_t edge) {

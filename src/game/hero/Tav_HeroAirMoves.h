@@ -10,8 +10,8 @@
 //
 // His controller owns it, runs its timers every frame and hands it the
 // physics' polyline events; it moves him only through his physics. It stands
-// on the air floor (Tav_HeroRig.h), on the base, the regions he is in, the
-// carrier under him and his ground moves. What it reads of the parts above
+// on the air floor (Tav_HeroRig.h), on the base, his effects, the regions he
+// is in, the carrier under him and his ground moves. What it reads of the parts above
 // (a pending impulse, the magnet's pull, whether he may stomp and where he
 // stood) its callers hand it; the impulses it throws him with and the hang's
 // say in a jump go to its listener, the controller.
@@ -23,6 +23,7 @@
 #include "engine/core/Vector2.h"
 #include "game/events/Tav_HeroImpulseKind.h"
 #include "game/hero/Tav_HeroAirMovesListener.h"
+#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -31,6 +32,7 @@ class EventStickOnPolylineUpdate;
 class PolyLine;
 class Tav_HeroBody;
 class Tav_HeroCarrier;
+class Tav_HeroEffects;
 class Tav_HeroGravity;
 class Tav_HeroGroundMoves;
 class Tav_HeroInputRoad;
@@ -39,7 +41,7 @@ class Tav_HeroRegions;
 class Tav_HeroRig;
 struct Tav_HeroStep;
 
-class Tav_HeroAirMoves final {
+class Tav_HeroAirMoves final : public Tav_HeroModesListener {
  public:
   /// The phantoms a stomp lands on.
   static constexpr std::uint32_t kStompPhantomMask = 4;
@@ -54,13 +56,14 @@ class Tav_HeroAirMoves final {
   };
 
   Tav_HeroAirMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity, Tav_HeroModes& modes,
-                   Tav_HeroBody& body, const Tav_HeroRegions& regions, const Tav_HeroCarrier& carrier,
-                   Tav_HeroGroundMoves& ground, Listener& listener)
+                   Tav_HeroBody& body, Tav_HeroEffects& effects, const Tav_HeroRegions& regions,
+                   const Tav_HeroCarrier& carrier, Tav_HeroGroundMoves& ground, Listener& listener)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
         m_modes(modes),
         m_body(body),
+        m_effects(effects),
         m_regions(regions),
         m_carrier(carrier),
         m_ground(ground),
@@ -78,6 +81,9 @@ class Tav_HeroAirMoves final {
   float getJumpProfileExtra() const { return m_jumpProfileExtra; }
   /// The jump gravity (a light gravity for a moment, once per landing).
   void allowJumpGravityMode() { m_allowJumpGravity = true; }
+  /// A change of movement mode: the hover's light, braked fall while it lasts, the jump's gravity
+  /// ended on the ground, and a wall run's fresh motion history.
+  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
   bool isJumpGravityAllowed() const { return m_allowJumpGravity; }
   void clearJumpGravityAllowance() { m_allowJumpGravity = false; }
   void startJumpGravityMode();
@@ -127,8 +133,9 @@ class Tav_HeroAirMoves final {
 
   // ---- walls
   /// Runs his wall run for the frame: sticking to walls while he sprints, the report to the front
-  /// end, the slide down a wall when he falls on it.
-  void updateWallRun(const Tav_HeroStep& step);
+  /// end; true when he falls on the wall fast enough to slide down it (its edge is kept for the
+  /// wall slide, which his caller enters).
+  bool updateWallRun(const Tav_HeroStep& step);
   /// The wall-run jump (a jump from a run up a wall): the flag, and the running-direction report.
   bool isWallRunJump() const { return m_wallRunJump; }
   void clearWallRunJump() { m_wallRunJump = false; }
@@ -136,8 +143,9 @@ class Tav_HeroAirMoves final {
   bool isWallRunning() const { return m_wallRunFlag; }
   /// Real ground under him: the wall run may be given again.
   void allowWallRun() { m_wallRunUsed = false; }
-  /// A jump from the wall he is on (onWall) or from one beside him: the wall run's jump, or a plain
-  /// jump near the ground. False when there is no wall.
+  /// A jump from the wall he is on (onWall) or from one beside him, made ready: the wall run's
+  /// jump, or a plain jump near the ground. True when he jumps (the state that asked enters the
+  /// jump), false when there is no wall.
   bool tryWallJump(bool onWall);
   /// The wall beside him he may slide down (stored for the wall slide).
   bool findWallForSlide();
@@ -219,6 +227,7 @@ class Tav_HeroAirMoves final {
   Tav_HeroGravity& m_gravity;
   Tav_HeroModes& m_modes;
   Tav_HeroBody& m_body;
+  Tav_HeroEffects& m_effects;
   const Tav_HeroRegions& m_regions;
   const Tav_HeroCarrier& m_carrier;
   Tav_HeroGroundMoves& m_ground;

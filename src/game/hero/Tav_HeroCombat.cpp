@@ -82,6 +82,15 @@ void Tav_HeroCombat::forgetHits() {
   m_receivedHit = ReceivedHit();
 }
 
+void Tav_HeroCombat::takeHurtingBounce(Vector3 at, std::uint32_t hitLevel) {
+  m_receivedHit.position = at;
+  m_receivedHit.hitType = static_cast<std::int32_t>(PunchHitType::Push);
+  // a material's hit level h counts from 1 (0 does not hurt): the hit it deals is of level h - 1
+  m_receivedHit.level = hitLevel - 1;
+  m_receivedHit.damage = hitLevel;
+  m_receivedHit.pending = true;
+}
+
 // ---- the attack starts -------------------------------------------------------------
 
 bool Tav_HeroCombat::tryStartAttack() {

@@ -80,6 +80,8 @@ class Tav_HeroCombat final {
   void updateHitTimers(float dt);
   /// The received-hit record; a pending hit (level above 0) is taken by the hit states.
   ReceivedHit& receivedHit() { return m_receivedHit; }
+  /// A bounce that hurts him at that place: a pending push of that hit level (counted from 1).
+  void takeHurtingBounce(Vector3 at, std::uint32_t hitLevel);
   bool hasPendingPunch() const { return m_pendingPunchSet; }
   const PunchStim& getPendingPunch() const { return m_pendingPunch; }
   /// Takes a received punch as the pending hit the states react to; ignored

@@ -149,6 +149,11 @@ void Tav_HeroEffects::playHangFx() {
   if (FXControllerComponent* fx = fxController()) fx->playFxDefault(kHangFx);
 }
 
+void Tav_HeroEffects::playWallJumpFx(const PolyLineEdge& wallEdge) {
+  if (FXControllerComponent* fx = fxController())
+    fx->playFeedbackFxOnMaterial(kWallJumpFx, materialOf(&wallEdge));
+}
+
 void Tav_HeroEffects::updateLianaSlideFx(const PolyLineEdge* slideEdge, float position) {
   const PolyLineEdge* edge = slideEdge;
   const Actor* actor = m_rig.actor();
@@ -177,6 +182,16 @@ void Tav_HeroEffects::stopHoverLoop() {
     fx->stopFx(std::uint32_t(m_hoverFxRow), false);
   m_hoverFxRow = -1;
 }
+
+void Tav_HeroEffects::onModeChanged(std::int32_t previous, std::int32_t mode) {
+  if (mode == Tav_HeroNumbers::kModeHover) {
+    startHoverLoop();
+  } else if (previous == Tav_HeroNumbers::kModeHover) {
+    stopHoverLoop();
+  }
+}
+
+void Tav_HeroEffects::onModeForced() { stopHoverLoop(); }
 
 void Tav_HeroEffects::stopLoops() {
   stopFxRow(kRowSurface);

@@ -4,7 +4,8 @@
 // under his feet (played on the material of his edge, or of what he hangs
 // from), the move effects of a sprint or a wall run (normal size and shrunk),
 // the wall slide, the dead soul, the jump, the slide down a rope (it follows
-// his hands) and the hover loop. His controller owns it; it stands on the
+// his hands) and the hover loop; the one-shots of a hang and of a kick off a
+// wall (on the wall's material) keep no row. His controller owns it; it stands on the
 // floor around him (Tav_HeroRig.h), on his body and movement modes, and is
 // handed what he holds by those above.
 
@@ -13,6 +14,7 @@
 
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
+#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -23,7 +25,7 @@ class Tav_HeroModes;
 class Tav_HeroRig;
 struct Tav_HeroStep;
 
-class Tav_HeroEffects final {
+class Tav_HeroEffects final : public Tav_HeroModesListener {
  public:
   /// The feedback effect played on the material he lands on.
   static constexpr NameId kLandFx = NameId::fromCString("LandFx");
@@ -40,6 +42,8 @@ class Tav_HeroEffects final {
   static constexpr NameId kJumpFx{0x12d37d36u};
   static constexpr NameId kWallRunJumpFx{0xb0a774e8u};
   static constexpr NameId kHangFx{0x4166f23cu};
+  /// The kick off a wall, played on the wall's material (a puff where a material gives one).
+  static constexpr NameId kWallJumpFx{0x34f835e5u};
   static constexpr NameId kLianaSlideFx = NameId::fromCString("lianaSlideFx");
   static constexpr NameId kHoverLoopFx{0xbd4daaf8u};
   /// The rows he keeps.
@@ -82,12 +86,18 @@ class Tav_HeroEffects final {
   void playJumpFx();
   void forgetJumpFx() { m_fxRows[kRowJump] = -1; }
   void playHangFx();
+  /// The one-shot of a kick off wallEdge, on its material (an edge without one: his default).
+  void playWallJumpFx(const PolyLineEdge& wallEdge);
   /// The sliding effect follows his hands (at position along slideEdge) down a slide rope, and stops
   /// off it (slideEdge null).
   void updateLianaSlideFx(const PolyLineEdge* slideEdge, float position);
   void forgetLianaFx() { stopFxRow(kRowLianaSlide); }
   void startHoverLoop();
   void stopHoverLoop();
+  /// A change of movement mode: the hover's loop plays while he hovers.
+  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
+  /// A forced mode: the hover's loop stops.
+  void onModeForced() override;
   /// The loops stop as he leaves the game: surface, wall slide, rope slide, hover.
   void stopLoops();
   std::int32_t getFxRow(FxRow row) const { return m_fxRows[row]; }

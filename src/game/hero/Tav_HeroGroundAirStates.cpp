@@ -159,7 +159,7 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
   } else if ((flags & kFlagCompact) != 0 && (flags & kFlagPowerRun) == 0) {
     air().setJumpProfile(data.m_jumpProfileCompactScaleX, data.m_jumpProfileCompactScaleY,
                          data.m_jumpProfileCompactExtra);
-  } else if (air().tryWallJump(true)) {
+  } else if (wallJump(air(), true)) {
     return true;
   } else {
     air().setJumpProfile(1.0f, 1.0f, 0.0f);
@@ -474,7 +474,7 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
   if (checkHitAndBounce()) return true;
   if (combat().tryStartAttack()) return true;
   if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
-    hang().startHang(spot);
+    changeState(states().of(hang().startHang(spot)));
     return true;
   }
   if (!m_justStarted) {
@@ -483,7 +483,7 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
       restart();
       return false;
     }
-    if (input().isJumpBuffered() && air().tryWallJump(false)) {
+    if (input().isJumpBuffered() && wallJump(air(), false)) {
       m_released = false;
       return false;
     }
@@ -518,7 +518,7 @@ bool Tav_PlayerControllerComponent::StateJump::checkStateChange(float dt) {
 }
 
 void Tav_PlayerControllerComponent::StateJump::update(float dt) {
-  if (input().isJumpBuffered() && !m_justStarted && air().tryWallJump(false)) return;
+  if (input().isJumpBuffered() && !m_justStarted && wallJump(air(), false)) return;
   air().applyAirControl();
   const Tav_HeroInputRoad::InputBlock& block = input().getBlock();
   if (!m_released) m_released = block.jumpHeld == 0 && block.hoverHeld == 0;
@@ -603,7 +603,7 @@ void Tav_PlayerControllerComponent::StateHelicopter::onEnter() {
 bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   if (!m_firstFrame) {
-    if (input().isJumpBuffered() && air().tryWallJump(false)) return true;
+    if (input().isJumpBuffered() && wallJump(air(), false)) return true;
     if (m_hoverStarted && m_hoverTime == 0.0f) {
       // let go: he falls, and cannot hover again for a moment
       air().setHoverCooldown(tuning().m_hoverCooldownTime);
@@ -619,7 +619,7 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
     return true;
   }
   if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
-    hang().startHang(spot);
+    changeState(states().of(hang().startHang(spot)));
     return true;
   }
   return stompEnemiesBelow(air());
@@ -689,14 +689,14 @@ bool Tav_PlayerControllerComponent::StateFalling::checkStateChange(float /*dt*/)
         changeState(states().jump());
         return true;
       }
-      if (air().tryWallJump(false)) return true;
+      if (wallJump(air(), false)) return true;
     }
     if (fallSpeed() >= 0.0f && (air().canStartHover() || (m_released && air().canHoverHold()))) {
       changeState(states().helicopter());
       return true;
     }
     if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
-      hang().startHang(spot);
+      changeState(states().of(hang().startHang(spot)));
       return true;
     }
   }

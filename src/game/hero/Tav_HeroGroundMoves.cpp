@@ -174,6 +174,14 @@ bool Tav_HeroGroundMoves::canSprint() const {
          !m_rig.isDeadOrDisabled();
 }
 
+void Tav_HeroGroundMoves::onModeChanged(std::int32_t /*previous*/, std::int32_t mode) {
+  if (mode != Tav_HeroNumbers::kModeNormal) {
+    m_body.setFlags(static_cast<std::uint16_t>(
+        m_body.getFlags() & ~(Tav_HeroNumbers::kFlagCompact | Tav_HeroNumbers::kFlagSlide)));
+  }
+  if (mode != Tav_HeroNumbers::kModeNormal && mode != Tav_HeroNumbers::kModeSwim) setSprinting(false);
+}
+
 void Tav_HeroGroundMoves::setSprinting(bool on) {
   if (on == isSprinting()) return;
   if (on) {

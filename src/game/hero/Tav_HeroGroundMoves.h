@@ -18,6 +18,7 @@
 
 #include "engine/core/NameId.h"
 #include "engine/core/Vector2.h"
+#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -29,7 +30,7 @@ class Tav_HeroModes;
 class Tav_HeroRig;
 struct Tav_HeroStep;
 
-class Tav_HeroGroundMoves final {
+class Tav_HeroGroundMoves final : public Tav_HeroModesListener {
  public:
   /// The U-turns, by the numbers his animation tree reads: none, on the ground, in the air, on a rope.
   enum UTurnKind : std::int32_t { kUTurnNone = 0, kUTurnGround = 1, kUTurnAir = 2, kUTurnRope = 5 };
@@ -91,6 +92,9 @@ class Tav_HeroGroundMoves final {
   /// Sprint held and the hero alive.
   bool canSprint() const;
   void setSprinting(bool on);
+  /// A change of movement mode: a mode other than normal drops the compact and slide bits, and
+  /// one off the ground and out of water the sprint.
+  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
   /// Sprinting stays off for the template's block time (after landing without input).
   void blockSprint();
   /// Moves that exclude each other: the power run, the slide, the compact shape.

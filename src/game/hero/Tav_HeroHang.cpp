@@ -383,9 +383,9 @@ bool Tav_HeroHang::testHangActorCandidate(Actor& actor, Vector2 probe, HangRecor
   return true;
 }
 
-void Tav_HeroHang::startHang(const HangRecord& record) {
+Tav_HeroStateId Tav_HeroHang::startHang(const HangRecord& record) {
   m_hangRecord = record;
-  m_rig.enter(record.kind == kHangRope ? Tav_HeroStateId::Climbing : Tav_HeroStateId::Hanging);
+  return record.kind == kHangRope ? Tav_HeroStateId::Climbing : Tav_HeroStateId::Hanging;
 }
 
 // ---- holding on and letting go -----------------------------------------------------------
@@ -486,6 +486,11 @@ void Tav_HeroHang::releaseHang() {
   m_coopPartner = ObjectHandle(0u);
   m_hangEdge = -1;
   if (m_rig.physics() != nullptr && m_rig.physics()->isDisabled()) m_rig.physics()->setDisabled(false);
+}
+
+void Tav_HeroHang::onModeChanged(std::int32_t previous, std::int32_t /*mode*/) {
+  if (previous == Tav_HeroNumbers::kModeHanging) releaseHang();
+  if (previous == Tav_HeroNumbers::kModeRope) releaseRope();
 }
 
 void Tav_HeroHang::releaseRope() {
@@ -657,7 +662,7 @@ bool Tav_HeroHang::isHangTopBlocked() const {
   return false;
 }
 
-void Tav_HeroHang::startHangJump() {
+Tav_HeroStateId Tav_HeroHang::startHangJump() {
   Tav_HeroStateId target = Tav_HeroStateId::Jump;
   if (isOnCharacter()) {
     // off a hero he hangs on: he lets go of him, and what that hero holds may not be caught again at once
@@ -681,8 +686,7 @@ void Tav_HeroHang::startHangJump() {
     m_air.setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
                          m_input.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
     m_modes.change(Tav_HeroNumbers::kModeNormal);
-    m_rig.enter(target);
-    return;
+    return target;
   }
   if (m_coopHangState == kCoopPartnerOnHim && m_rig.actor() != nullptr) {
     // the partner hanging on him is sent off with him
@@ -714,7 +718,7 @@ void Tav_HeroHang::startHangJump() {
   }
   // the hang-to-jump turn still holds on; a plain jump lets go first
   if (target == Tav_HeroStateId::Jump) m_modes.change(Tav_HeroNumbers::kModeNormal);
-  m_rig.enter(target);
+  return target;
 }
 
 // ---- ropes ---------------------------------------------------------------------------

@@ -20,6 +20,8 @@
 #include "engine/physics/PhysShape.h"
 #include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroModesListener.h"
+#include "game/hero/Tav_HeroRig.h"
 
 namespace ORV {
 
@@ -34,11 +36,10 @@ class Tav_HeroGravity;
 class Tav_HeroGroundMoves;
 class Tav_HeroInputRoad;
 class Tav_HeroModes;
-class Tav_HeroRig;
 class Tav_PlayerControllerComponent_Template;
 struct Tav_HeroStep;
 
-class Tav_HeroHang final {
+class Tav_HeroHang final : public Tav_HeroModesListener {
  public:
   /// What he holds by a hang, by the numbers his animation tree reads: a ledge or an actor, or a rope.
   enum HangKind : std::int32_t { kHangLedge = 0, kHangRope = 1 };
@@ -112,14 +113,17 @@ class Tav_HeroHang final {
   /// The corner at one end of an edge he stands on (hanging from standing); none while offCamera.
   bool testHangEdgeCandidate(ObjectHandle polyline, std::int32_t edge, bool useEnd, bool offCamera,
                              HangRecord& out);
-  /// Stores the record and enters the hang (kind 0) or the climb (kind 1).
-  void startHang(const HangRecord& record);
+  /// Stores the record; the state that goes with it (the hang for kind 0, the climb for kind 1), which
+  /// the state that found it enters.
+  Tav_HeroStateId startHang(const HangRecord& record);
   const HangRecord& getHangRecord() const { return m_hangRecord; }
   void setHangRecord(const HangRecord& record) { m_hangRecord = record; }
   void attachHang(const HangRecord& record);
   void attachRope(const HangRecord& record);
   void releaseHang();
   void releaseRope();
+  /// A change of movement mode: leaving a hang or a rope lets go of it.
+  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
   void detachFromSwing();
   /// A swing latched onto him: its actor, rope length, largest angle and speed scale.
   void latchSwing(const Tav_EventSwingLatch& latch);
@@ -139,8 +143,9 @@ class Tav_HeroHang final {
   Vector2 hangActorPosition(Vector2 point, float angle) const;
   /// Moves his actor toward where the hang holds him, reaching it over blend seconds.
   void followHangPoint(float dt, float blend, float angle);
-  /// Leaves a hang or a rope by a jump.
-  void startHangJump();
+  /// Leaves a hang or a rope by a jump; the state that follows (the jump, or the turn from a hang
+  /// into it), which the state that let go enters.
+  Tav_HeroStateId startHangJump();
   /// The waiting hang jump, taken (none waits after it).
   HangJump takeHangJump();
   void forgetHangJump() { m_hangJump = HangJump(); }

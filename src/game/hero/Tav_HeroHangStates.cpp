@@ -98,7 +98,7 @@ bool Tav_PlayerControllerComponent::StateIdleToHang::checkStateChange(float /*dt
     return true;
   }
   if (m_settled && input().isJumpBuffered()) {
-    hang().startHangJump();
+    changeState(states().of(hang().startHangJump()));
     return true;
   }
   if (!animationDone()) return false;
@@ -144,7 +144,7 @@ void Tav_PlayerControllerComponent::StateHanging::onEnter() {
 bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
   if (m_coopJumpRequest) {
-    hang().startHangJump();
+    changeState(states().of(hang().startHangJump()));
     return true;
   }
   if (!hang().isHangValid()) {
@@ -175,7 +175,7 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
       return true;
     }
     if (input().isJumpBuffered()) {
-      hang().startHangJump();
+      changeState(states().of(hang().startHangJump()));
       return true;
     }
     // nobody climbs up onto what he hangs on
@@ -411,7 +411,7 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
     return true;
   }
   if (!hang().isRopeJustAttached() && input().isJumpBuffered()) {
-    hang().startHangJump();
+    changeState(states().of(hang().startHangJump()));
     return true;
   }
   if (hang().isRopeSlide() && hang().isRopeAtEnd()) {

@@ -275,10 +275,10 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
 }
 
 bool Tav_PlayerControllerComponent::StateHitReceive::leaveHitByInput() {
-  if (input().isJumpBuffered() && !m_firstPhase && air().tryWallJump(false)) return true;
+  if (input().isJumpBuffered() && !m_firstPhase && wallJump(air(), false)) return true;
   Tav_HeroHang::HangRecord spot;
   if (hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
-    hang().startHang(spot);
+    changeState(states().of(hang().startHang(spot)));
     return true;
   }
   if (input().isAttackBuffered()) {

@@ -48,6 +48,29 @@ void Tav_HeroImpulses::clearImpulse() {
   m_impulse.material = NameId();
 }
 
+bool Tav_HeroImpulses::takePolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material,
+                                          Vector2 direction, Vector2 speed) {
+  setImpulse(hitLevel, kind, material, direction, speed);
+  return hasPendingImpulse() || m_impulse.hitLevel > 0;
+}
+
+void Tav_HeroImpulses::takeStompBounce(Vector2 direction, Vector2 speed, Vector2 point) {
+  setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), direction, speed);
+  m_impulse.target = point;
+}
+
+void Tav_HeroImpulses::takePushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target,
+                                      std::uint32_t hitLevel, float factor) {
+  clearImpulse();
+  m_impulse.sender = sender;
+  m_impulse.direction = direction;
+  m_impulse.kind = Tav_HeroImpulseKind::UpBounce;
+  m_impulse.speed = speed;
+  m_impulse.target = target;
+  m_impulse.hitLevel = hitLevel;
+  m_impulse.factor = factor;
+}
+
 void Tav_HeroImpulses::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material,
                                   Vector2 direction, Vector2 speed) {
   if (kind == Tav_HeroImpulseKind::None) return;

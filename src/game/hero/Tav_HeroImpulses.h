@@ -85,6 +85,16 @@ class Tav_HeroImpulses final {
   void setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
                   Vector2 speed);
   void clearImpulse();
+  /// A bouncy edge of his air moves throws him: the impulse of that kind; whether it is pending (or
+  /// hurts him).
+  bool takePolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material,
+                          Vector2 direction, Vector2 speed);
+  /// A stomp on an enemy throws him up, toward that point.
+  void takeStompBounce(Vector2 direction, Vector2 speed, Vector2 point);
+  /// A pushing hit: the impulse the hit reaction reads, from that sender along direction at his
+  /// speed, toward target, of that hit level and factor.
+  void takePushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target,
+                      std::uint32_t hitLevel, float factor);
   bool hasPendingImpulse() const { return m_impulse.direction.x != 0.0f || m_impulse.direction.y != 0.0f; }
   /// A bounce impulse waiting for the states (zero direction: none).
   Vector2 getPendingImpulseDirection() const { return m_impulse.direction; }

@@ -1,5 +1,4 @@
-// The hero's movement modes; what a change brings is his controller's
-// (Tav_PlayerControllerComponent::onModeChanged).
+// The hero's movement modes; what a change brings is the parts' that listen to it.
 
 #include "game/hero/Tav_HeroModes.h"
 
@@ -13,13 +12,13 @@ void Tav_HeroModes::change(std::int32_t mode) {
   m_previous = previous;
   m_mode = mode;
   m_timeInMode = 0.0f;
-  m_listener.onModeChanged(previous, mode);
+  for (Listener* listener : m_listeners) listener->onModeChanged(previous, mode);
 }
 
 void Tav_HeroModes::force(std::int32_t mode) {
   change(mode);
   m_previous = m_mode;
-  m_listener.onModeForced();
+  for (Listener* listener : m_listeners) listener->onModeForced();
 }
 
 void Tav_HeroModes::runClock(const Tav_HeroStep& step) { m_timeInMode += step.dt; }

@@ -1,21 +1,21 @@
 #pragma once
-// Tav_HeroModesListener: who answers for what a change of the hero's movement
-// mode brings (Tav_HeroModes). It stands on the base floor, beside its part,
-// which names it as its Listener; the controller answers it and includes this
-// header alone, so a change to the part's header rebuilds only the part's
-// users.
+// Tav_HeroModesListener: a part that brings some of what a change of the
+// hero's movement mode brings (Tav_HeroModes). It stands on the base floor,
+// beside its part, which names it as its Listener; the parts that own what a
+// change of mode changes answer it (Tav_HeroModes.h lists them), each its own
+// share.
 
 #include <cstdint>
 
 namespace ORV {
 
-/// Who brings what a change of mode brings.
+/// A part that brings its share of what a change of mode brings.
 class Tav_HeroModesListener {
  public:
   /// The mode went from previous to mode (get() and getPrevious() say so already).
   virtual void onModeChanged(std::int32_t previous, std::int32_t mode) = 0;
-  /// A forced mode (force): the hover's loop stops.
-  virtual void onModeForced() = 0;
+  /// A forced mode (force), after the change: the hover's loop stops.
+  virtual void onModeForced() {}
 
  protected:
   ~Tav_HeroModesListener() = default;

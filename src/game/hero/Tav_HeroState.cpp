@@ -76,6 +76,12 @@ void Tav_PlayerControllerComponent::Tav_State::applyAirControlWithMagnet(Tav_Her
   air.applyAirControl({*m_magnetTarget, *m_magnetStrength});
 }
 
+bool Tav_PlayerControllerComponent::Tav_State::wallJump(Tav_HeroAirMoves& air, bool onWall) const {
+  if (!air.tryWallJump(onWall)) return false;
+  changeState(states().jump());
+  return true;
+}
+
 bool Tav_PlayerControllerComponent::Tav_State::stompEnemiesBelow(Tav_HeroAirMoves& air) const {
   const bool held = life().isDisabled() || m_scriptedMoves->isWalkingToPoint();
   return air.stompEnemiesBelow(held, *m_lastPosition) && impulses().getImpulseLockTime() == 0.0f;

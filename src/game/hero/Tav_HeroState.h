@@ -24,6 +24,12 @@
 // Tav_HeroAttackStates.h (charge, punch, combo), Tav_HeroHitStates.h (hit
 // reactions), Tav_HeroDeathStates.h (death, dead soul, revive) and
 // Tav_HeroSwimState.h (swimming).
+//
+// Which state follows which, and who else enters one (the controller, the
+// top floor's parts), is written down in docs/hero-states.md. A part below
+// the top floor answers and the state that asked changes state: the air
+// moves' tryWallJump says whether he jumps (wallJump enters the jump), hang's
+// startHang and startHangJump give the state to enter.
 
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
@@ -88,6 +94,9 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
   /// walking to a point). True when he crushed something and the impulse lock lets the bounce be taken
   /// now.
   bool stompEnemiesBelow(Tav_HeroAirMoves& air) const;
+  /// A jump off the wall he is on (onWall) or one beside him, when his air moves find one: the jump
+  /// state follows. True when he jumped.
+  bool wallJump(Tav_HeroAirMoves& air, bool onWall) const;
 
   // ---- what the states share
   /// Plays an animation by name on whichever animation component the actor has.

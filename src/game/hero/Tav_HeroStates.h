@@ -1,5 +1,6 @@
 #pragma once
-// The hero's 22 states, all families (see Tav_HeroState.h).
+// The hero's 22 states, all families (see Tav_HeroState.h); which state follows
+// which, and who else enters one: docs/hero-states.md.
 
 #include "game/hero/Tav_HeroAttackStates.h"
 #include "game/hero/Tav_HeroDeathStates.h"

@@ -8,6 +8,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/fx/FXControllerComponent.h"
 #include "engine/gameplay/GameplayHelpers.h"
 #include "engine/physics/CharacterPhysics.h"
 #include "engine/physics/GameMaterial.h"
@@ -70,6 +71,35 @@ bool Tav_HeroSwimming::checkWaterRegion(bool whenRising) {
   return false;
 }
 
+void Tav_HeroSwimming::onModeChanged(std::int32_t previous, std::int32_t mode) {
+  CharacterPhysics* body = m_rig.physics();
+  if (previous == Tav_HeroNumbers::kModeSwim) {
+    if (body != nullptr) {
+      body->setAirFrictionScale(0.0f);
+      body->setGroundProbe(true);
+      body->setInWater(false);
+      body->setWallRun(m_rig.tuning().m_wallStickSetting != 0);
+    }
+    m_gravity.clearMode(Tav_HeroGravity::kSwim);
+    if (body != nullptr) body->setGravityMultiplier(1.0f);
+    setSwimRegion(ObjectHandle(0u));
+    if (!m_rig.isDeadOrDisabled()) {
+      if (FXControllerComponent* fx = m_rig.fx()) fx->playFxDefault(kSwimExitFx);
+    }
+  }
+  if (mode == Tav_HeroNumbers::kModeSwim) {
+    // every water starts without a boost
+    setSwimBoost(0.0f);
+    if (body != nullptr) {
+      body->setGroundProbe(false);
+      body->setInWater(true);
+      body->setWallRun(false);
+      body->unstickFromEdge(false);
+    }
+    m_gravity.setMode(Tav_HeroGravity::kSwim, 0.0f);
+  }
+}
+
 void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
   if (m_rig.actor() == nullptr) return;
   if (polyline.value() == m_waterRegion.value() && Hero::isSet(polyline)) return;
@@ -123,8 +153,8 @@ bool Tav_HeroSwimming::isPointInWaterRegion(Vector2 point) const {
   return false;
 }
 
-void Tav_HeroSwimming::update() {
-  if (m_rig.actor() == nullptr) return;
+bool Tav_HeroSwimming::update() {
+  if (m_rig.actor() == nullptr) return false;
   if (m_modes.get() == kModeSwim) {
     // out of the water he swims no more
     const bool stillIn = std::any_of(m_regions.getRegions().begin(), m_regions.getRegions().end(),
@@ -133,23 +163,20 @@ void Tav_HeroSwimming::update() {
                                               region.polyline.value() == m_waterRegion.value();
                                      });
     if (!stillIn && !checkWaterRegion(false)) setSwimRegion(ObjectHandle(0u));
-    takeToSwimState();
-    return;
+    return goesToSwimState();
   }
-  if (m_rig.isDeadOrDisabled() || m_rig.inState(Tav_HeroStateId::HitReceive)) return;
-  if (checkWaterRegion(true)) {
-    m_modes.change(kModeSwim);
-    takeToSwimState();
-  }
+  if (m_rig.isDeadOrDisabled() || m_rig.inState(Tav_HeroStateId::HitReceive)) return false;
+  if (!checkWaterRegion(true)) return false;
+  m_modes.change(kModeSwim);
+  return goesToSwimState();
 }
 
-void Tav_HeroSwimming::takeToSwimState() {
-  if (m_modes.get() != kModeSwim || m_rig.isDeadOrDisabled()) return;
+bool Tav_HeroSwimming::goesToSwimState() const {
+  if (m_modes.get() != kModeSwim || m_rig.isDeadOrDisabled()) return false;
   // the states that carry his own moves hand him to the swim; hits, attacks and the scripted ones keep him
   const Tav_HeroStateId moves[] = {Tav_HeroStateId::Idle, Tav_HeroStateId::Jump, Tav_HeroStateId::Falling,
                                    Tav_HeroStateId::Helicopter, Tav_HeroStateId::WallSlide};
-  if (std::find(std::begin(moves), std::end(moves), m_rig.state()) != std::end(moves))
-    m_rig.enter(Tav_HeroStateId::Swim);
+  return std::find(std::begin(moves), std::end(moves), m_rig.state()) != std::end(moves);
 }
 
 // ---- swimming ----------------------------------------------------------------------

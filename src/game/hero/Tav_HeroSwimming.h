@@ -15,6 +15,7 @@
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
+#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -25,15 +26,15 @@ class Tav_HeroModes;
 class Tav_HeroRegions;
 class Tav_HeroRig;
 
-class Tav_HeroSwimming final {
+class Tav_HeroSwimming final : public Tav_HeroModesListener {
  public:
   /// The region type of water.
   static constexpr std::uint32_t kWaterRegion = 0x4b05aaa2u;
   /// The effect played as he leaves the water.
   static constexpr NameId kSwimExitFx{0x8b2db086u};
 
-  Tav_HeroSwimming(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
-                   Tav_HeroModes& modes, const Tav_HeroRegions& regions, Tav_HeroGroundMoves& ground)
+  Tav_HeroSwimming(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity, Tav_HeroModes& modes,
+                   const Tav_HeroRegions& regions, Tav_HeroGroundMoves& ground)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
@@ -43,13 +44,16 @@ class Tav_HeroSwimming final {
   Tav_HeroSwimming(const Tav_HeroSwimming&) = delete;
   Tav_HeroSwimming& operator=(const Tav_HeroSwimming&) = delete;
 
-  /// Out of his water he swims no more; a hero who falls into water swims, and the states that carry
-  /// his own moves hand him to the swim state.
-  void update();
+  /// Out of his water he swims no more; a hero who falls into water swims. True when a state that
+  /// carries his own moves hands him to the swim state (his caller enters it).
+  bool update();
   /// Finds the water region he is in and swims there; whenRising: not while he moves against gravity.
   bool checkWaterRegion(bool whenRising);
   /// Leaves the previous water (its owner hears it) and enters polyline's, or leaves the water (0).
   void setSwimRegion(ObjectHandle polyline);
+  /// A change of movement mode: into the water his physics and gravity are the water's, out of it
+  /// they are the air's again and the water lets him go.
+  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
   bool isPointInWaterRegion(Vector2 point) const;
   ObjectHandle getWaterRegion() const { return m_waterRegion; }
   float getWaterDensity() const { return m_waterDensity; }
@@ -72,11 +76,11 @@ class Tav_HeroSwimming final {
 
  private:
   /// A swimming hero in a ground or air state goes to the swim state.
-  void takeToSwimState();
+  bool goesToSwimState() const;
 
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;
-  const Tav_HeroGravity& m_gravity;
+  Tav_HeroGravity& m_gravity;
   Tav_HeroModes& m_modes;
   const Tav_HeroRegions& m_regions;
   Tav_HeroGroundMoves& m_ground;

@@ -157,7 +157,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
   // running up past the wall's top he catches the ledge there
   if (fallSpeed() < 0.0f && -fallSpeed() <= data.m_wallLeaveHangMaxSpeed) {
     if (Tav_HeroHang::HangRecord spot; hang().findHangSpot(life().isOutsideCameraLimiter(), spot)) {
-      hang().startHang(spot);
+      changeState(states().of(hang().startHang(spot)));
       return true;
     }
   }

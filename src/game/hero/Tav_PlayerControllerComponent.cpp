@@ -96,7 +96,6 @@ struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
       : hero(owner),
         rig(heroRig),
-        listener(owner),
         airListener(owner),
         impulsesListener(owner),
         scriptedListener(owner),
@@ -106,7 +105,6 @@ struct Tav_PlayerControllerComponent::Parts {
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
-  Tav_HeroModes::Listener& listener;
   Tav_HeroAirMoves::Listener& airListener;
   Tav_HeroImpulses::Listener& impulsesListener;
   Tav_HeroScriptedMoves::Listener& scriptedListener;
@@ -121,7 +119,7 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroLife life{rig,     inputRoad,  gravity, modes, body, effects,
                     regions, animInputs, ground,  air,   hang, lifeListener};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
-  Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, regions, carrier, ground, airListener};
+  Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, effects, regions, carrier, ground, airListener};
   Tav_HeroCarrier carrier{rig, gravity};
   Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, regions, ground};
   Tav_HeroImpulses impulses{rig, inputRoad, gravity, modes, effects, ground, air, impulsesListener};
@@ -132,7 +130,9 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroGravity gravity{rig, modes};
   Tav_HeroRegions regions{rig};
   Tav_HeroCurrents currents{rig, regions};
-  Tav_HeroModes modes{listener};
+  // what a change of mode brings, in this order: the hover's loop, its fall, the jump's gravity and the
+  // wall run's history, the shape bits and the sprint, the water, the hang or rope let go
+  Tav_HeroModes modes{{&effects, &air, &ground, &swimming, &hang}};
   Tav_HeroBody body{rig, modes, inputRoad};
   Tav_HeroScreenBounds screenBounds{rig, modes, screenBoundsListener};
 };
@@ -273,63 +273,6 @@ bool Tav_PlayerControllerComponent::isPushing() const { return m_ground.isPushin
 
 void Tav_PlayerControllerComponent::addForce(Vector2 force) { m_rig.addForce(force); }
 
-// ---- what a change of movement mode brings --------------------------------------------
-
-void Tav_PlayerControllerComponent::onModeChanged(std::int32_t previous, std::int32_t mode) {
-  CharacterPhysics* body = physics();
-  const Tav_PlayerControllerComponent_Template* data = heroTemplate();
-  // hover: a light, braked fall while it lasts
-  if (mode == kModeHover) {
-    m_effects.startHoverLoop();
-    if (body != nullptr) {
-      body->setAirFrictionScale(data->m_hoverAirFriction);
-      body->setGravityMultiplier(0.0f);
-    }
-  } else if (previous == kModeHover) {
-    m_effects.stopHoverLoop();
-    if (body != nullptr) {
-      body->setAirFrictionScale(0.0f);
-      body->setGravityMultiplier(1.0f);
-    }
-  }
-  // shape bits
-  if (mode != kModeNormal)
-    m_body.setFlags(static_cast<std::uint16_t>(m_body.getFlags() & ~(kFlagCompact | kFlagSlide)));
-  if (mode == kModeNormal && isOnEdge()) m_gravity.clearMode(Tav_HeroGravity::kJump);
-  if (mode != kModeNormal && mode != kModeSwim) m_ground.setSprinting(false);
-  // water
-  if (previous == kModeSwim) {
-    if (body != nullptr) {
-      body->setAirFrictionScale(0.0f);
-      body->setGroundProbe(true);
-      body->setInWater(false);
-      body->setWallRun(data->m_wallStickSetting != 0);
-    }
-    m_gravity.clearMode(Tav_HeroGravity::kSwim);
-    if (body != nullptr) body->setGravityMultiplier(1.0f);
-    m_swimming.setSwimRegion(ObjectHandle(0u));
-    if (!isDeadOrDisabled()) {
-      if (FXControllerComponent* fx = m_rig.fx()) fx->playFxDefault(Tav_HeroSwimming::kSwimExitFx);
-    }
-  }
-  if (mode == kModeSwim) {
-    // every water starts without a boost
-    m_swimming.setSwimBoost(0.0f);
-    if (body != nullptr) {
-      body->setGroundProbe(false);
-      body->setInWater(true);
-      body->setWallRun(false);
-      body->unstickFromEdge(false);
-    }
-    m_gravity.setMode(Tav_HeroGravity::kSwim, 0.0f);
-  }
-  if (mode == kModeWallRun && body != nullptr) body->resetMotionHistory();
-  if (previous == kModeHanging) m_hang.releaseHang();
-  if (previous == kModeRope) m_hang.releaseRope();
-}
-
-void Tav_PlayerControllerComponent::onModeForced() { m_effects.stopHoverLoop(); }
-
 // ---- what his air moves hand up --------------------------------------------------------
 
 bool Tav_PlayerControllerComponent::onJumpFromHang(Vector2& impulse, float& up) {
@@ -338,13 +281,11 @@ bool Tav_PlayerControllerComponent::onJumpFromHang(Vector2& impulse, float& up) 
 
 bool Tav_PlayerControllerComponent::onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind,
                                                      NameId material, Vector2 direction, Vector2 speed) {
-  m_impulses.setImpulse(hitLevel, kind, material, direction, speed);
-  return m_impulses.hasPendingImpulse() || m_impulses.impulse().hitLevel > 0;
+  return m_impulses.takePolylineBounce(hitLevel, kind, material, direction, speed);
 }
 
 void Tav_PlayerControllerComponent::onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) {
-  m_impulses.setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), direction, speed);
-  m_impulses.impulse().target = point;
+  m_impulses.takeStompBounce(direction, speed, point);
 }
 
 // ---- what his fighting reads of the parts beside it and hands to them -----------------
@@ -357,15 +298,7 @@ void Tav_PlayerControllerComponent::onDeadlyHit() { requestInstantKill(); }
 
 void Tav_PlayerControllerComponent::onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed,
                                                  Vector2 target, std::uint32_t hitLevel, float factor) {
-  m_impulses.clearImpulse();
-  Tav_HeroImpulses::Impulse& impulse = m_impulses.impulse();
-  impulse.sender = sender;
-  impulse.direction = direction;
-  impulse.kind = Tav_HeroImpulseKind::UpBounce;
-  impulse.speed = speed;
-  impulse.target = target;
-  impulse.hitLevel = hitLevel;
-  impulse.factor = factor;
+  m_impulses.takePushingHit(sender, direction, speed, target, hitLevel, factor);
 }
 
 // ---- what his impulses read of his attacks and hand to the hits he receives ------------
@@ -375,13 +308,7 @@ bool Tav_PlayerControllerComponent::isDownPunch() const {
 }
 
 void Tav_PlayerControllerComponent::onHurtingBounce(Vector3 at, std::uint32_t hitLevel) {
-  Tav_HeroCombat::ReceivedHit& hit = m_combat.receivedHit();
-  hit.position = at;
-  hit.hitType = static_cast<std::int32_t>(PunchHitType::Push);
-  // a material's hit level h counts from 1 (0 does not hurt): the hit it deals is of level h - 1
-  hit.level = hitLevel - 1;
-  hit.damage = hitLevel;
-  hit.pending = true;
+  m_combat.takeHurtingBounce(at, hitLevel);
 }
 
 // ---- what his life reads of the parts beside it and hands to them ---------------------
@@ -555,9 +482,9 @@ void Tav_PlayerControllerComponent::updateStateMachine(const Tav_HeroStep& step)
   m_ground.updateRunSpeedFactor(step, m_air.isWallRunJump());
   m_ground.updateFacingRequest(step, m_air.isWallRunning());
   m_inputRoad.takePresses();
-  m_swimming.update();
+  if (m_swimming.update()) changeState(&stateSwim());
   m_ground.updateSprint(step, m_swimming.getSwimBoost());
-  m_air.updateWallRun(step);
+  if (m_air.updateWallRun(step)) changeState(&stateWallSlide());
   m_scripted.updatePedestalRide(step);
   updateCurrentState(dt);
   m_ground.updateCompactShape(step);

@@ -33,8 +33,10 @@
 // swings), life (deaths, checkpoints, players, sequences) and the screen bounds
 // (the camera limiter's push and kill rules).
 // He runs their per-frame steps and routes their events to them; a part holds
-// the parts below it and reaches the others through the listeners he answers
-// (Tav_HeroRig.h), never through him. A state never holds him: it takes the parts
+// the parts below it and reaches the others through the listeners he answers,
+// each answer one call to the part that owns what it touches (Tav_HeroRig.h),
+// never through him; a change of movement mode reaches the parts that listen
+// to it (Tav_HeroModes.h). A state never holds him: it takes the parts
 // its family uses when he hands himself over, and sees the other states by
 // name (StateSet; Tav_HeroState.h). His template is
 // Tav_PlayerControllerComponent_Template.
@@ -56,7 +58,6 @@
 #include "game/hero/Tav_HeroCombatListener.h"
 #include "game/hero/Tav_HeroImpulsesListener.h"
 #include "game/hero/Tav_HeroLifeListener.h"
-#include "game/hero/Tav_HeroModesListener.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
 #include "game/hero/Tav_HeroScreenBoundsListener.h"
@@ -96,7 +97,6 @@ class Tav_HeroSwimming;
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
                                       private Tav_HeroMachine,
-                                      private Tav_HeroModesListener,
                                       private Tav_HeroAirMovesListener,
                                       private Tav_HeroCombatListener,
                                       private Tav_HeroImpulsesListener,
@@ -169,6 +169,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
     StateSwim& swim() const { return *m_swim; }
     /// All of them, in the hero's state order.
     const std::array<PlayerControllerState*, 22>& inOrder() const { return m_inOrder; }
+    /// The state of that name (a part's answer), not None.
+    PlayerControllerState& of(Tav_HeroStateId state) const { return *m_inOrder[std::size_t(state)]; }
 
    private:
     StateIdle* m_idle;
@@ -406,10 +408,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   void restartHitReaction() override;
   void resetDeath() override;
   void handDeathToSequence() override;
-
-  // ---- what a change of movement mode brings (Tav_HeroModes)
-  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
-  void onModeForced() override;
 
   // ---- what his air moves hand up (Tav_HeroAirMoves)
   bool onJumpFromHang(Vector2& impulse, float& up) override;

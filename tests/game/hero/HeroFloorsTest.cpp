@@ -137,6 +137,82 @@ std::set<std::string> placesOf(const std::vector<UpwardReach>& reaches) {
   return places;
 }
 
+/// The code of a file as one text, comments and string literals blanked, lines kept.
+std::string codeText(const fs::path& path) {
+  std::string text;
+  for (const std::string& line : codeOf(readLines(path))) text += line + "\n";
+  return text;
+}
+
+int lineAt(const std::string& text, std::size_t pos) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::ptrdiff_t(pos), '\n'));
+}
+
+/// Every answer the controller gives a listener whose body is more than one statement: the
+/// listeners are the Tav_Hero*Listener classes its header names as bases, their answers the pure
+/// virtual functions their headers declare, found in the controller's .cpp by name. An answer that
+/// is one statement (no braces, one semicolon) is one call to the part that owns what it touches;
+/// an answer with no body in the .cpp is reported at line 0.
+std::vector<UpwardReach> findLongAnswers(const fs::path& folder) {
+  const std::string controller = "Tav_PlayerControllerComponent";
+  const std::string header = codeText(folder / (controller + ".h"));
+  const std::regex base(R"(\b(?:public|private|protected)\s+(Tav_Hero\w*Listener)\b)");
+  const std::regex pure(R"(\bvirtual\b[^;{}]*?\b(\w+)\s*\([^;{}]*\)[^;{}]*=\s*0\s*;)");
+  std::set<std::string> answers;
+  for (std::sregex_iterator it(header.begin(), header.end(), base), end; it != end; ++it) {
+    const std::string listener = codeText(folder / ((*it)[1].str() + ".h"));
+    for (std::sregex_iterator m(listener.begin(), listener.end(), pure); m != end; ++m)
+      answers.insert((*m)[1]);
+  }
+  const std::string source = codeText(folder / (controller + ".cpp"));
+  const std::regex definition("\\b" + controller + R"(::(\w+)\s*\([^;{}]*\)[^;{}]*\{)");
+  std::vector<UpwardReach> reaches;
+  std::set<std::string> found;
+  for (std::sregex_iterator it(source.begin(), source.end(), definition), end; it != end; ++it) {
+    const std::string name = (*it)[1];
+    if (answers.count(name) == 0) continue;
+    found.insert(name);
+    const std::size_t open = std::size_t(it->position() + it->length());
+    std::size_t close = open;
+    for (int depth = 1; close < source.size() && depth > 0; ++close) {
+      if (source[close] == '{') ++depth;
+      if (source[close] == '}') --depth;
+    }
+    const std::string body = source.substr(open, close - 1 - open);
+    const auto statements = std::count(body.begin(), body.end(), ';');
+    if (statements != 1 || body.find('{') != std::string::npos)
+      reaches.push_back(
+          {controller + ".cpp", lineAt(source, std::size_t(it->position())), name + " is not one statement"});
+  }
+  for (const std::string& name : answers) {
+    if (found.count(name) == 0) reaches.push_back({controller + ".cpp", 0, name + " has no body"});
+  }
+  return reaches;
+}
+
+/// Every call of the rig's state machine (enter, machine) in a part's files below the floor that
+/// may change state; the rig's own files, which give it, are not counted.
+std::vector<UpwardReach> findStateEntries(const fs::path& folder, const std::map<std::string, int>& floors,
+                                          int lowestEntering) {
+  const std::regex entry(R"((?:\.|->)\s*(enter|machine)\s*\()");
+  std::vector<UpwardReach> entries;
+  std::vector<fs::path> files;
+  for (const auto& file : fs::directory_iterator(folder)) files.push_back(file.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::string stem = file.stem().string();
+    const auto own = floors.find(stem);
+    if (own == floors.end() || own->second >= lowestEntering || stem == "Tav_HeroRig") continue;
+    const std::vector<std::string> code = codeOf(readLines(file));
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      std::smatch m;
+      if (std::regex_search(code[i], m, entry))
+        entries.push_back({file.filename().string(), static_cast<int>(i + 1), "calls " + m[1].str()});
+    }
+  }
+  return entries;
+}
+
 enum Floor { kBase, kAround, kGround, kAir, kHold, kTop, kController };
 
 /// The floor of every part of the hero, the order of the list in Tav_HeroRig.h.
@@ -223,6 +299,85 @@ TEST(HeroFloorsTest, findsAnUpwardIncludeAnUpwardNameAndAPartOnNoFloor) {
   EXPECT_EQ(placesOf(reaches), (std::set<std::string>{"Tav_HeroLow.h:3", "Tav_HeroLow.h:6",
                                                       "Tav_HeroLow.cpp:3", "Tav_HeroStray.h:0"}))
       << describe(reaches);
+}
+
+// Each answer the controller gives his parts' listeners is one call to the part that owns what it
+// touches, so the controller routes and holds no behaviour of his own.
+TEST(HeroControllerAnswersTest, everyListenerAnswerIsOneStatement) {
+  const fs::path folder = fs::path(TAVRIN_SOURCE_DIR) / "src" / "game" / "hero";
+  const auto longAnswers = findLongAnswers(folder);
+  EXPECT_TRUE(longAnswers.empty()) << describe(longAnswers);
+}
+
+TEST(HeroControllerAnswersTest, findsAnAnswerOfMoreThanOneStatementAndOneWithoutABody) {
+  TestSupport::TempDir root;
+  root.write("Tav_HeroFooListener.h",
+             "#pragma once\n"
+             "class Tav_HeroFooListener {\n"
+             " public:\n"
+             "  virtual void onShort(int a) = 0;\n"
+             "  virtual bool isLong() const = 0;\n"
+             "  virtual void onBlock(float x,\n"
+             "                       float y) = 0;\n"
+             "  virtual void onMissing() = 0;\n"
+             "  virtual void notAnAnswer() {}\n"
+             "};\n");
+  root.write("Tav_PlayerControllerComponent.h",
+             "#pragma once\n"
+             "#include \"game/hero/Tav_HeroFooListener.h\"\n"
+             "class Tav_PlayerControllerComponent : public Base,\n"
+             "                                      private Tav_HeroFooListener {};\n");
+  root.write("Tav_PlayerControllerComponent.cpp",
+             "void Tav_PlayerControllerComponent::onShort(int a) {\n"
+             "  // one; call; only\n"
+             "  m_part.take(a, \"a;b\");\n"
+             "}\n"
+             "bool Tav_PlayerControllerComponent::isLong() const {\n"
+             "  m_part.x = 1;\n"
+             "  return true;\n"
+             "}\n"
+             "void Tav_PlayerControllerComponent::onBlock(float x, float y) {\n"
+             "  if (x > y) { m_part.take(x); }\n"
+             "}\n"
+             "void Tav_PlayerControllerComponent::update(float dt) {\n"
+             "  first(dt);\n"
+             "  second(dt);\n"
+             "}\n");
+
+  const auto reaches = findLongAnswers(root.path());
+
+  EXPECT_EQ(placesOf(reaches), (std::set<std::string>{"Tav_PlayerControllerComponent.cpp:5",
+                                                      "Tav_PlayerControllerComponent.cpp:9",
+                                                      "Tav_PlayerControllerComponent.cpp:0"}))
+      << describe(reaches);
+}
+
+// A state is changed by the states, the controller that runs them, and the top floor's parts (a
+// death, a checkpoint, a hit, a scripted move); a part below answers, and the state that asked
+// changes state.
+TEST(HeroFloorsTest, noPartBelowTheTopFloorEntersAState) {
+  const fs::path folder = fs::path(TAVRIN_SOURCE_DIR) / "src" / "game" / "hero";
+  const auto entries = findStateEntries(folder, heroFloors(), kTop);
+  EXPECT_TRUE(entries.empty()) << describe(entries);
+}
+
+TEST(HeroFloorsTest, findsAStateEnteredOrTheMachineReachedBelowTheFloorThatMay) {
+  TestSupport::TempDir root;
+  root.write("Tav_HeroLow.cpp",
+             "void Tav_HeroLow::jump() {\n"
+             "  // m_rig.enter(Jump) in a comment is no entry\n"
+             "  m_rig.enter(Tav_HeroStateId::Jump);\n"
+             "  m_rig.machine().resetDeath();\n"
+             "  if (m_rig.inState(Tav_HeroStateId::Idle)) m_entered = true;\n"
+             "}\n");
+  root.write("Tav_HeroHigh.cpp", "void Tav_HeroHigh::die() { m_rig.enter(Tav_HeroStateId::Death); }\n");
+  root.write("Tav_HeroRig.h", "void enter(Tav_HeroStateId state) const { m_machine.enterState(state); }\n");
+
+  const auto entries =
+      findStateEntries(root.path(), {{"Tav_HeroRig", 0}, {"Tav_HeroLow", 0}, {"Tav_HeroHigh", 1}}, 1);
+
+  EXPECT_EQ(placesOf(entries), (std::set<std::string>{"Tav_HeroLow.cpp:3", "Tav_HeroLow.cpp:4"}))
+      << describe(entries);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // entry points: bounces on the springpad rise to the template's heights by their
 // strength, the crusher crushes him standing under it, held down he ducks into his compact
 // shape and crouches, a run up the wall and the jump from it tell the front end which way he
-// runs, his jump, hover, punch, hurt and death have sounds of their own, and pictures of him
-// running, hovering and running up the wall match the stored ones.
+// runs, a kick off a wall puffs dust from the wall's grass, his jump, hover, punch, hurt and death
+// have sounds of their own, and pictures of him running, hovering, running up the wall and kicking
+// off it match the stored ones.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/fx/FXControllerComponent.h"
+#include "engine/fx/FxBankComponent.h"
+#include "engine/fx/ParticleGenerator.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/sound/SoundComponent.h"
@@ -160,6 +163,85 @@ TEST_F(HeroMovesSceneTest, theCrusherPoundingOnItsOwnCrushesHimStandingUnderIt) 
   for (int i = 0; i < 240 && hero->getCurrentState() != &hero->stateDeath(); ++i) frame(none);
   EXPECT_EQ(hero->getCurrentState(), &hero->stateDeath());
   EXPECT_EQ(hero->life().getDeathCause(), ORV::Tav_HeroLife::kDeathCrushed) << "crushed";
+}
+
+// A kick off a wall, from the wall he runs up and from the one he drifts into, plays the wall-jump
+// effect on the wall's material: on grass, a puff of dust where he leaves it.
+TEST_F(HeroMovesSceneTest, aKickOffAWallPuffsDustFromTheWallsMaterial) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  const auto* fx = static_cast<const ORV::FXControllerComponent*>(heroActor->findFXControllerComponent());
+  const auto* bank = static_cast<const ORV::FxBankComponent*>(heroActor->findFxBankComponent());
+  ASSERT_NE(fx, nullptr);
+  ASSERT_NE(bank, nullptr);
+  // the particles of the wall-jump row he plays (null: none plays)
+  const auto puff = [&]() -> const ORV::FxInstance* {
+    for (std::uint32_t i = 0; i < fx->getRowCount(); ++i) {
+      const ORV::FXControllerComponent::Row* row = fx->getRow(i);
+      if (row == nullptr || row->descriptor == nullptr ||
+          row->descriptor->m_name != ORV::Tav_HeroEffects::kWallJumpFx || row->extraParticles.size() != 1 ||
+          row->extraParticles[0].index < 0)
+        continue;
+      return &bank->getInstances()[std::size_t(row->extraParticles[0].index)];
+    }
+    return nullptr;
+  };
+  const ORV::NameId dust = ORV::NameId::fromCString("fb_wall_puff");
+
+  // off the wall: hovering beside the tall wall at the far left, drifted into it, a jump
+  powerUps->setFlag(ORV::Tav_PowerUpManager::kFly, 1);
+  static constexpr auto left = [](Hero& h) { h.onInputActionValue(Hero::kLeft, 1.0f); };
+  static constexpr auto leftHold = [](Hero& h) {
+    left(h);
+    hold(h);
+  };
+  for (int i = 0; i < 30; ++i) frame(left);
+  ASSERT_TRUE(heroActor->isFlipped()) << "he faces the wall";
+  teleport({-36.0f, 9.5f});
+  for (int i = 0; i < 20; ++i) frame(none);
+  frame(press);
+  // until he stands against it
+  for (int i = 0; i < 90; ++i) {
+    const float x = pos().x;
+    frame(leftHold);
+    if (std::fabs(pos().x - x) < 1e-3f) break;
+  }
+  ASSERT_EQ(hero->getCurrentState(), &hero->stateHelicopter());
+  frame([](Hero& h) {
+    left(h);
+    press(h);
+  });
+  ASSERT_EQ(hero->getCurrentState(), &hero->stateJump()) << "he kicks off the wall he drifts into";
+  const ORV::FxInstance* kicked = puff();
+  ASSERT_NE(kicked, nullptr) << "the kick off the wall found beside him plays the effect";
+  EXPECT_EQ(kicked->name, dust);
+  for (int i = 0; i < 8; ++i) frame(none);
+  ASSERT_NE(puff(), nullptr);
+  EXPECT_GT(puff()->generator->getActiveCount(), 3u);
+  const ORV::Vector3 at = heroActor->getPos();
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(drawFrame(at.x, at.y + 0.6f, at.z + 4.0f),
+                                                   reference("moves_wall_kick.png")));
+
+  // on the wall: up the leaning wall at a sprint, then a jump
+  for (int i = 0; i < 60 && puff() != nullptr; ++i) frame(none);
+  ASSERT_EQ(puff(), nullptr) << "the first puff is over";
+  powerUps->setFlag(ORV::Tav_PowerUpManager::kWallRun, 1);
+  teleport({14.0f, 1.0f});
+  for (int i = 0; i < 60 && !standing(); ++i) frame(sprintRight);
+  bool onWall = false;
+  for (int i = 0; i < 240 && !onWall; ++i) {
+    frame(sprintRight);
+    const ORV::PolyLineEdge* edge = physics->getCurrentEdge();
+    onWall = edge != nullptr && physics->getEdgeOrientation(edge->m_direction) == 1;
+  }
+  ASSERT_TRUE(onWall);
+  frame([](Hero& h) {
+    sprintRight(h);
+    press(h);
+  });
+  ASSERT_EQ(hero->getCurrentState(), &hero->stateJump());
+  kicked = puff();
+  ASSERT_NE(kicked, nullptr) << "the kick off the wall he stands on plays the effect";
+  EXPECT_EQ(kicked->name, dust);
 }
 
 // A side held early in a ground dash, when the dash began without one, sets it off again: its time

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Counts the hero's parts that call one another round in one cycle at run time.
+
+A part calls the parts it holds (the names handed to it where the controller makes
+its parts, Tav_PlayerControllerComponent.cpp), and through its listener it calls
+whatever the controller's answer to that listener calls: the parts the answer's
+body names (m_<part>), and those named by the controller's own functions the
+answer calls. The script prints each part's calls, the strongly connected groups
+of more than one part, and the size of the largest against the number of parts.
+
+  scripts/hero-part-cycle.py [folder of the hero's sources]
+"""
+
+import re
+import sys
+from pathlib import Path
+
+HERO = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "src/game/hero")
+CONTROLLER = (HERO / "Tav_PlayerControllerComponent.cpp").read_text()
+HEADER = (HERO / "Tav_PlayerControllerComponent.h").read_text()
+
+
+def strip_comments(text):
+    text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
+    return re.sub(r"//[^\n]*", "", text)
+
+
+CODE = strip_comments(CONTROLLER)
+
+# ---- the parts and what each holds (the Parts struct)
+parts_block = re.search(r"struct Tav_PlayerControllerComponent::Parts \{(.*?)\n\};", CODE, re.S).group(1)
+holds = {}
+listener_of = {}  # listener member -> part that names it
+for m in re.finditer(r"^\s*Tav_Hero\w+\s+(\w+)\{(.*?)\};", parts_block, re.M | re.S):
+    # a part handed as a listener (&part) is called as surely as one it holds
+    name, args = m.group(1), [a.strip(" \n{}&") for a in m.group(2).split(",")]
+    holds[name] = [a for a in args if a and a != "rig"]
+for name, args in holds.items():
+    for a in args:
+        if a.endswith("Listener") or a == "listener":
+            listener_of[a] = name
+PARTS = list(holds)
+for name in PARTS:
+    holds[name] = [a for a in holds[name] if a in holds]
+
+# the controller's references m_<part> -> part (its members named after the parts)
+member = {}
+for m in re.finditer(r"(m_\w+)\(m_parts->(\w+)\)", CODE):
+    member[m.group(1)] = m.group(2)
+
+# ---- the controller's function bodies
+bodies = {}
+for m in re.finditer(r"^[\w:<>*&\s]*?Tav_PlayerControllerComponent::(\w+)\(([^)]*)\)[^{;]*\{", CODE, re.M):
+    depth, i = 1, m.end()
+    while depth:
+        depth += {"{": 1, "}": -1}.get(CODE[i], 0)
+        i += 1
+    bodies.setdefault(m.group(1), "")
+    bodies[m.group(1)] += CODE[m.end():i - 1]
+# inline bodies in the header
+for m in re.finditer(r"\b(\w+)\([^)]*\)\s*(?:const\s*)?\{([^{}]*)\}", strip_comments(HEADER)):
+    bodies.setdefault(m.group(1), m.group(2))
+
+
+def parts_reached(function, seen=None):
+    seen = seen if seen is not None else set()
+    if function in seen or function not in bodies:
+        return set()
+    seen.add(function)
+    body = bodies[function]
+    reached = {member[m] for m in re.findall(r"\b(m_\w+)\b", body) if m in member}
+    for called in re.findall(r"(?<![.>\w])(\w+)\s*\(", body):
+        reached |= parts_reached(called, seen)
+    return reached
+
+
+# ---- the listeners' answers: the methods each listener header declares
+listener_header = {
+    "listener": "Tav_HeroModesListener.h",
+    "airListener": "Tav_HeroAirMovesListener.h",
+    "impulsesListener": "Tav_HeroImpulsesListener.h",
+    "scriptedListener": "Tav_HeroScriptedMovesListener.h",
+    "lifeListener": "Tav_HeroLifeListener.h",
+    "combatListener": "Tav_HeroCombatListener.h",
+    "screenBoundsListener": "Tav_HeroScreenBoundsListener.h",
+}
+calls = {p: set(holds[p]) for p in PARTS}
+answers = {}
+for listener, header in listener_header.items():
+    text = strip_comments((HERO / header).read_text())
+    methods = re.findall(r"virtual\s+[\w:<>&*\s]+?\b(\w+)\s*\([^)]*\)[^;]*=\s*0;", text)
+    if listener not in listener_of:
+        continue  # the controller no longer answers it
+    part = listener_of[listener]
+    for method in methods:
+        reached = parts_reached(method) - {part}
+        answers[method] = (part, sorted(reached))
+        calls[part] |= reached
+
+
+def strongly_connected(graph):
+    index, low, stack, on, groups, counter = {}, {}, [], set(), [], [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in graph[v]:
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            group = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                group.append(w)
+                if w == v:
+                    break
+            groups.append(sorted(group))
+
+    for v in graph:
+        if v not in index:
+            visit(v)
+    return groups
+
+
+print("listener answers and the parts they call:")
+for method, (part, reached) in answers.items():
+    print(f"  {part:>12}.{method}: {', '.join(reached) or '-'}")
+print("\nwhat each part calls:")
+for p in PARTS:
+    print(f"  {p:>12}: {', '.join(sorted(calls[p])) or '-'}")
+groups = [g for g in strongly_connected(calls) if len(g) > 1]
+print("\ncycles:")
+for g in sorted(groups, key=len, reverse=True):
+    print(f"  {len(g)}: {', '.join(g)}")
+largest = max((len(g) for g in groups), default=0)
+print(f"\nthe largest cycle holds {largest} of the {len(PARTS)} parts")
