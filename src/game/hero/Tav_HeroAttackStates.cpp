@@ -34,6 +34,7 @@
 #include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/hero/Tav_HeroSwimming.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -710,7 +711,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
     combat().setLaunchingUp(false);
   }
   // the launch speeds are in units a step
-  m_dashDirection = launch * (1.0f / 60.0f);
+  m_dashDirection = Tav_HeroStep::perStep(launch);
   if (m_physics != nullptr) {
     m_physics->setSpeed(Vector2());
     m_physics->setSpeed(m_dashDirection);
@@ -726,7 +727,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   const bool shrunk = body().isShrunk();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   m_dashTime = shrunk ? data.m_shrunkDashTime : data.m_groundDashTime;
-  const float speed = shrunk ? data.m_shrunkDashSpeed * (1.0f / 60.0f) : data.m_groundDashSpeed;
+  const float speed = shrunk ? Tav_HeroStep::perStep(data.m_shrunkDashSpeed) : data.m_groundDashSpeed;
   // the dash glides: the ground's friction is scaled down while it runs
   if (shrunk) {
     const PolyLineEdge* edge = m_physics != nullptr ? m_physics->getCurrentEdge() : nullptr;

@@ -28,6 +28,7 @@
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
@@ -335,7 +336,7 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
   }
   if (found != nullptr) {
     ground().setPushing(true);
-    m_pushContactTime = 3.0f / 60.0f;
+    m_pushContactTime = Tav_HeroStep::stepsTime(3.0f);
     if (found->getHandle() != m_pushed) {
       dropPush();
       m_pushed = found->getHandle();

@@ -24,6 +24,7 @@
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -222,10 +223,10 @@ bool Tav_HeroLedge::applyHangJumpHorizontal(Vector2& impulse, float& up) {
   const float input = (m_input.getDirection() == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
   const float speed = m_rig.physics() != nullptr ? m_rig.physics()->getSpeed().dot(side) : 0.0f;
   const float target = m_air.getJumpProfileExtra();
-  constexpr float kStep = 1.0f / 60.0f;
   float boost = 0.0f;
   if (speed * input >= 0.0f) {
-    if (std::fabs(speed) < target * kStep) boost = (input * target * kStep - speed) / kStep;
+    if (std::fabs(speed) < Tav_HeroStep::perStep(target))
+      boost = Tav_HeroStep::perSecond(Tav_HeroStep::perStep(input * target) - speed);
   } else {
     boost = target * input;
   }
