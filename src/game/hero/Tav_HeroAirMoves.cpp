@@ -102,7 +102,8 @@ void Tav_HeroAirMoves::performJump() {
   m_weakAirControl = false;
   if (m_wallRunJump) {
     const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
-    if (edge != nullptr && m_rig.physics()->getEdgeOrientation(edge->m_direction) == 2) {
+    if (edge != nullptr &&
+        Hero::edgeKind(m_rig.physics()->getEdgeOrientation(edge->m_direction)) == Hero::EdgeKind::Ceiling) {
       kept = side * (side.dot(speed) * data->m_wallRunJumpKeepRatio);
       impulse = m_gravity.getDir() * data->m_wallRunJumpImpulse;
     } else {
@@ -501,7 +502,8 @@ bool Tav_HeroAirMoves::isWallJumpEdge(const PolyLine& polyline, std::int32_t edg
   if (const GameMaterial* material = GameMaterial::findMaterial(record.m_gameMaterial);
       material != nullptr && material->m_noWallStick != 0)
     return false;
-  if (m_rig.physics()->getEdgeOrientation(record.m_direction) != 1) return false;
+  if (Hero::edgeKind(m_rig.physics()->getEdgeOrientation(record.m_direction)) != Hero::EdgeKind::Wall)
+    return false;
   if ((m_input.getDirection() == kDirRight && record.m_direction.y < 0.0f) ||
       (m_input.getDirection() == kDirLeft && record.m_direction.y > 0.0f))
     return true;
@@ -529,7 +531,7 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
     if (current == nullptr || edge == nullptr) return false;
     const std::int32_t index = m_rig.physics()->getEdgeIndex();
     if (isWallJumpEdge(*current, index, lowWall) ||
-        m_rig.physics()->getEdgeOrientation(edge->m_direction) == 2) {
+        Hero::edgeKind(m_rig.physics()->getEdgeOrientation(edge->m_direction)) == Hero::EdgeKind::Ceiling) {
       wall = current;
       wallEdge = index;
       m_effects.playWallJumpFx(*edge);
@@ -595,11 +597,13 @@ void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
     step.motion->setWallRunDirection(Vector2(m_input.getRaw().x, 0.0f));
   }
   const PolyLineEdge* edge = step.motion->getCurrentEdge();
-  const std::uint32_t kind = edge != nullptr ? step.motion->getEdgeOrientation(edge->m_direction) : 0u;
-  if (m_wallRunTime != 0.0f && edge != nullptr && kind != 0) {
+  const Hero::EdgeKind kind = edge != nullptr
+                                  ? Hero::edgeKind(step.motion->getEdgeOrientation(edge->m_direction))
+                                  : Hero::EdgeKind::Ground;
+  if (m_wallRunTime != 0.0f && edge != nullptr && kind != Hero::EdgeKind::Ground) {
     const Vector2 speed = step.motion->getSpeed();
     if (m_ground.wasOnGroundLastFrame()) {
-      if (kind == 2 && m_input.getDirection() == kDirDown) {
+      if (kind == Hero::EdgeKind::Ceiling && m_input.getDirection() == kDirDown) {
         m_wallRunTime = 0.0f;
         step.motion->setWallRun(false);
         step.motion->unstickFromEdge(false);
@@ -610,7 +614,7 @@ void Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
     } else {
       m_ground.setCompactShape(false);
       const float fall = speed.dot(m_gravity.getDir());
-      if (kind == 1 && fall > 0.0f) {
+      if (kind == Hero::EdgeKind::Wall && fall > 0.0f) {
         if (fall > data->m_wallSlideMinFallSpeed) {
           setWallSlideEdge(ObjectHandle(step.motion->getPolylineHandle()), step.motion->getEdgeIndex());
           m_rig.enter(Tav_HeroStateId::WallSlide);
@@ -647,7 +651,8 @@ bool Tav_HeroAirMoves::isWallEdgeUsable(ObjectHandle polylineHandle, std::int32_
       m_rig.physics() == nullptr || m_rig.actor() == nullptr)
     return false;
   const PolyLineEdge& record = polyline->getEdgeAt(std::uint32_t(edge));
-  if (m_rig.physics()->getEdgeOrientation(record.m_direction) != 1) return false;
+  if (Hero::edgeKind(m_rig.physics()->getEdgeOrientation(record.m_direction)) != Hero::EdgeKind::Wall)
+    return false;
   if (const Tav_GameMaterial_Template* material =
           Tav_GameMaterial_Template::findGameMaterial(record.m_gameMaterial);
       material != nullptr && !material->isHarmless())
@@ -702,7 +707,8 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
     if ((t < 0.0f || t > record.m_length) &&
         (contact.m_point - at).length() > m_rig.physics()->getScaledRadius())
       continue;
-    if (m_rig.physics()->getEdgeOrientation(e) == 0) groundContact = true;
+    if (Hero::edgeKind(m_rig.physics()->getEdgeOrientation(e)) == Hero::EdgeKind::Ground)
+      groundContact = true;
     const Vector2 n = contact.m_normal;
     if (e.x * n.y - e.y * n.x > 0.0f) continue;
     if (!isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, skipLowGroundTest)) continue;
@@ -784,7 +790,8 @@ void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event, 
   }
   if (m_rig.physics() == nullptr || !m_rig.physics()->isWallRun()) return;
   const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
-  if (edge != nullptr && m_rig.physics()->getEdgeOrientation(edge->m_direction) != 0) {
+  if (edge != nullptr &&
+      Hero::edgeKind(m_rig.physics()->getEdgeOrientation(edge->m_direction)) != Hero::EdgeKind::Ground) {
     m_ground.setSprinting(false);
     m_rig.physics()->setWallRun(false);
     m_rig.physics()->setWallRunLeavesOnConvexDown(true);

@@ -228,7 +228,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
       (isOnEdge() || (kind != Tav_HeroAttackKind::Combo && kind != Tav_HeroAttackKind::UpPunch)))
     combat().airHitTargets().clear();
   if (modes().get() == kModeHover) modes().change(kModeNormal);
-  combat().setCombo(0, 1.0f);
+  combat().setCombo(Tav_HeroCombat::ComboPhase::None, 1.0f);
   m_targets.clear();
   m_rehits.clear();
   m_shape.polygon.setPointsFromVector({});
@@ -416,7 +416,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::sweepPunch(bool comboUpdate
   m_targets.clear();
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_actor == nullptr || !m_shape.polygon.isValid()) {
-    if (comboUpdate) combat().setCombo(0, 1.0f);
+    if (comboUpdate) combat().setCombo(Tav_HeroCombat::ComboPhase::None, 1.0f);
     return;
   }
   const Vector2 at = actorPosition(*m_actor);
@@ -478,9 +478,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::sweepPunch(bool comboUpdate
   }
   if (comboUpdate) {
     if (m_targets.empty()) {
-      combat().setCombo(0, 1.0f);
+      combat().setCombo(Tav_HeroCombat::ComboPhase::None, 1.0f);
     } else {
-      combat().setCombo(1, std::max(0.0f, m_targets.back().value));
+      combat().setCombo(Tav_HeroCombat::ComboPhase::OnTarget, std::max(0.0f, m_targets.back().value));
     }
   }
 }
@@ -747,7 +747,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
     const Vector2 edge = m_physics->getEdgeDirection();
     const Vector2 moving = m_physics->getSpeed();
     // running up a wall or along a ceiling he keeps the way he goes, whatever he faces
-    const bool steep = m_physics->getEdgeOrientation(edge) != 0 && moving.lengthSquared() > 1.0f;
+    const bool steep =
+        edgeKind(m_physics->getEdgeOrientation(edge)) != EdgeKind::Ground && moving.lengthSquared() > 1.0f;
     const Vector2 way = steep ? moving : direction;
     direction = edge.dot(way) < 0.0f ? edge * -1.0f : edge;
   }
@@ -966,7 +967,7 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::nextPunch() {
   m_canLeave = false;
   m_targets.clear();
   m_rehits.clear();
-  combat().setCombo(0, 1.0f);
+  combat().setCombo(Tav_HeroCombat::ComboPhase::None, 1.0f);
   m_punchRunning = true;
   playAnimation(getAnimId());
 }
@@ -999,7 +1000,7 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::update(float dt) {
 
 bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
-  if (combat().getComboPhase() != 2) {
+  if (combat().getComboPhase() != Tav_HeroCombat::ComboPhase::Closing) {
     if (isOnEdge() && static_cast<float>(m_punchCount) >= tuning().m_comboGroundPunchCount && m_comboMarker &&
         combat().getQueuedPunches() > 0) {
       // the final blow

@@ -134,7 +134,7 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
     }
     // he left the ground: off a wall while sprinting the air is his for a moment, else a jump may
     // still start from it
-    if (ground().isSprinting() && m_lastEdgeKind != 0) {
+    if (ground().isSprinting() && m_lastEdgeKind != EdgeKind::Ground) {
       air().setAirControlLock(data.m_sprintFallControlLock, false);
     } else {
       air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
@@ -235,7 +235,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   if (m_physics != nullptr && m_physics->isStuck()) {
     along = m_physics->getSpeed().dot(m_physics->getEdgeDirection());
     if (const PolyLineEdge* edge = m_physics->getCurrentEdge())
-      m_lastEdgeKind = m_physics->getEdgeOrientation(edge->m_direction);
+      m_lastEdgeKind = edgeKind(m_physics->getEdgeOrientation(edge->m_direction));
   }
   const bool stepAsked = updateMoveRules(along);
   // hanging from standing: an edge end close by; others pass through him there rather than push him off

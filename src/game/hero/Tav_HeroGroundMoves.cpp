@@ -321,7 +321,8 @@ void Tav_HeroGroundMoves::updateGroundMovement(float dt, bool wallRunning) {
   const Vector2 edge = m_rig.physics()->getSmoothedEdgeDirection();
   const PolyLineEdge* current = m_rig.physics()->getCurrentEdge();
   const bool onGroundEdge =
-      current != nullptr && m_rig.physics()->getEdgeOrientation(current->m_direction) == 0;
+      current != nullptr &&
+      Hero::edgeKind(m_rig.physics()->getEdgeOrientation(current->m_direction)) == Hero::EdgeKind::Ground;
   std::int32_t direction = m_input.getDirection();
   bool fresh = !m_input.isUnchanged();
   float strength = m_input.getRaw().x != 0.0f || m_input.getRaw().y != 0.0f ? 1.0f : 0.0f;
@@ -426,7 +427,8 @@ void Tav_HeroGroundMoves::updateSkid() {
              (m_body.getFlags() & kFlagPowerRun) == 0 &&
              ((isUTurning() && !m_uTurnCompleted) || !sideDirection)) {
     const PolyLineEdge* current = m_rig.physics()->getCurrentEdge();
-    if (current != nullptr && m_rig.physics()->getEdgeOrientation(current->m_direction) == 0)
+    if (current != nullptr &&
+        Hero::edgeKind(m_rig.physics()->getEdgeOrientation(current->m_direction)) == Hero::EdgeKind::Ground)
       m_skidding = true;
   }
   m_sprintingWithDirection = isSprinting() && !isUTurning() && sideDirection;
@@ -467,7 +469,9 @@ void Tav_HeroGroundMoves::updateSlopeSlide(const Tav_HeroStep& step) {
   if (edge == nullptr) return;
   const float factor = edgeMaterialFactor(*edge);
   if (factor >= 1.0f) return;
-  if (step.motion->isWallRun() && step.motion->getEdgeOrientation(edge->m_direction) != 0) return;
+  if (step.motion->isWallRun() &&
+      Hero::edgeKind(step.motion->getEdgeOrientation(edge->m_direction)) != Hero::EdgeKind::Ground)
+    return;
   // only a run against the way he slides brakes
   const float along = edge->m_direction.dot(step.motion->getSpeed());
   if ((m_input.getDirection() == kDirRight && along > 0.0f) ||

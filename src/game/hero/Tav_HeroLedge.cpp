@@ -116,11 +116,11 @@ std::int32_t Tav_HeroLedge::findEdgeEndAhead() const {
     // only a corner that turns away from him is an end: a hollow is not
     const bool convex = atStart ? n.x * e.y - n.y * e.x < 0.0f : e.x * n.y - e.y * n.x < 0.0f;
     if (!convex) return 0;
-    const std::uint32_t own = m_rig.physics()->getEdgeOrientation(e);
-    const std::uint32_t beyond = m_rig.physics()->getEdgeOrientation(n);
-    if (own == 1 && beyond == 0) {
+    const Hero::EdgeKind own = Hero::edgeKind(m_rig.physics()->getEdgeOrientation(e));
+    const Hero::EdgeKind beyond = Hero::edgeKind(m_rig.physics()->getEdgeOrientation(n));
+    if (own == Hero::EdgeKind::Wall && beyond == Hero::EdgeKind::Ground) {
       w = 1;
-    } else if (own != 0 || beyond != 1) {
+    } else if (own != Hero::EdgeKind::Ground || beyond != Hero::EdgeKind::Wall) {
       return 0;
     }
   }

@@ -128,7 +128,8 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
     if (air().isWallEdgeUsable(polyline, edge, m_fromHang)) {
       wall = true;
     } else if (const PolyLineEdge* record = m_physics->getCurrentEdge();
-               record != nullptr && m_physics->getEdgeOrientation(record->m_direction) == 0) {
+               record != nullptr &&
+               edgeKind(m_physics->getEdgeOrientation(record->m_direction)) == EdgeKind::Ground) {
       changeState(states().idle());
       return true;
     }
