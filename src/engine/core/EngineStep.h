@@ -8,5 +8,6 @@ namespace ORV {
 
 /// The fixed engine step (seconds per engine update): 1/60 s.
 inline constexpr float kEngineStep = 1.0f / 60.0f;
+inline constexpr float kEngineStepsPerSecond = 60.0f;
 
 }  // namespace ORV

@@ -43,8 +43,6 @@ namespace ORV {
 
 namespace {
 
-/// The engine's fixed step: an impulse in the pending force changes the speed by impulse * step.
-constexpr float kStep = 1.0f / 60.0f;
 /// Bodies: the terrain and the platforms.
 constexpr std::uint32_t kBodyMask = 2u;
 /// A jump from wall-run mode reports its direction when its kept side speed is beyond this.
@@ -104,7 +102,8 @@ void Tav_HeroAirMoves::performJump() {
   m_weakAirControl = false;
   if (m_wallRunJump) {
     const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
-    if (edge != nullptr && m_rig.physics()->getEdgeOrientation(edge->m_direction) == 2) {
+    if (edge != nullptr &&
+        Hero::edgeKind(m_rig.physics()->getEdgeOrientation(edge->m_direction)) == Hero::EdgeKind::Ceiling) {
       kept = side * (side.dot(speed) * data->m_wallRunJumpKeepRatio);
       impulse = m_gravity.getDir() * data->m_wallRunJumpImpulse;
     } else {
@@ -142,7 +141,7 @@ void Tav_HeroAirMoves::performJump() {
     director->markSubjectJumped(m_rig.actor()->getHandle());
   // the front end runs the way a jump off a wall sends him
   if (m_wallRunJump) {
-    const float launch = (kept + impulse * kStep).dot(side);
+    const float launch = (kept + Tav_HeroStep::perStep(impulse)).dot(side);
     if (launch != 0.0f) reportRunDirection(launch * side.x >= 0.0f ? 1.0f : -1.0f);
   } else if (fromWallMode) {
     const float horizontal = kept.dot(side) * (side.x >= 0.0f ? 1.0f : -1.0f);
@@ -260,7 +259,7 @@ void Tav_HeroAirMoves::runDownAirControlLock(float dt) {
 
 void Tav_HeroAirMoves::updateTimers(const Tav_HeroStep& step) {
   const float dt = step.dt;
-  CharacterPhysics* physics = m_rig.physics();
+  CharacterPhysics* physics = step.motion;
   m_wallKickTimer = decrease(m_wallKickTimer, dt);
   m_wallLeaveLock = decrease(m_wallLeaveLock, dt);
   if (m_jumpGravityTimer > 0.0f) {
@@ -370,10 +369,11 @@ void Tav_HeroAirMoves::updateHoverMovement(float dt) {
   // the fall: slowed toward the reference speed while he comes down, full gravity while he rises
   const float r = speed.dot(m_gravity.getDir());
   if (r >= 0.0f) {
-    if (m_hoverLiftTimer > 0.0f) force = force - m_gravity.getDir() * (r * data->m_hoverLift / kStep);
+    if (m_hoverLiftTimer > 0.0f)
+      force = force - m_gravity.getDir() * Tav_HeroStep::perSecond(r * data->m_hoverLift);
     if (r >= data->m_hoverFallSpeedRef) {
       m_rig.physics()->setGravityMultiplier(0.0f);
-      force = force - m_gravity.getDir() * ((r - data->m_hoverFallSpeedRef) * 0.1f / kStep);
+      force = force - m_gravity.getDir() * Tav_HeroStep::perSecond((r - data->m_hoverFallSpeedRef) * 0.1f);
     } else {
       m_rig.physics()->setGravityMultiplier(data->m_hoverFallSpeedRef > 0.0f
                                                 ? (1.0f - r / data->m_hoverFallSpeedRef) *
@@ -502,7 +502,8 @@ bool Tav_HeroAirMoves::isWallJumpEdge(const PolyLine& polyline, std::int32_t edg
   if (const GameMaterial* material = GameMaterial::findMaterial(record.m_gameMaterial);
       material != nullptr && material->m_noWallStick != 0)
     return false;
-  if (m_rig.physics()->getEdgeOrientation(record.m_direction) != 1) return false;
+  if (Hero::edgeKind(m_rig.physics()->getEdgeOrientation(record.m_direction)) != Hero::EdgeKind::Wall)
+    return false;
   if ((m_input.getDirection() == kDirRight && record.m_direction.y < 0.0f) ||
       (m_input.getDirection() == kDirLeft && record.m_direction.y > 0.0f))
     return true;
@@ -530,7 +531,7 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
     if (current == nullptr || edge == nullptr) return false;
     const std::int32_t index = m_rig.physics()->getEdgeIndex();
     if (isWallJumpEdge(*current, index, lowWall) ||
-        m_rig.physics()->getEdgeOrientation(edge->m_direction) == 2) {
+        Hero::edgeKind(m_rig.physics()->getEdgeOrientation(edge->m_direction)) == Hero::EdgeKind::Ceiling) {
       wall = current;
       wallEdge = index;
       m_effects.playWallJumpFx(*edge);
@@ -598,7 +599,7 @@ void Tav_HeroAirMoves::onModeChanged(std::int32_t previous, std::int32_t mode) {
 
 bool Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
   const float dt = step.dt;
-  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return false;
+  if (step.motion == nullptr || m_rig.actor() == nullptr) return false;
   const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
   if (m_ground.isSprinting() && m_modes.get() == kModeNormal && (m_rig.onEdge() || m_wallRunJump) &&
       m_rig.isPowerUpActive(Tav_PowerUpManager::kWallRun) && !m_wallRunUsed) {
@@ -607,21 +608,23 @@ bool Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
     m_wallRunTime = std::max(0.0f, m_wallRunTime - dt);
   }
   if (!m_rig.inState(Tav_HeroStateId::WallSlide)) {
-    m_rig.physics()->setWallRun(m_wallRunTime != 0.0f);
-    m_rig.physics()->setWallRunLeavesOnConvexDown(true);
-    m_rig.physics()->setWallRunGravity(true);
-    m_rig.physics()->setWallRunDirection(Vector2(m_input.getRaw().x, 0.0f));
+    step.motion->setWallRun(m_wallRunTime != 0.0f);
+    step.motion->setWallRunLeavesOnConvexDown(true);
+    step.motion->setWallRunGravity(true);
+    step.motion->setWallRunDirection(Vector2(m_input.getRaw().x, 0.0f));
   }
-  const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
-  const std::uint32_t kind = edge != nullptr ? m_rig.physics()->getEdgeOrientation(edge->m_direction) : 0u;
+  const PolyLineEdge* edge = step.motion->getCurrentEdge();
+  const Hero::EdgeKind kind = edge != nullptr
+                                  ? Hero::edgeKind(step.motion->getEdgeOrientation(edge->m_direction))
+                                  : Hero::EdgeKind::Ground;
   bool slides = false;
-  if (m_wallRunTime != 0.0f && edge != nullptr && kind != 0) {
-    const Vector2 speed = m_rig.physics()->getSpeed();
+  if (m_wallRunTime != 0.0f && edge != nullptr && kind != Hero::EdgeKind::Ground) {
+    const Vector2 speed = step.motion->getSpeed();
     if (m_ground.wasOnGroundLastFrame()) {
-      if (kind == 2 && m_input.getDirection() == kDirDown) {
+      if (kind == Hero::EdgeKind::Ceiling && m_input.getDirection() == kDirDown) {
         m_wallRunTime = 0.0f;
-        m_rig.physics()->setWallRun(false);
-        m_rig.physics()->unstickFromEdge(false);
+        step.motion->setWallRun(false);
+        step.motion->unstickFromEdge(false);
       } else {
         m_wallRunFlag = true;
         if (speed.x > kWallRunReportSpeed || speed.x < -kWallRunReportSpeed) reportRunDirection(speed.x);
@@ -629,17 +632,16 @@ bool Tav_HeroAirMoves::updateWallRun(const Tav_HeroStep& step) {
     } else {
       m_ground.setCompactShape(false);
       const float fall = speed.dot(m_gravity.getDir());
-      if (kind == 1 && fall > 0.0f) {
+      if (kind == Hero::EdgeKind::Wall && fall > 0.0f) {
         if (fall > data->m_wallSlideMinFallSpeed) {
-          setWallSlideEdge(ObjectHandle(m_rig.physics()->getPolylineHandle()),
-                           m_rig.physics()->getEdgeIndex());
+          setWallSlideEdge(ObjectHandle(step.motion->getPolylineHandle()), step.motion->getEdgeIndex());
           slides = true;
         } else {
           Vector2 reversed = speed * -1.0f;
           const float length = reversed.length();
           if (length > 0.0f && length < data->m_wallRunMinSpeed)
             reversed = reversed * (data->m_wallRunMinSpeed / length);
-          m_rig.physics()->setSpeed(reversed);
+          step.motion->setSpeed(reversed);
           m_ground.faceDirection(reversed.dot(m_gravity.getSideAxis()) *
                                              (m_gravity.getSideAxis().x >= 0.0f ? 1.0f : -1.0f) <
                                          0.0f
@@ -669,7 +671,8 @@ bool Tav_HeroAirMoves::isWallEdgeUsable(ObjectHandle polylineHandle, std::int32_
       m_rig.physics() == nullptr || m_rig.actor() == nullptr)
     return false;
   const PolyLineEdge& record = polyline->getEdgeAt(std::uint32_t(edge));
-  if (m_rig.physics()->getEdgeOrientation(record.m_direction) != 1) return false;
+  if (Hero::edgeKind(m_rig.physics()->getEdgeOrientation(record.m_direction)) != Hero::EdgeKind::Wall)
+    return false;
   if (const Tav_GameMaterial_Template* material =
           Tav_GameMaterial_Template::findGameMaterial(record.m_gameMaterial);
       material != nullptr && !material->isHarmless())
@@ -724,7 +727,8 @@ bool Tav_HeroAirMoves::searchSlideWall(ObjectHandle storedPolyline, std::int32_t
     if ((t < 0.0f || t > record.m_length) &&
         (contact.m_point - at).length() > m_rig.physics()->getScaledRadius())
       continue;
-    if (m_rig.physics()->getEdgeOrientation(e) == 0) groundContact = true;
+    if (Hero::edgeKind(m_rig.physics()->getEdgeOrientation(e)) == Hero::EdgeKind::Ground)
+      groundContact = true;
     const Vector2 n = contact.m_normal;
     if (e.x * n.y - e.y * n.x > 0.0f) continue;
     if (!isWallEdgeUsable(polyline->getHandle(), contact.m_edgeIndex, skipLowGroundTest)) continue;
@@ -806,7 +810,8 @@ void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event, 
   }
   if (m_rig.physics() == nullptr || !m_rig.physics()->isWallRun()) return;
   const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
-  if (edge != nullptr && m_rig.physics()->getEdgeOrientation(edge->m_direction) != 0) {
+  if (edge != nullptr &&
+      Hero::edgeKind(m_rig.physics()->getEdgeOrientation(edge->m_direction)) != Hero::EdgeKind::Ground) {
     m_ground.setSprinting(false);
     m_rig.physics()->setWallRun(false);
     m_rig.physics()->setWallRunLeavesOnConvexDown(true);

@@ -34,6 +34,7 @@
 #include "game/hero/Tav_HeroLedge.h"
 #include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/hero/Tav_HeroSwimming.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -227,7 +228,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
       (isOnEdge() || (kind != Tav_HeroAttackKind::Combo && kind != Tav_HeroAttackKind::UpPunch)))
     combat().airHitTargets().clear();
   if (modes().get() == kModeHover) modes().change(kModeNormal);
-  combat().setCombo(0, 1.0f);
+  combat().setCombo(Tav_HeroCombat::ComboPhase::None, 1.0f);
   m_targets.clear();
   m_rehits.clear();
   m_shape.polygon.setPointsFromVector({});
@@ -415,7 +416,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::sweepPunch(bool comboUpdate
   m_targets.clear();
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_actor == nullptr || !m_shape.polygon.isValid()) {
-    if (comboUpdate) combat().setCombo(0, 1.0f);
+    if (comboUpdate) combat().setCombo(Tav_HeroCombat::ComboPhase::None, 1.0f);
     return;
   }
   const Vector2 at = actorPosition(*m_actor);
@@ -477,9 +478,9 @@ void Tav_PlayerControllerComponent::StateHitRelease::sweepPunch(bool comboUpdate
   }
   if (comboUpdate) {
     if (m_targets.empty()) {
-      combat().setCombo(0, 1.0f);
+      combat().setCombo(Tav_HeroCombat::ComboPhase::None, 1.0f);
     } else {
-      combat().setCombo(1, std::max(0.0f, m_targets.back().value));
+      combat().setCombo(Tav_HeroCombat::ComboPhase::OnTarget, std::max(0.0f, m_targets.back().value));
     }
   }
 }
@@ -710,7 +711,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startLaunch() {
     combat().setLaunchingUp(false);
   }
   // the launch speeds are in units a step
-  m_dashDirection = launch * (1.0f / 60.0f);
+  m_dashDirection = Tav_HeroStep::perStep(launch);
   if (m_physics != nullptr) {
     m_physics->setSpeed(Vector2());
     m_physics->setSpeed(m_dashDirection);
@@ -726,7 +727,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
   const bool shrunk = body().isShrunk();
   const Tav_PlayerControllerComponent_Template& data = tuning();
   m_dashTime = shrunk ? data.m_shrunkDashTime : data.m_groundDashTime;
-  const float speed = shrunk ? data.m_shrunkDashSpeed * (1.0f / 60.0f) : data.m_groundDashSpeed;
+  const float speed = shrunk ? Tav_HeroStep::perStep(data.m_shrunkDashSpeed) : data.m_groundDashSpeed;
   // the dash glides: the ground's friction is scaled down while it runs
   if (shrunk) {
     const PolyLineEdge* edge = m_physics != nullptr ? m_physics->getCurrentEdge() : nullptr;
@@ -746,7 +747,8 @@ void Tav_PlayerControllerComponent::StateHitRelease::startGroundDash() {
     const Vector2 edge = m_physics->getEdgeDirection();
     const Vector2 moving = m_physics->getSpeed();
     // running up a wall or along a ceiling he keeps the way he goes, whatever he faces
-    const bool steep = m_physics->getEdgeOrientation(edge) != 0 && moving.lengthSquared() > 1.0f;
+    const bool steep =
+        edgeKind(m_physics->getEdgeOrientation(edge)) != EdgeKind::Ground && moving.lengthSquared() > 1.0f;
     const Vector2 way = steep ? moving : direction;
     direction = edge.dot(way) < 0.0f ? edge * -1.0f : edge;
   }
@@ -965,7 +967,7 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::nextPunch() {
   m_canLeave = false;
   m_targets.clear();
   m_rehits.clear();
-  combat().setCombo(0, 1.0f);
+  combat().setCombo(Tav_HeroCombat::ComboPhase::None, 1.0f);
   m_punchRunning = true;
   playAnimation(getAnimId());
 }
@@ -998,7 +1000,7 @@ void Tav_PlayerControllerComponent::StatePunchComboMitraille::update(float dt) {
 
 bool Tav_PlayerControllerComponent::StatePunchComboMitraille::checkStateChange(float /*dt*/) {
   if (checkHitAndBounce()) return true;
-  if (combat().getComboPhase() != 2) {
+  if (combat().getComboPhase() != Tav_HeroCombat::ComboPhase::Closing) {
     if (isOnEdge() && static_cast<float>(m_punchCount) >= tuning().m_comboGroundPunchCount && m_comboMarker &&
         combat().getQueuedPunches() > 0) {
       // the final blow

@@ -21,9 +21,6 @@ namespace {
 
 using Hero = Tav_HeroNumbers;
 
-/// The engine's fixed step: an impulse in the pending force changes the speed by impulse * step.
-constexpr float kStep = 1.0f / 60.0f;
-
 }  // namespace
 
 Vector2 Tav_HeroCarrier::jumpBoost() const {
@@ -31,11 +28,12 @@ Vector2 Tav_HeroCarrier::jumpBoost() const {
   if (speed.x == 0.0f && speed.y == 0.0f) return {};
   const Vector2 side = m_gravity.getSideAxis();
   Vector2 boost;
-  if (m_carrier.factors.x != 0.0f) boost = boost + side * (speed.dot(side) / kStep * m_carrier.factors.x);
+  if (m_carrier.factors.x != 0.0f)
+    boost = boost + side * (Tav_HeroStep::perSecond(speed.dot(side)) * m_carrier.factors.x);
   // only a carrier that rises lifts him
   const float along = m_gravity.getDir().dot(speed);
   if (m_carrier.factors.y != 0.0f && along < 0.0f)
-    boost = boost + m_gravity.getDir() * (along / kStep * m_carrier.factors.y);
+    boost = boost + m_gravity.getDir() * (Tav_HeroStep::perSecond(along) * m_carrier.factors.y);
   return boost;
 }
 

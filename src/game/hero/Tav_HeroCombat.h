@@ -37,6 +37,10 @@ class Tav_HeroRig;
 
 class Tav_HeroCombat final {
  public:
+  /// The combo's phase (the number his animation reads): no target, following the last
+  /// target hit, and the closing phase, in which the combo leaves once its animation ends.
+  enum class ComboPhase : std::uint32_t { None = 0, OnTarget = 1, Closing = 2 };
+
   /// The last hit received: attacker, level, damage (level + 1 for a hit
   /// that hurts, else 0), direction, type, where it struck (x, y, depth) and
   /// where the attacker stood. A pending hit is taken by the next state's hit test.
@@ -126,9 +130,9 @@ class Tav_HeroCombat final {
   void setPunchCounter(std::uint32_t counter) { m_punchCounter = counter; }
   /// The actors hit by compact punches during the current air time (emptied on landing).
   std::vector<ObjectHandle>& airHitTargets() { return m_airHitTargets; }
-  std::uint32_t getComboPhase() const { return m_comboPhase; }
+  ComboPhase getComboPhase() const { return m_comboPhase; }
   float getComboScale() const { return m_comboScale; }
-  void setCombo(std::uint32_t phase, float scale) {
+  void setCombo(ComboPhase phase, float scale) {
     m_comboPhase = phase;
     m_comboScale = scale;
   }
@@ -175,7 +179,7 @@ class Tav_HeroCombat final {
   bool m_chargedAttack = false;
   std::uint32_t m_punchCounter = 0;
   std::vector<ObjectHandle> m_airHitTargets;
-  std::uint32_t m_comboPhase = 0;
+  ComboPhase m_comboPhase = ComboPhase::None;
   float m_comboScale = 1.0f;
   std::uint32_t m_queuedPunches = 0;
   float m_downPunchDelay = 0.0f;

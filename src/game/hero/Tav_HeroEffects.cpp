@@ -113,7 +113,9 @@ void Tav_HeroEffects::updateMoveFx(bool disabled) {
     return;
   }
   const CharacterPhysics* physics = m_rig.physics();
-  const bool onGround = m_rig.onEdge() && physics->getEdgeOrientation(physics->getEdgeDirection()) == 0;
+  const bool onGround =
+      m_rig.onEdge() &&
+      Hero::edgeKind(physics->getEdgeOrientation(physics->getEdgeDirection())) == Hero::EdgeKind::Ground;
   if (wallRun || !onGround) {
     if (!isFxRowPlaying(wall)) playFxRowOnEdgeMaterial(wall, shrunk ? kMoveWallShrunkFx : kMoveWallFx);
     stopFxRow(ground);

@@ -87,8 +87,7 @@ void Tav_HeroGravity::updateBlend(const Tav_HeroStep& step) {
   }
   const float elapsed =
       m_modeDuration > 0.0f ? std::min(1.0f - m_modeRemaining / m_modeDuration, 1.0f) : 1.0f;
-  if (m_rig.physics() != nullptr)
-    m_rig.physics()->setGravityMultiplier(m_modeValue + (1.0f - m_modeValue) * elapsed);
+  if (step.motion != nullptr) step.motion->setGravityMultiplier(m_modeValue + (1.0f - m_modeValue) * elapsed);
 }
 
 }  // namespace ORV

@@ -28,6 +28,7 @@
 #include "game/hero/Tav_HeroPresence.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
 namespace ORV {
@@ -133,7 +134,7 @@ bool Tav_PlayerControllerComponent::StateIdle::checkStateChange(float /*dt*/) {
     }
     // he left the ground: off a wall while sprinting the air is his for a moment, else a jump may
     // still start from it
-    if (ground().isSprinting() && m_lastEdgeKind != 0) {
+    if (ground().isSprinting() && m_lastEdgeKind != EdgeKind::Ground) {
       air().setAirControlLock(data.m_sprintFallControlLock, false);
     } else {
       air().setFallGraceTime(data.m_airTimeAfterLeavingGround);
@@ -234,7 +235,7 @@ void Tav_PlayerControllerComponent::StateIdle::update(float dt) {
   if (m_physics != nullptr && m_physics->isStuck()) {
     along = m_physics->getSpeed().dot(m_physics->getEdgeDirection());
     if (const PolyLineEdge* edge = m_physics->getCurrentEdge())
-      m_lastEdgeKind = m_physics->getEdgeOrientation(edge->m_direction);
+      m_lastEdgeKind = edgeKind(m_physics->getEdgeOrientation(edge->m_direction));
   }
   const bool stepAsked = updateMoveRules(along);
   // hanging from standing: an edge end close by; others pass through him there rather than push him off
@@ -335,7 +336,7 @@ void Tav_PlayerControllerComponent::StateIdle::updatePush(float dt) {
   }
   if (found != nullptr) {
     ground().setPushing(true);
-    m_pushContactTime = 3.0f / 60.0f;
+    m_pushContactTime = Tav_HeroStep::stepsTime(3.0f);
     if (found->getHandle() != m_pushed) {
       dropPush();
       m_pushed = found->getHandle();

@@ -74,8 +74,8 @@ class Tav_PlayerControllerComponent::StateIdle final : public Tav_HeroGroundAirS
   /// A down input may make him compact (not right after leaving a hang), and may leave the sprint.
   bool m_maySwitchToWalk = true;
   bool m_mayLeaveSprint = true;
-  /// The kind (0 ground, 1 wall, 2 ceiling) of the edge he stood on last.
-  std::uint32_t m_lastEdgeKind = 0;
+  /// The kind of the edge he stood on last.
+  EdgeKind m_lastEdgeKind = EdgeKind::Ground;
   /// The animation playing: "Idle" standing, "Walk" running.
   NameId m_playing;
   /// The push: what he leans on (the contact's owner handle), how long he has leaned on it, the

@@ -70,14 +70,14 @@ void Tav_HeroGroundMoves::updateRunSpeedFactor(const Tav_HeroStep& step, bool wa
                                (data->m_runSpeedFactorMax - data->m_runSpeedFactorMin) * m_runRampTime / ramp;
   // the sprint clock: on landing it starts where the speed already is
   const bool turnAllowsSprint = !isUTurning() || (m_uTurnCompleted && m_rig.onEdge()) ||
-                                (wallRunJump && m_rig.physics() != nullptr && m_rig.physics()->isWallRun());
-  if (!turnAllowsSprint || m_skidding || m_rig.physics() == nullptr) {
+                                (wallRunJump && step.motion != nullptr && step.motion->isWallRun());
+  if (!turnAllowsSprint || m_skidding || step.motion == nullptr) {
     m_sprintClock = 0.0f;
     return;
   }
   const float full = data->m_groundSpeedFactorCap * data->m_sprintSpeedFactor;
   if (m_rig.onEdge() && !wasOnGroundLastFrame() && canSprint()) {
-    const Vector2 speed = m_rig.physics()->getSpeed();
+    const Vector2 speed = step.motion->getSpeed();
     const float tangential = std::fabs(m_gravity.getDir().x * speed.y - m_gravity.getDir().y * speed.x);
     m_sprintClock =
         full <= 0.0f ? 0.0f : std::min(data->m_sprintRampTime * tangential / full, data->m_sprintRampTime);
@@ -329,7 +329,8 @@ void Tav_HeroGroundMoves::updateGroundMovement(float dt, bool wallRunning) {
   const Vector2 edge = m_rig.physics()->getSmoothedEdgeDirection();
   const PolyLineEdge* current = m_rig.physics()->getCurrentEdge();
   const bool onGroundEdge =
-      current != nullptr && m_rig.physics()->getEdgeOrientation(current->m_direction) == 0;
+      current != nullptr &&
+      Hero::edgeKind(m_rig.physics()->getEdgeOrientation(current->m_direction)) == Hero::EdgeKind::Ground;
   std::int32_t direction = m_input.getDirection();
   bool fresh = !m_input.isUnchanged();
   float strength = m_input.getRaw().x != 0.0f || m_input.getRaw().y != 0.0f ? 1.0f : 0.0f;
@@ -434,7 +435,8 @@ void Tav_HeroGroundMoves::updateSkid() {
              (m_body.getFlags() & kFlagPowerRun) == 0 &&
              ((isUTurning() && !m_uTurnCompleted) || !sideDirection)) {
     const PolyLineEdge* current = m_rig.physics()->getCurrentEdge();
-    if (current != nullptr && m_rig.physics()->getEdgeOrientation(current->m_direction) == 0)
+    if (current != nullptr &&
+        Hero::edgeKind(m_rig.physics()->getEdgeOrientation(current->m_direction)) == Hero::EdgeKind::Ground)
       m_skidding = true;
   }
   m_sprintingWithDirection = isSprinting() && !isUTurning() && sideDirection;
@@ -471,13 +473,15 @@ void Tav_HeroGroundMoves::updateSlopeSlide(const Tav_HeroStep& step) {
   if (step.motion == nullptr || !m_rig.onEdge() || step.input.getMoveInput().x == 0.0f ||
       !m_rig.inState(Tav_HeroStateId::Idle) || (m_body.getFlags() & kFlagCompact) != 0)
     return;
-  const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
+  const PolyLineEdge* edge = step.motion->getCurrentEdge();
   if (edge == nullptr) return;
   const float factor = edgeMaterialFactor(*edge);
   if (factor >= 1.0f) return;
-  if (m_rig.physics()->isWallRun() && m_rig.physics()->getEdgeOrientation(edge->m_direction) != 0) return;
+  if (step.motion->isWallRun() &&
+      Hero::edgeKind(step.motion->getEdgeOrientation(edge->m_direction)) != Hero::EdgeKind::Ground)
+    return;
   // only a run against the way he slides brakes
-  const float along = edge->m_direction.dot(m_rig.physics()->getSpeed());
+  const float along = edge->m_direction.dot(step.motion->getSpeed());
   if ((m_input.getDirection() == kDirRight && along > 0.0f) ||
       (m_input.getDirection() != kDirRight && along <= 0.0f))
     return;

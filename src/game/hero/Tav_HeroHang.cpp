@@ -98,6 +98,8 @@ float signAlong(std::int32_t k, bool vertical, Vector2 e, Vector2 g) {
   return 0.0f;
 }
 
+using Hero = Tav_HeroNumbers;
+
 }  // namespace
 
 // ---- timers and owners ----------------------------------------------------------------
@@ -178,7 +180,8 @@ bool Tav_HeroHang::isCornerHangable(const PolyLine& polyline, std::int32_t edgeI
   if (beyond == nullptr) return false;
   const Vector2 e = edge.m_direction;
   const Vector2 n = beyond->m_direction;
-  if (m_rig.physics()->getEdgeOrientation(e) != 0 || m_rig.physics()->getEdgeOrientation(n) != 1)
+  if (Hero::edgeKind(m_rig.physics()->getEdgeOrientation(e)) != Hero::EdgeKind::Ground ||
+      Hero::edgeKind(m_rig.physics()->getEdgeOrientation(n)) != Hero::EdgeKind::Wall)
     return false;
   const Vector2 g = m_gravity.getDir();
   const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
@@ -607,15 +610,15 @@ std::int32_t Tav_HeroHang::hangCornerOutcome() const {
     return kCornerLost;
   }
   const Vector2 e = polyline->getEdgeAt(std::uint32_t(m_hangEdge)).m_direction;
-  const std::uint32_t beyond =
-      m_rig.physics()->getEdgeOrientation(nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction);
+  const Hero::EdgeKind beyond = Hero::edgeKind(
+      m_rig.physics()->getEdgeOrientation(nextPolyline->getEdgeAt(std::uint32_t(nextEdge)).m_direction));
   const Vector2 g = m_gravity.getDir();
   const float tilt = std::acos(std::clamp(g.x * e.y - g.y * e.x, -1.0f, 1.0f));
-  if (m_rig.physics()->getEdgeOrientation(e) == 0 && beyond == 1 &&
-      tilt <= m_rig.tuning().m_hangCornerMaxAngle)
+  if (Hero::edgeKind(m_rig.physics()->getEdgeOrientation(e)) == Hero::EdgeKind::Ground &&
+      beyond == Hero::EdgeKind::Wall && tilt <= m_rig.tuning().m_hangCornerMaxAngle)
     return kCornerHolds;
   // the wall below him turned into ground he can stand on
-  return beyond == 0 ? kCornerStandable : kCornerLost;
+  return beyond == Hero::EdgeKind::Ground ? kCornerStandable : kCornerLost;
 }
 
 bool Tav_HeroHang::findWallBelow() {

@@ -40,15 +40,15 @@ float byLevel(std::uint32_t level, float level0, float level1, float level2) {
   return index == 0 ? level0 : (index == 1 ? level1 : level2);
 }
 
-/// An edge direction's orientation under gravity: 0 ground, 1 wall, 2 ceiling.
+/// An edge direction's kind under gravity: ground, wall or ceiling.
 /// The edge's normal (its direction turned a quarter counter-clockwise) against up.
-std::int32_t edgeOrientation(Vector2 edgeDirection, Vector2 gravityDir, float groundAngleLimit) {
+Tav_HeroNumbers::EdgeKind edgeOrientation(Vector2 edgeDirection, Vector2 gravityDir, float groundAngleLimit) {
   const Vector2 normal(-edgeDirection.y, edgeDirection.x);
   const float up = -normal.dot(gravityDir);
   const float limit = std::cos(groundAngleLimit);
-  if (up >= limit) return 0;
-  if (up <= -limit) return 2;
-  return 1;
+  if (up >= limit) return Tav_HeroNumbers::EdgeKind::Ground;
+  if (up <= -limit) return Tav_HeroNumbers::EdgeKind::Ceiling;
+  return Tav_HeroNumbers::EdgeKind::Wall;
 }
 
 float angleOf(Vector2 v) { return std::atan2(v.y, v.x); }
@@ -150,8 +150,8 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
       } else if (d.x != 0.0f || d.y != 0.0f) {
         // the push direction read as an edge: along a wall it pushes along the ground, on the ground up
         const float limit = physics != nullptr ? physics->getGroundAngleLimit() : 1.1070623f;
-        const std::int32_t orientation = edgeOrientation(Vector2(d.y, -d.x), gravity().getDir(), limit);
-        if (orientation == 1) {
+        const EdgeKind orientation = edgeOrientation(Vector2(d.y, -d.x), gravity().getDir(), limit);
+        if (orientation == EdgeKind::Wall) {
           Vector2 u(1.0f, 0.0f);
           if (physics != nullptr && isOnEdge()) u = physics->getEdgeDirection();
           const float s = u.dot(d) < 0.0f ? -1.0f : 1.0f;
@@ -159,7 +159,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::applyHitReaction(bool again
           ground().setSpeedMultiplierMode(
               Tav_HeroGroundMoves::kSpeedHit,
               byLevel(level, t.m_hitPushTimeLevel0, t.m_hitPushTimeLevel1, t.m_hitPushTimeLevel2));
-        } else if (orientation == 0) {
+        } else if (orientation == EdgeKind::Ground) {
           addForce(up * byLevel(level, t.m_hitPushUpLevel0, t.m_hitPushUpLevel1, t.m_hitPushUpLevel2));
         }
       }

@@ -23,6 +23,7 @@
 #include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
@@ -31,9 +32,6 @@ namespace {
 
 constexpr std::int32_t kDirLeft = Tav_HeroNumbers::kDirLeft;
 constexpr std::int32_t kDirRight = Tav_HeroNumbers::kDirRight;
-
-/// The engine's fixed step, which impulses are divided by.
-constexpr float kEngineStep = 1.0f / 60.0f;
 
 Vector2 position2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
 
@@ -185,7 +183,7 @@ void Tav_HeroImpulses::applyBounceImpulse() {
     const float across = direction.dot(side);
     if (across * facing < 0.0f) m_ground.faceDirection(across < 0.0f ? kDirLeft : kDirRight);
   }
-  const float v = std::sqrt(2.0f * m_gravity.getGravity().length() * tuning.height) / kEngineStep;
+  const float v = Tav_HeroStep::perSecond(std::sqrt(2.0f * m_gravity.getGravity().length() * tuning.height));
   m_rig.addForce(direction * (v * m_impulse.factor));
   if (m_rig.animated() != nullptr) m_rig.animated()->setAnim(m_rig.animated()->getLastRequestedAnim(), -1);
   m_air.lockAirControl(tuning.lock);

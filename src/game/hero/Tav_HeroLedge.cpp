@@ -24,6 +24,7 @@
 #include "game/hero/Tav_HeroInputRoad.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 #include "game/rules/Tav_GameMaterial_Template.h"
 
@@ -115,11 +116,11 @@ std::int32_t Tav_HeroLedge::findEdgeEndAhead() const {
     // only a corner that turns away from him is an end: a hollow is not
     const bool convex = atStart ? n.x * e.y - n.y * e.x < 0.0f : e.x * n.y - e.y * n.x < 0.0f;
     if (!convex) return 0;
-    const std::uint32_t own = m_rig.physics()->getEdgeOrientation(e);
-    const std::uint32_t beyond = m_rig.physics()->getEdgeOrientation(n);
-    if (own == 1 && beyond == 0) {
+    const Hero::EdgeKind own = Hero::edgeKind(m_rig.physics()->getEdgeOrientation(e));
+    const Hero::EdgeKind beyond = Hero::edgeKind(m_rig.physics()->getEdgeOrientation(n));
+    if (own == Hero::EdgeKind::Wall && beyond == Hero::EdgeKind::Ground) {
       w = 1;
-    } else if (own != 0 || beyond != 1) {
+    } else if (own != Hero::EdgeKind::Ground || beyond != Hero::EdgeKind::Wall) {
       return 0;
     }
   }
@@ -222,10 +223,10 @@ bool Tav_HeroLedge::applyHangJumpHorizontal(Vector2& impulse, float& up) {
   const float input = (m_input.getDirection() == kDirRight) == (side.x >= 0.0f) ? 1.0f : -1.0f;
   const float speed = m_rig.physics() != nullptr ? m_rig.physics()->getSpeed().dot(side) : 0.0f;
   const float target = m_air.getJumpProfileExtra();
-  constexpr float kStep = 1.0f / 60.0f;
   float boost = 0.0f;
   if (speed * input >= 0.0f) {
-    if (std::fabs(speed) < target * kStep) boost = (input * target * kStep - speed) / kStep;
+    if (std::fabs(speed) < Tav_HeroStep::perStep(target))
+      boost = Tav_HeroStep::perSecond(Tav_HeroStep::perStep(input * target) - speed);
   } else {
     boost = target * input;
   }

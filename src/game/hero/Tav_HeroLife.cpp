@@ -197,7 +197,8 @@ void Tav_HeroLife::onPlayerModeChanged(const EventPlayerModeChanged& event) {
       event.getActivator() != m_rig.actor()->getHandle())
     return;
   CameraControllerManager* director = CameraControllerManager::instance();
-  if (event.getMode() == 0) {
+  const auto mode = static_cast<Tav_HeroNumbers::PlayerMode>(event.getMode());
+  if (mode == Tav_HeroNumbers::PlayerMode::Playing) {
     m_rig.registerPresence();
     m_rig.actor()->unpause();
     sendStopPlayer(false);
@@ -209,7 +210,7 @@ void Tav_HeroLife::onPlayerModeChanged(const EventPlayerModeChanged& event) {
     if (!m_rig.inState(Tav_HeroStateId::Idle)) m_rig.enter(Tav_HeroStateId::Idle);
     m_listener.onShieldActorRunning(true);
     if (director != nullptr) director->addSubject(m_rig.actor()->getHandle(), true, false, false, 0.0f);
-  } else if (event.getMode() == 1) {
+  } else if (mode == Tav_HeroNumbers::PlayerMode::Inactive) {
     m_effects.stopLoops();
     m_rig.actor()->pause();
     m_listener.onShieldActorRunning(false);

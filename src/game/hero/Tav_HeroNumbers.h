@@ -1,9 +1,10 @@
 #pragma once
 // Tav_HeroNumbers: the numbers the hero's parts, his states and the front end
 // share: the front end's action codes, the stick's direction classes, the
-// movement modes, the bits of his flags word and the pose-hold states. They
-// stand at the bottom of the hero's floors (Tav_HeroRig.h), so that a part
-// names them without the controller; the controller derives from this, so
+// movement modes, the bits of his flags word, the pose-hold states, the kinds
+// of edge his physics tells apart and the player's modes. They stand at the
+// bottom of the hero's floors (Tav_HeroRig.h), so that a part names them
+// without the controller; the controller derives from this, so
 // Tav_PlayerControllerComponent::kModeSwim is the same number.
 
 #include <cstdint>
@@ -52,9 +53,17 @@ struct Tav_HeroNumbers {
   static constexpr std::uint16_t kFlagAnimVariant = 1u << 10;
   /// The pose-hold states.
   enum PoseHold : std::int32_t { kPoseHoldNone = 0, kPoseHoldTimed = 1, kPoseHoldSpecialRegion = 2 };
+  /// How his physics classes an edge direction under his gravity (the number
+  /// CharacterPhysics::getEdgeOrientation answers).
+  enum class EdgeKind : std::uint32_t { Ground = 0, Wall = 1, Ceiling = 2 };
+  /// The player's mode an EventPlayerModeChanged carries (its stored number): he
+  /// plays, or he is set aside.
+  enum class PlayerMode : std::uint32_t { Playing = 0, Inactive = 1 };
 
   /// A handle that names an object (0 and the invalid handle name none).
   static bool isSet(ObjectHandle handle) { return handle.isValid() && handle.value() != 0; }
+  /// The physics' edge orientation number as its kind.
+  static EdgeKind edgeKind(std::uint32_t orientation) { return static_cast<EdgeKind>(orientation); }
 };
 
 }  // namespace ORV

@@ -55,7 +55,7 @@ void Tav_HeroScreenBounds::update(const Tav_HeroStep& step, bool cameraSubject) 
   }
   const CameraLimiterData& limiter = director->getLimiterData();
   const Vector3 pos = actor->getPos();
-  CharacterPhysics* physics = m_rig.physics();
+  CharacterPhysics* physics = step.motion;
   const Tav_PlayerControllerComponent_Template* tuning = &m_rig.tuning();
 
   // pushed back inside the keep-in rectangle

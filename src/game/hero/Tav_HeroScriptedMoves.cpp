@@ -311,7 +311,7 @@ void Tav_HeroScriptedMoves::updatePedestalRide(const Tav_HeroStep& step) {
   const float dt = step.dt;
   if (m_carrier.value() == 0) return;
   Actor* actor = m_rig.actor();
-  CharacterPhysics* physics = m_rig.physics();
+  CharacterPhysics* physics = step.motion;
   Actor* carrier = resolveActorHandle(m_carrier);
   if (actor == nullptr || physics == nullptr || carrier == nullptr) {
     m_carrier = ObjectHandle(0u);

@@ -22,6 +22,7 @@
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRegions.h"
 #include "game/hero/Tav_HeroRig.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/hero/Tav_PlayerControllerComponent_Template.h"
 
 namespace ORV {
@@ -33,9 +34,6 @@ constexpr std::int32_t kDirLeft = Hero::kDirLeft;
 constexpr std::int32_t kDirRight = Hero::kDirRight;
 constexpr std::int32_t kModeNormal = Hero::kModeNormal;
 constexpr std::int32_t kModeSwim = Hero::kModeSwim;
-
-/// The engine's fixed step.
-constexpr float kEngineStep = 1.0f / 60.0f;
 
 /// How far under the surface his middle rests, and the band around it that counts as the surface.
 constexpr float kFloatDepth = 0.45f;
@@ -135,7 +133,7 @@ void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
     enter.m_word0 = m_rig.actor()->getHandle().value();
     enter.m_flag = 1;
     if (m_rig.physics() != nullptr) {
-      enter.m_position = m_rig.physics()->getSpeed() + m_rig.physics()->getForce() * kEngineStep;
+      enter.m_position = m_rig.physics()->getSpeed() + Tav_HeroStep::perStep(m_rig.physics()->getForce());
       enter.m_value0 = m_rig.physics()->getScaledRadius();
       enter.m_weight = m_rig.physics()->getScaledWeight();
     }

@@ -22,6 +22,7 @@
 #include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroModes.h"
 #include "game/hero/Tav_HeroStates.h"
+#include "game/hero/Tav_HeroStep.h"
 #include "game/level/Tav_SwingComponent.h"
 
 namespace ORV {
@@ -127,7 +128,8 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
     if (air().isWallEdgeUsable(polyline, edge, m_fromHang)) {
       wall = true;
     } else if (const PolyLineEdge* record = m_physics->getCurrentEdge();
-               record != nullptr && m_physics->getEdgeOrientation(record->m_direction) == 0) {
+               record != nullptr &&
+               edgeKind(m_physics->getEdgeOrientation(record->m_direction)) == EdgeKind::Ground) {
       changeState(states().idle());
       return true;
     }
@@ -233,7 +235,6 @@ void Tav_PlayerControllerComponent::StateWallSlide::update(float dt) {
 namespace {
 
 constexpr float kSwingPi = 3.14159265f;
-constexpr float kSwingStep = 1.0f / 60.0f;
 
 Vector2 swingPosition2D(const Actor& actor) { return {actor.getPos().x, actor.getPos().y}; }
 
@@ -290,7 +291,7 @@ void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
   // his speed across the rope becomes the pendulum's
   const float across = d.x * speed.y - d.y * speed.x;
   m_angularSpeed = speed.length() / length * (across >= 0.0f ? 1.0f : -1.0f);
-  m_angle = wrapSwingAngle(m_angle + m_angularSpeed * 3.0f * kSwingStep);
+  m_angle = wrapSwingAngle(m_angle + Tav_HeroStep::perStep(m_angularSpeed * 3.0f));
   m_entrySpeed = speed;
   if (m_physics != nullptr) m_physics->setDisabled(true);
   const float dLength = d.length();
@@ -301,7 +302,7 @@ void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
   if (std::fabs(m_angle) > maxAngle && m_angle * m_angularSpeed > 0.0f) {
     const float s = speedLength * hang().getSwingSpeedScale() / length;
     const float least = std::sqrt(std::max(0.0f, 2.0f * s * (std::cos(m_angle) + 1.0f))) -
-                        s * std::sin(m_angle) * kSwingStep + tuning().m_swingEntryAngularBoost;
+                        Tav_HeroStep::perStep(s * std::sin(m_angle)) + tuning().m_swingEntryAngularBoost;
     if (std::fabs(m_angularSpeed) < least) m_angularSpeed = m_angularSpeed > 0.0f ? least : -least;
   }
 }

@@ -2,7 +2,8 @@
 // include only the hero's files on its own floor and the floors below, and name
 // no class a part above it defines (a forward declaration held as a pointer
 // reaches up as surely as an include). A new include or name that reaches up
-// fails here with its file and line.
+// fails here with its file and line. The hero keeps no copy of the engine's step
+// either: his per-second rates become per-step amounts only in Tav_HeroStep.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +124,34 @@ std::vector<UpwardReach> findUpwardReaches(const fs::path& folder, const std::ma
     }
   }
   return reaches;
+}
+
+/// Every place a hero file keeps its own copy of the engine's step: a number divided by 60 or the
+/// step's value written out, or a use of the engine's step constants outside Tav_HeroStep.h, the one
+/// file that turns per-second rates into per-step amounts. Comments and strings do not count.
+std::vector<UpwardReach> findStepCopies(const fs::path& folder) {
+  const std::regex overSixty(R"((?:^|[^\w.])\d+(?:\.\d*)?f?\s*/\s*60(?:\.0*)?f?\b)");
+  const std::regex written(R"(\b0?\.01666+[67]?\d*f?\b)");
+  const std::regex engineStep(R"(\bkEngineStep(?:sPerSecond)?\b)");
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<UpwardReach> copies;
+  for (const fs::path& file : files) {
+    const std::string shown = file.filename().string();
+    const std::vector<std::string> code = codeOf(readLines(file));
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      const int line = static_cast<int>(i + 1);
+      if (std::regex_search(code[i], overSixty)) copies.push_back({shown, line, "divides by 60"});
+      if (std::regex_search(code[i], written)) copies.push_back({shown, line, "writes the step out"});
+      if (shown != "Tav_HeroStep.h" && std::regex_search(code[i], engineStep))
+        copies.push_back({shown, line, "converts by the engine's step outside Tav_HeroStep"});
+    }
+  }
+  return copies;
 }
 
 std::string describe(const std::vector<UpwardReach>& reaches) {
@@ -378,6 +407,37 @@ TEST(HeroFloorsTest, findsAStateEnteredOrTheMachineReachedBelowTheFloorThatMay) 
 
   EXPECT_EQ(placesOf(entries), (std::set<std::string>{"Tav_HeroLow.cpp:3", "Tav_HeroLow.cpp:4"}))
       << describe(entries);
+}
+
+TEST(HeroFloorsTest, theHeroConvertsTimeOnlyThroughHisStep) {
+  const fs::path folder = fs::path(TAVRIN_SOURCE_DIR) / "src" / "game" / "hero";
+  const auto copies = findStepCopies(folder);
+  EXPECT_TRUE(copies.empty()) << describe(copies);
+}
+
+TEST(HeroFloorsTest, findsEveryCopyOfTheStepButNotTheOneRoadNorComments) {
+  TestSupport::TempDir root;
+  root.write("Tav_HeroStep.h",
+             "#pragma once\n"
+             "// 1/60 s, the engine's step\n"
+             "static constexpr float perStep(float r) { return r * kEngineStep; }\n"
+             "static constexpr float stepsTime(float n) { return n / kEngineStepsPerSecond; }\n");
+  root.write("Tav_HeroPart.cpp",
+             "constexpr float kStep = 1.0f / 60.0f;\n"
+             "// a speed over 1/60 s is a comment\n"
+             "const char* s = \"1.0f / 60.0f\";\n"
+             "m_time = 3.0f / 60.0f;\n"
+             "const float v = h / kEngineStep;\n"
+             "const float w = speed * 0.016666668f;\n"
+             "const float a = angle / 600.0f + x.y / 60.5f + turn * 60.0f;\n"
+             "m_wait = 1/60;\n");
+
+  const auto copies = findStepCopies(root.path());
+
+  EXPECT_EQ(placesOf(copies),
+            (std::set<std::string>{"Tav_HeroPart.cpp:1", "Tav_HeroPart.cpp:4", "Tav_HeroPart.cpp:5",
+                                   "Tav_HeroPart.cpp:6", "Tav_HeroPart.cpp:8"}))
+      << describe(copies);
 }
 
 }  // namespace
