@@ -1,13 +1,14 @@
 #pragma once
 // Application services that do nothing: no input, files or sound, a fixed
-// 1024 x 768 surface; paint hands the graphic to the painter.
+// 1024 x 768 surface; paint hands the graphic to the painter. A test that needs one
+// service for real overrides just that one.
 
 #include "framework/app/ApplicationServices.h"
 #include "framework/graphics/Painter.h"
 
 namespace TestSupport {
 
-class NullServices final : public Vesk::ApplicationServices {
+class NullServices : public Vesk::ApplicationServices {
  public:
   void initInput() override {}
   void updateInput(int64_t) override {}

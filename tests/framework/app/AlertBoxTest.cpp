@@ -23,27 +23,16 @@
 #include "platform/input/Gamepads.h"
 #include "platform/input/KeyboardPad.h"
 #include "support/LogCapture.h"
+#include "support/NullServices.h"
 #include "support/RecordingGraphic.h"
 
 namespace {
 
 /// The services of a frame: the real input manager updated once a frame, paint straight through.
-class InputServices final : public Vesk::ApplicationServices {
+class InputServices final : public TestSupport::NullServices {
  public:
   void initInput() override { Vesk::InputMgr::getSingleton()->init(); }
   void updateInput(int64_t stepMs) override { Vesk::InputMgr::getSingleton()->update(stepMs); }
-  void terminateInput() override {}
-  void initFiles() override {}
-  void terminateFiles() override {}
-  void updateAudio(int64_t) override {}
-  void pauseAudio() override {}
-  void resumeAudio() override {}
-  Vesk::ViewportRect getPixelSurface() override { return {0, 0, 1024, 768}; }
-  Vesk::ViewportRect getLetterboxedViewport() override { return {0, 0, 1024, 768}; }
-  void setViewport(Vesk::Graphic&, const Vesk::ViewportRect&) override {}
-  void paint(Vesk::Graphic& graphic, Vesk::Painter& painter) override { painter.paint(&graphic); }
-  void attachGraphic(Vesk::Graphic&) override {}
-  void detachGraphic(Vesk::Graphic&) override {}
 };
 
 // Where the plain look puts the buttons of an alert and of a prompt (their centres).

@@ -119,6 +119,16 @@ class PlayScreensPictureTest : public TestSupport::FrontEndPictureTest {
     return "vesk/test/" + scene + ".isc";
   }
 
+  /// The menu as it stands matches the stored picture; then it stops and lets go of its data.
+  template <class Menu>
+  void expectPictureThenClose(Menu& menu, const std::string& picture) {
+    EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
+                                                     reference(picture)))
+        << picture;
+    menu.stop();
+    menu.release();
+  }
+
   /// The level grid of the current world after a few frames: each of its nine level buttons shows
   /// a thumbnail, and the whole grid matches the stored picture.
   void expectThumbnailGrid(const std::string& picture) {
@@ -129,10 +139,7 @@ class PlayScreensPictureTest : public TestSupport::FrontEndPictureTest {
     for (int k = 0; k < 9; ++k) {
       EXPECT_NE(dynamic_cast<LevelThumbnailView*>(menu.getLevelButton(k)->getDrawable()), nullptr) << k;
     }
-    EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                     reference(picture)));
-    menu.stop();
-    menu.release();
+    expectPictureThenClose(menu, picture);
   }
 
   MusicMgr music;
@@ -165,10 +172,7 @@ TEST_F(PlayScreensPictureTest, levelsMenuOfTheFirstWorld) {
     EXPECT_NE(dynamic_cast<LevelThumbnailView*>(menu.getLevelButton(k)->getDrawable()), nullptr) << k;
   }
   EXPECT_EQ(menu.getLevelButton(4)->getDrawable(), menu.getLevelView(4));
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("levels_menu.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "levels_menu.png");
 }
 
 // Every level of the first world open and played: each of the nine level buttons shows the
@@ -209,10 +213,7 @@ TEST_F(PlayScreensPictureTest, levelsMenuShowsTheBeatenBossTimeOnItsPlate) {
   for (int i = 0; i < 3; ++i) frame(menu);
   ASSERT_TRUE(menu.isBossTimeShown());
   EXPECT_EQ(*menu.getBossTimeText(), U"59:59.99");
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("levels_menu_boss_time.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "levels_menu_boss_time.png");
 }
 
 // The locked boss pressed: the explanation panel comes in, its text on its plate.
@@ -224,10 +225,7 @@ TEST_F(PlayScreensPictureTest, levelsMenuExplainsTheLockedBoss) {
   menu.start();
   menu.setBossPressed(true);
   for (int i = 0; i < 40; ++i) frame(menu);  // the panel has slid in
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("levels_panel.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "levels_panel.png");
 }
 
 TEST_F(PlayScreensPictureTest, resultsOfALevelWithFiftyVells) {
@@ -241,10 +239,7 @@ TEST_F(PlayScreensPictureTest, resultsOfALevelWithFiftyVells) {
   for (int i = 0; i < 200 && menu.getState() != ResultsMenu::kStateButtons; ++i) frame(menu);
   ASSERT_EQ(menu.getState(), ResultsMenu::kStateButtons);
   for (int i = 0; i < 20; ++i) frame(menu);  // the medals' and buttons' effects settle
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("results_menu.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "results_menu.png");
 }
 
 TEST_F(PlayScreensPictureTest, pauseMenuShowsItsThreeButtonsBesideTheirTexts) {
@@ -254,10 +249,7 @@ TEST_F(PlayScreensPictureTest, pauseMenuShowsItsThreeButtonsBesideTheirTexts) {
   menu.load();
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("pause_menu.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "pause_menu.png");
 }
 
 // Nothing collected yet: every wallpaper of the first page locked, each lock over its
@@ -275,10 +267,7 @@ TEST_F(PlayScreensPictureTest, achievementsListEachAchievementUnderTheirCount) {
   ASSERT_EQ(menu.getRowCount(), 17) << "one row an achievement, none for the empty places";
   for (int k = 0; k < menu.getRowCount(); ++k)
     EXPECT_EQ(menu.isRowUnlocked(k), k == 0 || k == 5 || k == 14) << k;
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("achievements_menu.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "achievements_menu.png");
 }
 
 TEST_F(PlayScreensPictureTest, galleryShowsItsLockedWallpapers) {
@@ -286,10 +275,7 @@ TEST_F(PlayScreensPictureTest, galleryShowsItsLockedWallpapers) {
   menu.load();
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("gallery_locked.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "gallery_locked.png");
 }
 
 TEST_F(PlayScreensPictureTest, optionsMenuShowsBothVolumeSliders) {
@@ -297,10 +283,7 @@ TEST_F(PlayScreensPictureTest, optionsMenuShowsBothVolumeSliders) {
   menu.load();
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("options_menu.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "options_menu.png");
 }
 
 // World 3's page with four plain dots and the marked dots of the worlds still to
@@ -314,10 +297,7 @@ TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) 
     menu.load();
     menu.start();
     for (int i = 0; i < 3; ++i) frame(menu);
-    EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                     reference("world_chooser.png")));
-    menu.stop();
-    menu.release();
+    expectPictureThenClose(menu, "world_chooser.png");
   }
 
   // installed: the archive and its marker
@@ -368,10 +348,7 @@ TEST_F(PlayScreensPictureTest, worldChooserAsksWholeToDownloadAWorld) {
   menu.load();
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("world_chooser_download.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "world_chooser_download.png");
 }
 
 // The promotion page, where the sibling app can be offered: its card says what it offers under
@@ -385,10 +362,7 @@ TEST_F(PlayScreensPictureTest, worldChooserPromotionPageSaysWhatItOffers) {
   frame(menu);
   menu.scrollToPage(ManyWorldsMenu::kWorldCount);
   for (int i = 0; i < 120; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("world_chooser_promotion.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "world_chooser_promotion.png");
 }
 
 // Once the promotion page's offer was seen (the game flow clears its flag), releasing the
@@ -403,10 +377,7 @@ TEST_F(PlayScreensPictureTest, worldChooserPromotionDotTurnsPlainAfterTheVisit) 
   progress.setPromoPageVisited();
   menu.getPromoPageButton()->onReleased();
   for (int i = 0; i < 3; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("world_chooser_visited.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "world_chooser_visited.png");
 }
 
 // The slot selection: the selected slot's button in its own picture, each slot summed up.
@@ -424,10 +395,7 @@ TEST_F(PlayScreensPictureTest, slotSelectionSumsUpEachSlot) {
   menu.load();
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("slot_selection.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "slot_selection.png");
 }
 
 // The credits' first page, slid in.
@@ -436,10 +404,7 @@ TEST_F(PlayScreensPictureTest, creditsShowTheirFirstPage) {
   menu.load();
   menu.start();
   for (int i = 0; i < 30; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("credits.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "credits.png");
 }
 
 // Mid-way through the slide from the first page to the second: the first page's last lines fade
@@ -455,10 +420,7 @@ TEST_F(PlayScreensPictureTest, creditsSlideOnlyInsideTheirPlate) {
     menu.execute(16);
   }
   for (int i = 0; i < 3; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("credits_sliding.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "credits_sliding.png");
 }
 
 // The heroes: four buttons with their portraits, the selected one framed.
@@ -470,10 +432,7 @@ TEST_F(PlayScreensPictureTest, heroesMenuFramesTheSelectedHero) {
   menu.start();
   menu.getHeroButton(2)->onReleased();
   for (int i = 0; i < 3; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("heroes_menu.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "heroes_menu.png");
 }
 
 // The tooth screen of a world's first tooth, once the tooth is taken: the count, the text and Next.
@@ -483,10 +442,7 @@ TEST_F(PlayScreensPictureTest, toothScreenOfAWorldsFirstTooth) {
   menu.load();
   menu.start();
   for (int i = 0; i < 90; ++i) frame(menu);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) { menu.paint(g); }),
-                                                   reference("tooth_screen.png")));
-  menu.stop();
-  menu.release();
+  expectPictureThenClose(menu, "tooth_screen.png");
 }
 
 // The tooth screen with its keeper of teeth, drawn by the engine through the graphic
