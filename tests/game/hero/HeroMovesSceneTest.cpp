@@ -29,6 +29,7 @@
 #include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroGravity.h"
 #include "game/hero/Tav_HeroLife.h"
+#include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameFlowHost.h"
@@ -103,6 +104,20 @@ class HeroMovesSceneTest : public TestSupport::LevelSceneFixture {
     h.onInputAction(Hero::kHoverHeld);
   }
   static void none(Hero&) {}
+  /// From the ground before the leaning wall, a sprint to the right until he runs on the wall
+  /// (his edge a wall); false when he never gets there.
+  bool sprintUpTheWall() {
+    teleport({14.0f, 1.0f});
+    for (int i = 0; i < 60 && !standing(); ++i) frame(sprintRight);
+    for (int i = 0; i < 240; ++i) {
+      frame(sprintRight);
+      const ORV::PolyLineEdge* edge = physics->getCurrentEdge();
+      if (edge != nullptr && ORV::Tav_HeroNumbers::edgeKind(physics->getEdgeOrientation(edge->m_direction)) ==
+                                 ORV::Tav_HeroNumbers::EdgeKind::Wall)
+        return true;
+    }
+    return false;
+  }
   /// Places him standing at x on the ground.
   void teleport(ORV::Vector2 at) {
     heroActor->setPos(ORV::Vector3(at.x, at.y, heroActor->getPos().z));
@@ -225,14 +240,7 @@ TEST_F(HeroMovesSceneTest, aKickOffAWallPuffsDustFromTheWallsMaterial) {
   for (int i = 0; i < 60 && puff() != nullptr; ++i) frame(none);
   ASSERT_EQ(puff(), nullptr) << "the first puff is over";
   powerUps->setFlag(ORV::Tav_PowerUpManager::kWallRun, 1);
-  teleport({14.0f, 1.0f});
-  for (int i = 0; i < 60 && !standing(); ++i) frame(sprintRight);
-  bool onWall = false;
-  for (int i = 0; i < 240 && !onWall; ++i) {
-    frame(sprintRight);
-    const ORV::PolyLineEdge* edge = physics->getCurrentEdge();
-    onWall = edge != nullptr && physics->getEdgeOrientation(edge->m_direction) == 1;
-  }
+  const bool onWall = sprintUpTheWall();
   ASSERT_TRUE(onWall);
   frame([](Hero& h) {
     sprintRight(h);
@@ -273,14 +281,7 @@ TEST_F(HeroMovesSceneTest, aSideHeldEarlyInAGroundDashSetsItOffAgainOnce) {
 TEST_F(HeroMovesSceneTest, aRunUpTheWallAndTheJumpFromItTellTheFrontEndWhichWayHeRuns) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   powerUps->setFlag(ORV::Tav_PowerUpManager::kWallRun, 1);
-  teleport({14.0f, 1.0f});
-  for (int i = 0; i < 60 && !standing(); ++i) frame(sprintRight);
-  bool onWall = false;
-  for (int i = 0; i < 240 && !onWall; ++i) {
-    frame(sprintRight);
-    const ORV::PolyLineEdge* edge = physics->getCurrentEdge();
-    onWall = edge != nullptr && physics->getEdgeOrientation(edge->m_direction) == 1;
-  }
+  const bool onWall = sprintUpTheWall();
   ASSERT_TRUE(onWall) << "he runs up the wall while he sprints";
   frame(sprintRight);
   const ORV::Vector3 at = heroActor->getPos();
