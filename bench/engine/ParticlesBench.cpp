@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/EngineStep.h"
 #include "engine/fx/ParticleGenerator.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
 #include "engine/render/GFXAdapter.h"
@@ -62,14 +63,14 @@ void BM_ParticleFrame(benchmark::State& state) {
       g->m_params.m_texture = ORV::ResourceHandle(&texture);
       g->m_params.m_pos = ORV::Vector3(static_cast<float>(i), 0.0f, 0.0f);
       // two seconds of frames: the pool of each generator is full
-      for (int f = 0; f < 120; ++f) g->update(false, 1.0f / 60.0f);
+      for (int f = 0; f < 120; ++f) g->update(false, ORV::kEngineStep);
       generators.push_back(std::move(g));
     }
     std::uint32_t live = 0;
     for (auto _ : state) {
       live = 0;
       for (auto& g : generators) {
-        g->update(false, 1.0f / 60.0f);
+        g->update(false, ORV::kEngineStep);
         g->draw();
         live += g->getActiveCount();
       }

@@ -36,6 +36,50 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+bool isSource(const fs::directory_entry& entry) {
+  const std::string extension = entry.path().extension().string();
+  return entry.is_regular_file() && (extension == ".h" || extension == ".cpp");
+}
+
+/// The code of a line with its comments and string literals blanked; inBlock carries a block
+/// comment over to the next line. A character literal is skipped whole ('"' opens no string); a
+/// lone quote (a digit separator) is code.
+std::string codeOf(const std::string& line, bool& inBlock) {
+  std::string code;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (inBlock) {
+      if (line.compare(i, 2, "*/") == 0) {
+        inBlock = false;
+        ++i;
+      }
+      continue;
+    }
+    if (line.compare(i, 2, "//") == 0) break;
+    if (line.compare(i, 2, "/*") == 0) {
+      inBlock = true;
+      ++i;
+      continue;
+    }
+    if (line[i] == '\'') {
+      const std::size_t close = line.compare(i + 1, 1, "\\") == 0 ? i + 3 : i + 2;
+      if (close < line.size() && line[close] == '\'') {
+        code += ' ';
+        i = close;
+        continue;
+      }
+    }
+    if (line[i] == '"') {
+      for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\') ++i;
+      }
+      code += ' ';
+      continue;
+    }
+    code += line[i];
+  }
+  return code;
+}
+
 }  // namespace
 
 std::map<std::string, int> floorsFrom(const std::string& list) {
@@ -99,6 +143,31 @@ std::vector<FloorBreak> findLayerBreaks(const fs::path& root, const std::string&
     }
   }
   return breaks;
+}
+
+std::vector<FloorBreak> findEngineStepCopies(const fs::path& root, const std::vector<std::string>& skipped,
+                                             const std::string& allowed) {
+  // 1 / 60 with any float spelling on either side, or 1/60 as a decimal of four places or more
+  const std::regex step(
+      R"((^|[^\w.])1(\.0*)?[fF]?\s*/\s*60(\.0*)?[fF]?($|[^\w.])|(^|[^\w.])0?\.01(66+\d*|67)[fF]?($|[^\w.]))");
+  std::vector<FloorBreak> copies;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!isSource(entry)) continue;
+    const std::string relative = fs::relative(entry.path(), root).generic_string();
+    if (relative == allowed) continue;
+    bool inSkipped = false;
+    for (const std::string& folder : skipped) inSkipped = inSkipped || relative.rfind(folder + "/", 0) == 0;
+    if (inSkipped) continue;
+    std::ifstream in(entry.path());
+    std::string text;
+    bool inBlock = false;
+    for (int line = 1; std::getline(in, text); ++line) {
+      if (std::regex_search(codeOf(text, inBlock), step)) {
+        copies.push_back({relative, line, text, "the engine step written out (use ORV::kEngineStep)"});
+      }
+    }
+  }
+  return copies;
 }
 
 std::string describe(const std::vector<FloorBreak>& breaks, const std::string& prefix) {

@@ -42,6 +42,14 @@ std::vector<FloorBreak> findFloorBreaks(const std::filesystem::path& root, const
 /// services or frontend.
 std::vector<FloorBreak> findLayerBreaks(const std::filesystem::path& root, const std::string& allowed);
 
+/// Every line of code (comments left out) under root, outside the folders skipped
+/// (paths under root) and the file allowed (a path under root, or ""), that writes
+/// out the engine's step: 1/60 in any spelling (1.0f / 60.0f, 1 / 60.0, 1.f/60) or
+/// as a decimal (0.0166..., 0.0167). The step has one home, ORV::kEngineStep.
+std::vector<FloorBreak> findEngineStepCopies(const std::filesystem::path& root,
+                                             const std::vector<std::string>& skipped,
+                                             const std::string& allowed);
+
 /// One line per break, each file named with prefix before it.
 std::string describe(const std::vector<FloorBreak>& breaks, const std::string& prefix);
 

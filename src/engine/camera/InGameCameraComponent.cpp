@@ -262,7 +262,7 @@ void InGameCameraComponent::refreshTracker(SubjectTracker& t, float dt, bool sna
   t.data.leftSupport = (t.data.supported == 0 && t.wasSupported != 0) ? 1u : 0u;
   t.wasSupported = t.data.supported;
   const bool still = t.data.landed != 0 || t.data.forced != 0;
-  t.velocity = still ? Vector2() : (t.centre - t.previousCentre) * 60.0f;
+  t.velocity = still ? Vector2() : (t.centre - t.previousCentre) * kEngineStepsPerSecond;
   t.previousCentre = t.centre;
 }
 
@@ -303,7 +303,7 @@ void InGameCameraComponent::moveTracker(SubjectTracker& t, float dt, bool snappe
   if (t.forcedWeight > 0.0f) {
     t.deadZoneVelocity = Vector2();
   } else {
-    t.deadZoneVelocity = (centre - oldCentre) * 60.0f;
+    t.deadZoneVelocity = (centre - oldCentre) * kEngineStepsPerSecond;
   }
   t.normalizedVelocity = t.deadZoneVelocity * m_speedNormalizer;
 

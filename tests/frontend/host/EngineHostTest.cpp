@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/actors/ActorServices.h"
+#include "engine/core/EngineStep.h"
 #include "engine/core/IdServer.h"
 #include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
@@ -55,10 +56,10 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineSingleton) {
     ORV::Metronome& metronome = ORV::MetronomeManager::instance()->get(0);
     host.updateEngine();
     host.updateEngine();
-    EXPECT_EQ(host.getEngineTime(), s_engineStep + s_engineStep);
+    EXPECT_EQ(host.getEngineTime(), ORV::kEngineStep + ORV::kEngineStep);
     EXPECT_EQ(host.getEngineFrameCount(), 2u);
     EXPECT_FALSE(metronome.isRunning());
-    EXPECT_FLOAT_EQ(metronome.getTimeInBar(), s_engineStep + s_engineStep);
+    EXPECT_FLOAT_EQ(metronome.getTimeInBar(), ORV::kEngineStep + ORV::kEngineStep);
     host.shutdownEngine();
     EXPECT_FALSE(host.isRunning());
     EXPECT_EQ(host.getPrefetchWorld(), nullptr);
