@@ -216,6 +216,8 @@ class ParticleGeneratorComponentTest : public ActorTest::ActorFixture {
 
   RenderTest::RecordingAdapter m_adapter;
   ParticleTest::TestTexture m_texture;
+  /// The session's particle generators.
+  ORV::ParticleGeneratorPool m_pool;
   ORV::ParticleGeneratorComponent_Template m_emitter;
   std::unique_ptr<ORV::Actor> m_actor;
 };
