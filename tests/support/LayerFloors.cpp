@@ -80,7 +80,46 @@ std::string codeOf(const std::string& line, bool& inBlock) {
   return code;
 }
 
+/// The layers of src/, lowest first.
+constexpr const char* kLayers = "platform,framework,engine,game,services,frontend";
+
+/// True when path has ".." as one of its parts.
+bool climbs(const std::string& path) {
+  std::stringstream in(path);
+  std::string part;
+  while (std::getline(in, part, '/')) {
+    if (part == "..") return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<FloorBreak> findUnplacedIncludes(const fs::path& root, const std::string& layers) {
+  const std::map<std::string, int> known = floorsFrom(layers);
+  const std::regex include(R"(^\s*#\s*include\s*([<"])([^">]*)[">])");
+  std::vector<FloorBreak> breaks;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!isSource(entry)) continue;
+    std::ifstream in(entry.path());
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+      std::smatch match;
+      if (!std::regex_search(text, match, include)) continue;
+      const std::string path = match[2].str();
+      const std::string relative = fs::relative(entry.path(), root).generic_string();
+      if (climbs(path)) {
+        breaks.push_back({relative, line, text, "an include that climbs with .."});
+      } else if (!known.empty() && match[1].str() == "\"") {
+        const std::size_t slash = path.find('/');
+        if (slash == std::string::npos || !known.contains(path.substr(0, slash))) {
+          breaks.push_back({relative, line, text, "an include without its layer and folder in front"});
+        }
+      }
+    }
+  }
+  return breaks;
+}
 
 std::map<std::string, int> floorsFrom(const std::string& list) {
   std::map<std::string, int> floors;
@@ -95,7 +134,7 @@ std::map<std::string, int> floorsFrom(const std::string& list) {
 std::vector<FloorBreak> findFloorBreaks(const fs::path& root, const std::string& layer,
                                         const std::map<std::string, int>& floors) {
   const std::regex include(R"(^\s*#\s*include\s*[<"])" + layer + R"(/([^">]+)[">])");
-  std::vector<FloorBreak> breaks;
+  std::vector<FloorBreak> breaks = findUnplacedIncludes(root, kLayers);
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const std::string extension = entry.path().extension().string();
     if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
@@ -128,7 +167,7 @@ std::vector<FloorBreak> findFloorBreaks(const fs::path& root, const std::string&
 std::vector<FloorBreak> findLayerBreaks(const fs::path& root, const std::string& allowed) {
   const std::map<std::string, int> below = floorsFrom(allowed);
   const std::regex include(R"(^\s*#\s*include\s*[<"](platform|framework|engine|game|services|frontend)/)");
-  std::vector<FloorBreak> breaks;
+  std::vector<FloorBreak> breaks = findUnplacedIncludes(root, kLayers);
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const std::string extension = entry.path().extension().string();
     if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "../actors/ActorTestSupport.h"
 #include "ParticleTestSupport.h"
+#include "engine/actors/ActorTestSupport.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventTrigger.h"

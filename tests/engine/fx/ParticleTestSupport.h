@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 
-#include "../render/RecordingAdapter.h"
 #include "engine/fx/ParticleGenerator.h"
 #include "engine/fx/ParticleGeneratorPool.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
+#include "engine/render/RecordingAdapter.h"
 #include "engine/resources/Resource.h"
 
 namespace ParticleTest {

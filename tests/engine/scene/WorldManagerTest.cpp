@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../fx/ParticleTestSupport.h"
 #include "SceneTestEnv.h"
+#include "engine/fx/ParticleTestSupport.h"
 #include "engine/scene/World.h"
 
 using TavrinCook::Json;
