@@ -11,6 +11,7 @@
 
 #include "engine/core/EngineStep.h"
 #include "engine/fx/ParticleGenerator.h"
+#include "engine/fx/ParticleGeneratorPool.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/resources/Resource.h"
@@ -43,6 +44,8 @@ class ReadyTexture final : public ORV::Resource {
 void BM_ParticleFrame(benchmark::State& state) {
   MemoryAdapter adapter;
   ReadyTexture texture;
+  // the generators draw from the session's particle randoms, which the pool owns
+  ORV::ParticleGeneratorPool pool;
   ORV::ORV_ParticleGenerator_Template t;
   ORV::ParticleGeneratorParameters& p = t.m_parameters;
   p.m_maxParticles = kParticlesEach;
