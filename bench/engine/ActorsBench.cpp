@@ -10,6 +10,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorComponent.h"
 #include "engine/actors/ActorServices.h"
+#include "engine/core/EngineStep.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/runtime/EngineRuntime.h"
@@ -63,7 +64,7 @@ void updateActors(benchmark::State& state) {
   }
   for (auto _ : state) {
     engine.advanceFrame();
-    for (auto& actor : actors) actor->update(1.0f / 60.0f);
+    for (auto& actor : actors) actor->update(ORV::kEngineStep);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -15,11 +15,11 @@
 #include "engine/animation/tree/AnimTreeBlendNodes.h"
 #include "engine/animation/tree/AnimTreeChooseNodes.h"
 #include "engine/animation/tree/AnimTreePlayNodes.h"
+#include "engine/core/EngineStep.h"
 
 namespace {
 
 constexpr std::uint32_t kTrees = 100;
-constexpr float kStep = 1.0f / 60.0f;
 
 ORV::NameId id(const std::string& text) { return ORV::NameId::fromStdString(text); }
 
@@ -95,7 +95,7 @@ void BM_AnimTreeFrame(benchmark::State& state) {
       // each character sweeps 0..4 over two seconds, out of step with the others
       const std::uint32_t phase = (frame + i * 7) % 120;
       c.inputs[0].setFloat(float(phase) / 30.0f);
-      c.tree.update(c.inputs, kStep);
+      c.tree.update(c.inputs, ORV::kEngineStep);
       benchmark::DoNotOptimize(c.tree.getResult().m_leaves.data());
     }
     ++frame;

@@ -12,6 +12,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/core/ClassFactory.h"
+#include "engine/core/EngineStep.h"
 #include "engine/events/EventStim.h"
 #include "engine/gameplay/StimsManager.h"
 #include "engine/physics/PhysCollidable.h"
@@ -75,7 +76,7 @@ struct Fight {
       punch->m_position = {x + 6.0f, 0.0f};
       stims.queueStim(punch);
     }
-    stims.updateStims(1.0f / 60.0f);
+    stims.updateStims(ORV::kEngineStep);
   }
 };
 

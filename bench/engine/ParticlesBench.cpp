@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/EngineStep.h"
 #include "engine/fx/ParticleGenerator.h"
+#include "engine/fx/ParticleGeneratorPool.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/resources/Resource.h"
@@ -42,6 +44,8 @@ class ReadyTexture final : public ORV::Resource {
 void BM_ParticleFrame(benchmark::State& state) {
   MemoryAdapter adapter;
   ReadyTexture texture;
+  // the generators draw from the session's particle randoms, which the pool owns
+  ORV::ParticleGeneratorPool pool;
   ORV::ORV_ParticleGenerator_Template t;
   ORV::ParticleGeneratorParameters& p = t.m_parameters;
   p.m_maxParticles = kParticlesEach;
@@ -62,14 +66,14 @@ void BM_ParticleFrame(benchmark::State& state) {
       g->m_params.m_texture = ORV::ResourceHandle(&texture);
       g->m_params.m_pos = ORV::Vector3(static_cast<float>(i), 0.0f, 0.0f);
       // two seconds of frames: the pool of each generator is full
-      for (int f = 0; f < 120; ++f) g->update(false, 1.0f / 60.0f);
+      for (int f = 0; f < 120; ++f) g->update(false, ORV::kEngineStep);
       generators.push_back(std::move(g));
     }
     std::uint32_t live = 0;
     for (auto _ : state) {
       live = 0;
       for (auto& g : generators) {
-        g->update(false, 1.0f / 60.0f);
+        g->update(false, ORV::kEngineStep);
         g->draw();
         live += g->getActiveCount();
       }

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/EngineStep.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
@@ -78,7 +79,7 @@ void BM_BuildLevelTerrain(benchmark::State& state) {
     for (auto& piece : level.pieces) ORV::buildFrieze(*piece);
     builtMs += (BenchSupport::threadCpuSeconds() - start) * 1000.0;
     // the buffers of the builds before go back as the frames pass
-    for (int frame = 0; frame < 4; ++frame) ORV::updateAnimatedTextures(1.0f / 60.0f);
+    for (int frame = 0; frame < 4; ++frame) ORV::updateAnimatedTextures(ORV::kEngineStep);
   }
   for (auto& piece : level.pieces)
     vertices += piece->staticMesh() != nullptr ? piece->staticMesh()->mesh.fixedVertexBuffer->vertexCount : 0;

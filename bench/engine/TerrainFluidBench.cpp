@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/EngineStep.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
 #include "engine/terrain/ZodudConfig.h"
@@ -72,7 +73,7 @@ void BM_FluidFrame(benchmark::State& state) {
     for (auto& piece : pools.pieces) {
       const float x = piece->getCurrentPos().x + float(frame % (kEdges * 32));
       ORV::fluidSplash(*piece, {x, 1.0f}, (frame & 1) != 0, 20.0f, 1.0f);
-      ORV::updateFluid(*piece, 1.0f / 60.0f);
+      ORV::updateFluid(*piece, ORV::kEngineStep);
     }
     frameMs += (BenchSupport::threadCpuSeconds() - start) * 1000.0;
     ++frame;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/actors/Actor.h"
+#include "engine/core/EngineStep.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenComponent.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr float kFrameMs = 16.7f;
-constexpr float kStep = 1.0f / 60.0f;
 
 ORV::EngineRuntimeOptions withoutResources() {
   ORV::EngineRuntimeOptions options;
@@ -79,7 +79,7 @@ void BM_TweenFrame(benchmark::State& state) {
   std::int64_t frames = 0;
   for (auto _ : state) {
     const double start = BenchSupport::threadCpuSeconds();
-    for (ORV::TweenComponent* tween : level.tweens) tween->update(kStep);
+    for (ORV::TweenComponent* tween : level.tweens) tween->update(ORV::kEngineStep);
     totalMs += (BenchSupport::threadCpuSeconds() - start) * 1000.0;
     ++frames;
   }

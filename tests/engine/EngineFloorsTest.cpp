@@ -66,3 +66,53 @@ TEST(EngineFloorsTest, findsAnIncludeThatReachesUpAndAFolderOnNoFloor) {
   EXPECT_EQ(found, (std::set<std::string>{"low/Low.cpp:3", "high/deeper/Deep.h:1", "stray/Stray.h:0"}))
       << describe(bad, "");
 }
+
+// The engine's fixed step has one home, ORV::kEngineStep (engine/core/EngineStep.h): a copy
+// written out elsewhere drifts from it unseen. Each folder is read whole but for the folders it
+// lists as checked on their own (the hero's parts keep a check of their own).
+TEST(EngineFloorsTest, theEngineStepIsWrittenOutOnlyInEngineStepH) {
+  const fs::path source = fs::path(TAVRIN_SOURCE_DIR);
+  const struct {
+    const char* folder;
+    std::vector<std::string> skipped;
+    const char* allowed;
+  } folders[] = {
+      {"src/platform", {}, ""},   {"src/framework", {}, ""}, {"src/engine", {}, "core/EngineStep.h"},
+      {"src/game", {"hero"}, ""}, {"src/services", {}, ""},  {"src/frontend", {}, ""},
+      {"bench", {}, ""},          {"tools", {}, ""},
+  };
+  for (const auto& f : folders) {
+    SCOPED_TRACE(f.folder);
+    const std::vector<FloorBreak> copies =
+        TestSupport::findEngineStepCopies(source / f.folder, f.skipped, f.allowed);
+    EXPECT_TRUE(copies.empty()) << describe(copies, std::string(f.folder) + "/");
+  }
+}
+
+TEST(EngineFloorsTest, findsTheEngineStepInEverySpellingButNotInCommentsOrOtherNumbers) {
+  TestSupport::TempDir root;
+  root.write("a/Step.cpp",
+             "constexpr float kStep = 1.0f / 60.0f;\n"       // 1
+             "float d = x * (1.f/60);\n"                     // 2
+             "double e = 1 / 60.0;\n"                        // 3
+             "float s = -1.0f / 60.0f;\n"                    // 4
+             "float g = 0.016666668f;\n"                     // 5
+             "float h = .0167f;\n"                           // 6
+             "// one frame is 1.0f / 60.0f\n"                // a comment
+             "/* 1 / 60\n   1.0f / 60.0f */ float i = 0;\n"  // a block comment over two lines
+             "const char* t = \"1.0f / 60.0f\";\n"           // a string
+             "float j = 11.0f / 60.0f + 1.0f / 600.0f;\n"    // other numbers
+             "double k = 1000.0 / 60.0 + 0.0166;\n");        // 11: two sixes are still 1/60
+  root.write("a/Home.h", "inline constexpr float kEngineStep = 1.0f / 60.0f;\n");
+  root.write("skipped/Part.cpp", "constexpr float kStep = 1.0f / 60.0f;\n");
+  root.write("a/notes.txt", "1.0f / 60.0f\n");
+
+  const std::vector<FloorBreak> copies =
+      TestSupport::findEngineStepCopies(root.path(), {"skipped"}, "a/Home.h");
+
+  std::set<std::string> found;
+  for (const FloorBreak& c : copies) found.insert(c.file + ":" + std::to_string(c.line));
+  EXPECT_EQ(found, (std::set<std::string>{"a/Step.cpp:1", "a/Step.cpp:2", "a/Step.cpp:3", "a/Step.cpp:4",
+                                          "a/Step.cpp:5", "a/Step.cpp:6", "a/Step.cpp:12"}))
+      << describe(copies, "");
+}

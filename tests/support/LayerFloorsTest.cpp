@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/LayerFloors.h"
 #include "support/TempDir.h"
@@ -49,6 +51,57 @@ TEST(LayerFloorsTest, findsIncludesOfALayerAboveAndLeavesTheLayersBelowAlone) {
   for (const TestSupport::FloorBreak& b : breaks) found.insert(b.file + ":" + std::to_string(b.line));
   EXPECT_EQ(found, (std::set<std::string>{"rules/Manager.cpp:4", "ai/Reward.h:2"}))
       << TestSupport::describe(breaks, "");
+}
+
+// an include the floors cannot place fails both checks: one beside the including file (no layer in
+// front) or one that climbs with ".." reaches a folder no floor was asked about
+TEST(LayerFloorsTest, refusesAnIncludeWithoutItsLayerInFrontOrThatClimbs) {
+  TestSupport::TempDir root;
+  root.write("low/Low.cpp",
+             "#include \"Low.h\"\n"                      // 1: beside it
+             "#include \"inner/Inner.h\"\n"              // 2: under it, no layer in front
+             "#include \"game/low/../high/High.h\"\n"    // 3: climbs to a floor above
+             "#include \"../high/High.h\"\n"             // 4
+             "#include <game/../engine/core/Thing.h>\n"  // 5: climbs out of the layer
+             "#include \"game/low/Other.h\"\n"           // fine
+             "#include \"engine/core/Vector2.h\"\n"      // fine: another layer, in full
+             "#include <vector>\n#include <nlohmann/json.hpp>\n"
+             "#include \"game/low/a..b.h\"\n");  // two dots in a name climb nowhere
+  root.write("low/inner/Inner.h", "#pragma once\n#include \"../Low.h\"\n");
+
+  const struct {
+    const char* check;
+    std::vector<TestSupport::FloorBreak> breaks;
+  } checks[] = {
+      {"floors",
+       TestSupport::findFloorBreaks(root.path(), "game", TestSupport::floorsFrom("low,high,low/inner"))},
+      {"layers", TestSupport::findLayerBreaks(root.path(), "platform,framework,engine,game")},
+  };
+  for (const auto& c : checks) {
+    std::set<std::string> found;
+    for (const TestSupport::FloorBreak& b : c.breaks) found.insert(b.file + ":" + std::to_string(b.line));
+    EXPECT_EQ(found, (std::set<std::string>{"low/Low.cpp:1", "low/Low.cpp:2", "low/Low.cpp:3",
+                                            "low/Low.cpp:4", "low/Low.cpp:5", "low/inner/Inner.h:2"}))
+        << c.check << "\n"
+        << TestSupport::describe(c.breaks, "");
+  }
+  // with no layers listed only the climbing ones are refused
+  std::set<std::string> climbing;
+  for (const TestSupport::FloorBreak& b : TestSupport::findUnplacedIncludes(root.path(), "")) {
+    climbing.insert(b.file + ":" + std::to_string(b.line));
+  }
+  EXPECT_EQ(climbing, (std::set<std::string>{"low/Low.cpp:3", "low/Low.cpp:4", "low/Low.cpp:5",
+                                             "low/inner/Inner.h:2"}));
+}
+
+// the tests, benchmarks and tools name a file beside them without a folder, but none climbs out of
+// its own folder with ".." to reach another's
+TEST(LayerFloorsTest, noTestBenchmarkOrToolIncludeClimbsWithDotDot) {
+  for (const char* folder : {"tests", "bench", "tools"}) {
+    const auto breaks =
+        TestSupport::findUnplacedIncludes(std::filesystem::path(TAVRIN_SOURCE_DIR) / folder, "");
+    EXPECT_TRUE(breaks.empty()) << TestSupport::describe(breaks, std::string(folder) + "/");
+  }
 }
 
 }  // namespace

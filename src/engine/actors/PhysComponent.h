@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/actors/ActorComponent.h"
+#include "engine/core/EngineStep.h"
 #include "engine/core/Vector2.h"
 
 namespace ORV {
@@ -27,7 +28,7 @@ class PhysComponent_Template : public TemplateActorComponent {
   float m_weight = 1.0f;
   /// Copied into the component at load.
   float m_factors[3] = {1.0f, 1.0f, 1.0f};
-  float m_timeStep = 1.0f / 60.0f;
+  float m_timeStep = kEngineStep;
   float m_value20 = 20.0f;
   float m_value15 = 1.5f;
   /// Applied to forces of mode 1.

@@ -177,8 +177,8 @@ void AnimLightComponent::onOwnerLoaded(LoadMode mode) {
     name = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
     entry->m_subAnim->m_name = NameId::fromStdString(name.substr(0, name.find('.')));
     entry->m_subAnim->m_loop = 1;
-    entry->m_subAnim->m_start = -1.0f / 60.0f;
-    entry->m_subAnim->m_end = -1.0f / 60.0f;
+    entry->m_subAnim->m_start = -kAnimFrameSeconds;
+    entry->m_subAnim->m_end = -kAnimFrameSeconds;
     m_set.addPrivateSubAnim(std::move(entry), WideString());
   }
   playDefaultAnim();
@@ -340,7 +340,7 @@ bool AnimLightComponent::stepCrossFade(float dt) {
   if (!m_instance) return true;
   AnimPose& pose = m_instance->getPose();
   if (pose.m_crossFade > 0.0f) {
-    pose.m_crossFade -= m_crossFadeLength > 0.0f ? dt * 60.0f / m_crossFadeLength : 1.0f;
+    pose.m_crossFade -= m_crossFadeLength > 0.0f ? dt * kAnimFramesPerSecond / m_crossFadeLength : 1.0f;
     if (pose.m_crossFade <= 0.0f) {
       pose.dropSnapshot();
       m_crossFadeLength = 0.0f;
@@ -427,7 +427,7 @@ void AnimLightComponent::rebuildBlendEntries() {
     if (sub == nullptr || sub->m_subAnim == nullptr) continue;
     AnimBlendEntry blend;
     blend.m_track = &sub->m_subAnim->m_trackRef;
-    const float frame = entry.m_state.m_cursor * 60.0f;
+    const float frame = entry.m_state.m_cursor * kAnimFramesPerSecond;
     blend.m_frame = subFrame ? frame : std::floor(frame + 0.5f);
     blend.m_weight = entry.m_weight;
     blend.m_applyLayer = entry.m_applyLayer;

@@ -40,6 +40,12 @@
 
 namespace ORV {
 
+/// Frames a second of an animation track's time (the frame rate the clips were
+/// drawn at, not the engine's step, though both are 60).
+inline constexpr float kAnimFramesPerSecond = 60.0f;
+/// One animation frame in seconds.
+inline constexpr float kAnimFrameSeconds = 1.0f / kAnimFramesPerSecond;
+
 class AnimPatchBank;
 class AnimPatchBankResource;
 class FilePath;
@@ -156,7 +162,7 @@ class AnimTrack final : public AnimationSerialize {
   /// The skeleton of the skeleton resource, or null while it is not loaded.
   AnimSkeleton* getSkeleton() const;
   /// (end frame + 1) / 60.
-  float getDuration() const { return (m_endFrame + 1.0f) * (1.0f / 60.0f); }
+  float getDuration() const { return (m_endFrame + 1.0f) * kAnimFrameSeconds; }
   /// The bank of the patch bank resource of that index, or null while it is not
   /// loaded; the bank then draws with the track's texture of that index.
   AnimPatchBank* getPatchBank(std::uint32_t index) const;

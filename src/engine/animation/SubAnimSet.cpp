@@ -21,8 +21,6 @@ namespace ORV {
 
 namespace {
 
-constexpr float kFrameSeconds = 0.016666668f;
-
 std::string narrow(const WideString& text) {
   NarrowString n = NarrowString::fromWideText(text.cStr());
   return std::string(n.view());
@@ -57,7 +55,9 @@ bool validBox(const BoundingBox2& box) { return box.min.x <= box.max.x && box.mi
 
 }  // namespace
 
-std::int32_t animFrameOf(float seconds) { return std::int32_t(std::floor(seconds / kFrameSeconds + 0.5f)); }
+std::int32_t animFrameOf(float seconds) {
+  return std::int32_t(std::floor(seconds / kAnimFrameSeconds + 0.5f));
+}
 
 namespace {
 
@@ -84,14 +84,14 @@ float metronomeBeatFraction(std::uint32_t index) {
 void SubAnim::resolveWindow(const AnimTrack& track) {
   if (m_start <= 1e-5f && m_startMarker.isValid()) {
     const float f = track.findEventFrame(AnimAnimationEvent::kClassId, m_startMarker);
-    if (f >= 0.0f) m_start = f * kFrameSeconds;
+    if (f >= 0.0f) m_start = f * kAnimFrameSeconds;
   }
   if (m_end <= 1e-5f) {
     if (!m_endMarker.isValid()) {
       m_end = track.getDuration();
     } else {
       const float f = track.findEventFrame(AnimAnimationEvent::kClassId, m_endMarker);
-      m_end = f >= 0.0f ? (f + 1.0f) * kFrameSeconds : track.getDuration();
+      m_end = f >= 0.0f ? (f + 1.0f) * kAnimFrameSeconds : track.getDuration();
     }
   }
 }

@@ -171,6 +171,12 @@ class CameraControllerManager : public TemplateSingleton<CameraControllerManager
   const CameraShakeConfig_Template* getShakeConfig() const { return m_shakeConfig; }
   const std::vector<CameraAttachedActor>& getAttachedActors() const { return m_attached; }
 
+  /// The dead-zone margin the in-game cameras share: the last one an in-game camera took
+  /// from a parameter block with a depth range, kept for the blocks without one (zero at first).
+  /// One for every in-game camera of the session, whichever camera set it.
+  const Vector2& getSharedDeadZoneMargin() const { return m_sharedDeadZoneMargin; }
+  void setSharedDeadZoneMargin(const Vector2& margin) { m_sharedDeadZoneMargin = margin; }
+
  protected:
   /// The rendering camera's position for the frame (menu framing).
   Vector3 framedPosition();
@@ -205,6 +211,7 @@ class CameraControllerManager : public TemplateSingleton<CameraControllerManager
   CameraShakeEntry m_shake;
   const CameraShakeConfig_Template* m_shakeConfig = nullptr;
   std::vector<CameraAttachedActor> m_attached;
+  Vector2 m_sharedDeadZoneMargin;
   Vector3 m_lastPosition;
   Vector3 m_frameDisplacement;
   /// Menu framing blend: 0 in game, towards 1 behind the menus.

@@ -21,9 +21,6 @@ namespace {
 /// The view height at depth 8 with a field of view of pi/4: 16 tan(pi/8).
 constexpr float kNormalHeight = 6.6274f;
 
-/// One dead-zone margin shared by every in-game camera, for parameter blocks without a depth range.
-Vector2 s_lastMargin;
-
 float rateOf(float seconds) { return seconds != 0.0f ? 1.0f / seconds : FLT_MAX; }
 
 float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
@@ -262,7 +259,7 @@ void InGameCameraComponent::refreshTracker(SubjectTracker& t, float dt, bool sna
   t.data.leftSupport = (t.data.supported == 0 && t.wasSupported != 0) ? 1u : 0u;
   t.wasSupported = t.data.supported;
   const bool still = t.data.landed != 0 || t.data.forced != 0;
-  t.velocity = still ? Vector2() : (t.centre - t.previousCentre) * 60.0f;
+  t.velocity = still ? Vector2() : (t.centre - t.previousCentre) * kEngineStepsPerSecond;
   t.previousCentre = t.centre;
 }
 
@@ -303,7 +300,7 @@ void InGameCameraComponent::moveTracker(SubjectTracker& t, float dt, bool snappe
   if (t.forcedWeight > 0.0f) {
     t.deadZoneVelocity = Vector2();
   } else {
-    t.deadZoneVelocity = (centre - oldCentre) * 60.0f;
+    t.deadZoneVelocity = (centre - oldCentre) * kEngineStepsPerSecond;
   }
   t.normalizedVelocity = t.deadZoneVelocity * m_speedNormalizer;
 
@@ -533,12 +530,15 @@ void InGameCameraComponent::selectZone(bool snapped) {
 
 void InGameCameraComponent::updateDeadZoneMargin(bool snapped) {
   const CameraParams& p = params();
-  Vector2 v = s_lastMargin;
+  // a parameter block without a depth range keeps the margin the cameras share (the director's);
+  // a camera framing with no director has none to share
+  CameraControllerManager* director = CameraControllerManager::instance();
+  Vector2 v = director != nullptr ? director->getSharedDeadZoneMargin() : Vector2();
   if (p.deadZoneFarDepth > p.deadZoneNearDepth) {
     const float t =
         clamp01((m_cameraDepth - p.deadZoneNearDepth) / (p.deadZoneFarDepth - p.deadZoneNearDepth));
     v = p.deadZoneNearSize + (p.deadZoneFarSize - p.deadZoneNearSize) * t;
-    s_lastMargin = v;
+    if (director != nullptr) director->setSharedDeadZoneMargin(v);
   }
   if (m_zone != nullptr) {
     const Vector2 own = m_zone->getZoneParams().cameraPairOverride;

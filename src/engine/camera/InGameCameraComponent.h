@@ -20,6 +20,7 @@
 #include "engine/camera/BaseCameraComponent.h"
 #include "engine/camera/BaseCurveParams.h"
 #include "engine/camera/CameraParams.h"
+#include "engine/core/EngineStep.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
@@ -292,7 +293,7 @@ class InGameCameraComponent : public BaseCameraComponent {
   float m_screenOffsetParam = 1.0f;
   float m_screenOffsetRate = 1.0f;
   LogisticParams m_blendCurve;
-  float m_inverseDt = 60.0f;
+  float m_inverseDt = kEngineStepsPerSecond;
 };
 
 }  // namespace ORV

@@ -1,5 +1,7 @@
 #include "engine/core/EngineFrameCounter.h"
 
+#include "framework/Assert.h"
+
 namespace ORV {
 
 namespace {
@@ -11,10 +13,9 @@ EngineFrameCounter* g_installed = nullptr;
 void installEngineFrameCounter(EngineFrameCounter* counter) { g_installed = counter; }
 
 EngineFrameCounter& engineFrameCounter() {
-  if (g_installed != nullptr) return *g_installed;
-  // outside a runtime only: a test of one class counts here
-  static EngineFrameCounter standIn;
-  return standIn;
+  // no shared stand-in: a test that forgot its install would count on from the last one's frame
+  VESK_ASSERT_TEXT(g_installed != nullptr, "engineFrameCounter() with no counter installed");
+  return *g_installed;
 }
 
 std::uint32_t engineFrame() { return engineFrameCounter().now(); }

@@ -4,9 +4,9 @@
 // update, draw, activation or resource request.
 //
 // The engine runtime owns the counter of its session (0 at start-up) and installs
-// it for the free functions below, so a second runtime counts from 0 again.
-// Outside a runtime (a test of one class) they answer a stand-in counter, which
-// such a test advances itself. Main thread only.
+// it for the free functions below, so a second runtime counts from 0 again. With
+// none installed they stop the program (an assertion): a test of one class
+// outside a runtime installs a counter of its own. Main thread only.
 
 #include <cstdint>
 
@@ -25,11 +25,11 @@ class EngineFrameCounter final {
   std::uint32_t m_frame = 0;
 };
 
-/// Makes counter the one the free functions answer (null: the stand-in). The engine
-/// runtime installs its own at start-up and removes it at shut-down.
+/// Makes counter the one the free functions answer (null: none). The engine runtime
+/// installs its own at start-up and removes it at shut-down.
 void installEngineFrameCounter(EngineFrameCounter* counter);
 
-/// The installed counter (the stand-in outside a runtime).
+/// The installed counter; asserts that one is installed.
 EngineFrameCounter& engineFrameCounter();
 /// The installed counter's frame.
 std::uint32_t engineFrame();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "framework/Assert.h"
+
 namespace ORV {
 
 namespace {
@@ -20,10 +22,9 @@ EngineRandomSet* g_installed = nullptr;
 
 /// The generators the free functions draw from.
 EngineRandomSet& current() {
-  if (g_installed != nullptr) return *g_installed;
-  // outside a runtime only: a test of one class draws from here
-  static EngineRandomSet standIn;
-  return standIn;
+  // no shared stand-in: a test that forgot its install would draw on from where the last one stopped
+  VESK_ASSERT_TEXT(g_installed != nullptr, "an engine random draw with no generators installed");
+  return *g_installed;
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 // unless the application names another, so that a test or a recorded input
 // script replays the same draws) and installs them for the free functions
 // below, which draw from them; a second runtime starts its own sequences from
-// its seed. Outside a runtime (a test of one class) the free functions draw
-// from a stand-in set at the default seed. Main thread only.
+// its seed. With none installed the free functions stop the program (an
+// assertion): a test of one class outside a runtime installs a set of its own.
+// Main thread only.
 //
 // Draws that must not shift the gameplay draws (which sound variant plays,
 // which branch an animation picks, which track the music takes, how long a
@@ -84,11 +85,11 @@ class EngineRandomSet final {
   std::array<EngineRandom, kEngineRandomStreamCount> m_streams;
 };
 
-/// Makes set the generators the free functions draw from (null: the stand-in set).
+/// Makes set the generators the free functions draw from (null: none).
 /// The engine runtime installs its own at start-up and removes it at shut-down.
 void installEngineRandom(EngineRandomSet* set);
 
-/// The installed gameplay generator (the stand-in's outside a runtime).
+/// The installed gameplay generator; every function below asserts that a set is installed.
 EngineRandom& engineRandom();
 /// Restarts the installed gameplay generator's sequence from seed.
 void seedEngineRandom(std::uint32_t seed);

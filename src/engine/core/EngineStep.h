@@ -6,8 +6,10 @@
 
 namespace ORV {
 
-/// The fixed engine step (seconds per engine update): 1/60 s.
-inline constexpr float kEngineStep = 1.0f / 60.0f;
+/// Engine updates a second. A per-step amount times this is a per-second rate
+/// (x * 60 and x / kEngineStep round differently: keep the one a result was made with).
 inline constexpr float kEngineStepsPerSecond = 60.0f;
+/// The fixed engine step (seconds per engine update): 1/60 s.
+inline constexpr float kEngineStep = 1.0f / kEngineStepsPerSecond;
 
 }  // namespace ORV

@@ -7,16 +7,18 @@
 #include "engine/core/EngineRandom.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/fx/ParticleGeneratorPool.h"
+#include "framework/Assert.h"
 
 namespace ORV {
 
 namespace {
 
-/// The session's set: the particle pool's, or outside a runtime a stand-in at the first states.
+/// The session's set: the particle pool's. No shared stand-in: a test that forgot its pool would
+/// draw on from where the last one stopped.
 ParticleRandoms& sessionRandoms() {
-  if (ParticleGeneratorPool* pool = ParticleGeneratorPool::instance()) return pool->random();
-  static ParticleRandoms standIn;
-  return standIn;
+  ParticleGeneratorPool* pool = ParticleGeneratorPool::instance();
+  VESK_ASSERT_TEXT(pool != nullptr, "a particle random draw with no particle pool");
+  return pool->random();
 }
 
 /// A Park-Miller state from a session's stream seed: 0 and 2^31 - 1 stay where they are forever.

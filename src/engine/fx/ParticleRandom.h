@@ -9,8 +9,9 @@
 //                        (first state 15336); wander (first state 666)
 //
 // The particle pool owns the session's set, which the engine runtime seeds once from its seed
-// (at the default seed each starts at its first state, where the effects were tuned); outside a
-// runtime the accessors below answer a stand-in set at the first states. Main thread only.
+// (at the default seed each starts at its first state, where the effects were tuned). With no pool
+// the accessors below stop the program (an assertion): a test of one class outside a runtime makes
+// a pool of its own. Main thread only.
 
 #include <cstdint>
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/Assert.h"
+
 namespace ORV {
 
 namespace {
@@ -13,10 +15,9 @@ CameraRegistry* g_installed = nullptr;
 void installCameraRegistry(CameraRegistry* registry) { g_installed = registry; }
 
 CameraRegistry& cameraRegistry() {
-  if (g_installed != nullptr) return *g_installed;
-  // outside a runtime only: a test of one class keeps its views here
-  static CameraRegistry standIn;
-  return standIn;
+  // no shared stand-in: a test that forgot its install would keep its views there for the next
+  VESK_ASSERT_TEXT(g_installed != nullptr, "cameraRegistry() with no registry installed");
+  return *g_installed;
 }
 
 CameraView* CameraRegistry::createView(const char* name, bool makeCurrent, std::uint32_t cellRequestOption) {

@@ -7,9 +7,9 @@
 // views it created; shutdown clears the registry.
 //
 // The engine runtime owns the registry of its session and installs it for
-// cameraRegistry(), so a second runtime starts with no views. Outside a runtime
-// (a test of one class) cameraRegistry() answers a stand-in registry, which such
-// a test clears itself. Main thread only.
+// cameraRegistry(), so a second runtime starts with no views. With none
+// installed cameraRegistry() stops the program (an assertion): a test of one
+// class outside a runtime installs a registry of its own. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -84,10 +84,10 @@ class CameraRegistry final {
   CameraView* m_current = nullptr;
 };
 
-/// Makes registry the one cameraRegistry() answers (null: the stand-in). The engine
-/// runtime installs its own at start-up and removes it at shut-down.
+/// Makes registry the one cameraRegistry() answers (null: none). The engine runtime
+/// installs its own at start-up and removes it at shut-down.
 void installCameraRegistry(CameraRegistry* registry);
-/// The installed registry (the stand-in outside a runtime).
+/// The installed registry; asserts that one is installed.
 CameraRegistry& cameraRegistry();
 
 }  // namespace ORV

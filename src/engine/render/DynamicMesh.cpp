@@ -2,16 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/EngineStep.h"
 #include "engine/render/GFXAdapter.h"
 
 namespace ORV {
-
-namespace {
-
-// The engine's fixed time step: UV animation advances by it per draw, not by the real frame time.
-constexpr float kEngineStep = 1.0f / 60.0f;
-
-}  // namespace
 
 void MeshUVAnimation::update() {
   if (flags == 0) return;

@@ -8,6 +8,12 @@
 
 namespace ORV {
 
+namespace {
+
+constexpr float kSecondsPerMinute = 60.0f;
+
+}  // namespace
+
 // ============================================================================
 // [SECTION] Metronome
 // ============================================================================
@@ -33,8 +39,8 @@ void Metronome::onEvent(Event* event) {
   m_beatUnit = 4;
   m_beatsPerBar = 4;
   m_groupSize = 4;
-  m_beatDuration = 60.0f / float(tempo);
-  m_barDuration = 240.0f / float(tempo);
+  m_beatDuration = kSecondsPerMinute / float(tempo);
+  m_barDuration = 4.0f * kSecondsPerMinute / float(tempo);
   m_inverseBeatsPerBar = 0.25f;
 }
 
@@ -60,7 +66,7 @@ void Metronome::setTempo(std::uint32_t beatsPerMinute, std::uint32_t beatsPerBar
   m_tempo = beatsPerMinute;
   // a zero tempo, unit or bar leaves durations of 0: such a metronome has no bar
   const bool valid = beatsPerMinute != 0 && beatUnit != 0;
-  m_beatDuration = valid ? (60.0f / float(beatsPerMinute)) * (4.0f / float(beatUnit)) : 0.0f;
+  m_beatDuration = valid ? (kSecondsPerMinute / float(beatsPerMinute)) * (4.0f / float(beatUnit)) : 0.0f;
   m_barDuration = m_beatDuration * float(beatsPerBar);
   m_inverseBeatsPerBar = beatsPerBar != 0 ? 1.0f / float(beatsPerBar) : 0.0f;
 }

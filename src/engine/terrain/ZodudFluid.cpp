@@ -5,6 +5,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/core/EngineRandom.h"
+#include "engine/core/EngineStep.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
 #include "engine/physics/PolyLine.h"
@@ -14,8 +15,6 @@
 namespace ORV {
 
 namespace {
-
-constexpr float kEngineStep = 1.0f / 60.0f;
 
 bool near(Vector2 a, Vector2 b) { return std::fabs(a.x - b.x) <= 1e-5f && std::fabs(a.y - b.y) <= 1e-5f; }
 

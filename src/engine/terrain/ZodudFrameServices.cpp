@@ -9,6 +9,7 @@
 #include "engine/animation/AnimTrack.h"
 #include "engine/animation/AnimTrackRef.h"
 #include "engine/core/EngineFrameCounter.h"
+#include "engine/core/EngineStep.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/resources/ResourceGroup.h"
 #include "engine/terrain/ZodudConfig.h"
@@ -59,8 +60,6 @@ void flush(std::vector<PendingRelease<Buffer>>& queue) {
     queue.pop_back();
   }
 }
-
-constexpr float kEngineStep = 1.0f / 60.0f;
 
 float wordAsFloat(std::uint32_t word) {
   float value = 0.0f;

@@ -10,6 +10,7 @@
 #include "engine/actors/ActorServices.h"
 #include "engine/animation/AnimManager.h"
 #include "engine/core/BaseObject.h"
+#include "engine/core/EngineStep.h"
 #include "engine/gameplay/DelayedLinkEventQueue.h"
 #include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
@@ -158,17 +159,17 @@ void EngineHost::initEngine() {
 void EngineHost::updateEngine() {
   if (m_runtime == nullptr) return;
   syncScreenSize();
-  m_engineTime += s_engineStep;
+  m_engineTime += ORV::kEngineStep;
   m_runtime->advanceFrame();
-  m_powerUps->update(s_engineStep);
+  m_powerUps->update(ORV::kEngineStep);
   ORV::WorldManager& worlds = m_runtime->worlds();
   worlds.updateWorlds();
   m_runtime->scenes().update();
-  worlds.update(s_engineStep);
+  worlds.update(ORV::kEngineStep);
   m_runtime->views().updateActiveAspects();
-  m_runtime->delayedLinkEvents().update(s_engineStep);
+  m_runtime->delayedLinkEvents().update(ORV::kEngineStep);
   // metronome 0 advances even when stopped, and stays as it was
-  m_metronomes->advanceDefault(s_engineStep);
+  m_metronomes->advanceDefault(ORV::kEngineStep);
   m_runtime->animations().endFrame();
 }
 

@@ -57,9 +57,6 @@ class Tav_PowerUpManager;
 class World;
 }  // namespace ORV
 
-/// The fixed engine step, 1/60 s; every engine update advances by exactly this.
-inline constexpr float s_engineStep = 1.0f / 60.0f;
-
 /// The hero actor file of a hero index (the index is clamped to the heroes).
 ORV::FilePath heroActorPath(int hero);
 

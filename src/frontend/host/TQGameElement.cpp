@@ -4,6 +4,7 @@
 
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimLightComponent.h"
+#include "engine/core/EngineStep.h"
 #include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
 #include "engine/scene/Scene.h"
@@ -86,6 +87,6 @@ void TQGameElement::paint(Vesk::Graphic* graphic) {
   if (m_followRotation) m_actor->setAngle(-std::atan2(ay, ax));  // screen y runs down, world y up
   m_actor->setScale(ORV::Vector2(scale, scale));
   m_actor->teleportTo(world);
-  m_actor->update(m_timeFactor * s_engineStep);
+  m_actor->update(m_timeFactor * ORV::kEngineStep);
   wrapper->queueActor(m_actor);
 }

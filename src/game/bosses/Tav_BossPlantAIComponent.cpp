@@ -411,7 +411,7 @@ Vector2 Tav_BossPlantAIComponent::nodeAnimRootOffset() const {
   const float start = std::clamp(float(animFrameOf(entry->m_subAnim->m_start)), 0.0f, last);
   const float end = std::clamp(float(animFrameOf(entry->m_subAnim->m_end)), start, last);
   // between whole frames the root moves on evenly, so that a slow rate still glides
-  const float frame = std::clamp(state.m_cursor * 60.0f, start, end);
+  const float frame = std::clamp(state.m_cursor * kAnimFramesPerSecond, start, end);
   const std::size_t below = std::size_t(std::floor(frame));
   const std::size_t above = std::min(below + 1, roots.size() - 1);
   const float t = frame - float(below);

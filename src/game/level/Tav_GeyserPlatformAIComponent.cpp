@@ -138,7 +138,9 @@ void Tav_GeyserPlatformAIComponent_Template::serializeFields(CSerializerObject& 
   s.serializeI32("hurts", m_hurts);
   s.serializeI32("catchesRiders", m_catchesRiders);
   s.serializeU32("faction", m_faction);
-  s.serializeU32("windTunnelKind", m_windTunnelKind);
+  std::uint32_t windTunnelKind = windTunnelKindNumber(m_windTunnelKind);
+  s.serializeU32("windTunnelKind", windTunnelKind);
+  m_windTunnelKind = windTunnelKindOf(windTunnelKind);
   serializeContainer(
       s, "regions", m_regions,
       [flags](CSerializerObject& e, Tav_GeyserRegion& region) {
@@ -416,7 +418,7 @@ void Tav_GeyserPlatformAIComponent::onEvent(Event* event) {
   } else if (auto* tunnel = dynamic_cast<Tav_EventQueryWindTunnelInfo*>(event)) {
     tunnel->m_start = m_tunnelStart;
     tunnel->m_end = m_tunnelEnd;
-    tunnel->m_kind = t.m_windTunnelKind;
+    tunnel->m_kind = windTunnelKindNumber(t.m_windTunnelKind);
   } else if (auto* behavior = dynamic_cast<Tav_EventQueryGeyserBehavior*>(event)) {
     behavior->m_behavior = static_cast<std::uint32_t>(t.m_geyserBehavior);
   } else if (auto* hit = dynamic_cast<HitStim*>(event)) {
@@ -478,14 +480,12 @@ float Tav_GeyserPlatformAIComponent::reach() const {
 
 bool Tav_GeyserPlatformAIComponent::isWindField() const {
   const Tav_GeyserPlatformAIComponent_Template& t = geyserTemplate();
-  return t.m_hurts == 0 && t.m_catchesRiders == 0 &&
-         t.m_windTunnelKind == Tav_GeyserPlatformAIComponent_Template::kNotATunnel;
+  return t.m_hurts == 0 && t.m_catchesRiders == 0 && t.m_windTunnelKind == Tav_WindTunnelKind::NotATunnel;
 }
 
 bool Tav_GeyserPlatformAIComponent::isWindTunnel() const {
   const Tav_GeyserPlatformAIComponent_Template& t = geyserTemplate();
-  return t.m_windTunnelKind != Tav_GeyserPlatformAIComponent_Template::kNotATunnel &&
-         t.m_targetPolyline.isValid();
+  return t.m_windTunnelKind != Tav_WindTunnelKind::NotATunnel && t.m_targetPolyline.isValid();
 }
 
 bool Tav_GeyserPlatformAIComponent::isRiderCatcher() const {

@@ -54,6 +54,7 @@
 #include "engine/physics/PhysForceField.h"
 #include "engine/physics/PhysShape.h"
 #include "engine/resources/ResourceHandle.h"
+#include "game/events/Tav_WindTunnelKind.h"
 #include "game/level/Tav_AIDataRegistration.h"
 
 namespace ORV {
@@ -83,8 +84,6 @@ class Tav_GeyserPlatformAIComponent_Template final : public GraphicComponent_Tem
   ORV_DECLARE_CREATABLE(Tav_GeyserPlatformAIComponent_Template)
 
  public:
-  static constexpr std::uint32_t kNotATunnel = 0xFFFFFFFFu;
-
   void serializeFields(CSerializerObject& serializer, std::uint32_t flags) override;
   ActorComponent* createComponent() const override;
   ClassId getComponentClassId() const override;
@@ -158,7 +157,7 @@ class Tav_GeyserPlatformAIComponent_Template final : public GraphicComponent_Tem
   std::int32_t m_hurts = 0;
   std::int32_t m_catchesRiders = 0;
   std::uint32_t m_faction = 0xFFFFFFFFu;
-  std::uint32_t m_windTunnelKind = kNotATunnel;
+  Tav_WindTunnelKind m_windTunnelKind = Tav_WindTunnelKind::NotATunnel;
   std::vector<Tav_GeyserRegion> m_regions;
   std::int32_t m_geyserBehavior = 0;
   std::int32_t m_registerInAIManager = 1;

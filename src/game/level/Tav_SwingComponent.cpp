@@ -6,6 +6,7 @@
 #include "engine/actors/Actor.h"
 #include "engine/animation/AnimatedComponent.h"
 #include "engine/core/CSerializerObject.h"
+#include "engine/core/EngineStep.h"
 #include "engine/core/MathHelpers.h"
 #include "engine/core/SerializeContainers.h"
 #include "engine/events/AnimMarkerEvent.h"
@@ -20,8 +21,6 @@ namespace ORV {
 
 namespace {
 
-/// The engine's fixed step: the pinned rope's speeds carry the hero's last motion over one step.
-constexpr float kEngineStep = 1.0f / 60.0f;
 /// The markers that move each rope's animation state on.
 constexpr std::uint32_t kRopeMarkers[Tav_SwingComponent::kMaxRopes] = {0x99ab9c65u, 0xf31cb64cu, 0x8d0f0877u,
                                                                        0xbfb38088u};

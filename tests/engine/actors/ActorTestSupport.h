@@ -19,6 +19,7 @@
 #include "engine/core/IdServer.h"
 #include "engine/core/MemoryArchive.h"
 #include "engine/events/EventFactory.h"
+#include "support/EngineSessionParts.h"
 
 namespace ActorTest {
 
@@ -158,7 +159,7 @@ class ActorFixture : public ::testing::Test {
     services.registry = &m_registry;
     services.componentFactory = &m_components;
     services.eventFactory = &m_events;
-    ORV::engineFrameCounter().set(1);
+    m_session.frames.set(1);
   }
   ~ActorFixture() override { ORV::actorServices() = ORV::ActorServices(); }
 
@@ -171,6 +172,7 @@ class ActorFixture : public ::testing::Test {
     return actor;
   }
 
+  TestSupport::EngineSessionParts m_session;
   ORV::IdServer m_idServer;
   ORV::ClassFactoryMap m_events;
   ORV::ClassFactoryMap m_components;

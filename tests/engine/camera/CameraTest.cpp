@@ -95,17 +95,18 @@ TEST(CameraTest, aCameraCloseToThePlaneSeesAtLeastFortyByTwenty) {
 }
 
 TEST(CameraTest, removingTheCurrentViewHandsCurrencyToTheFirstRemaining) {
-  ORV::CameraView* main = ORV::cameraRegistry().createView("Main View", true, 0);
-  ORV::CameraView* second = ORV::cameraRegistry().createView("Second", true, 1);
-  EXPECT_EQ(ORV::cameraRegistry().getCurrentView(), main);
-  ORV::cameraRegistry().createCamera(*second);
+  ORV::CameraRegistry registry;
+  ORV::CameraView* main = registry.createView("Main View", true, 0);
+  ORV::CameraView* second = registry.createView("Second", true, 1);
+  EXPECT_EQ(registry.getCurrentView(), main);
+  registry.createCamera(*second);
   EXPECT_EQ(second->rectangleMode, ORV::ViewRectangleMode::FromCamera);
-  EXPECT_EQ(ORV::cameraRegistry().getCurrentCamera(), nullptr);
-  ORV::cameraRegistry().removeView(main);
-  EXPECT_EQ(ORV::cameraRegistry().getCurrentView(), second);
-  ORV::cameraRegistry().removeView(second);
-  EXPECT_EQ(ORV::cameraRegistry().getCurrentView(), nullptr);
-  EXPECT_TRUE(ORV::cameraRegistry().getViews().empty());
+  EXPECT_EQ(registry.getCurrentCamera(), nullptr);
+  registry.removeView(main);
+  EXPECT_EQ(registry.getCurrentView(), second);
+  registry.removeView(second);
+  EXPECT_EQ(registry.getCurrentView(), nullptr);
+  EXPECT_TRUE(registry.getViews().empty());
 }
 
 TEST(CurveParamsTest, curvesShapeRangeAndClampTheirInput) {

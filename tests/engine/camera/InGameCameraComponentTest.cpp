@@ -1,7 +1,8 @@
 // The in-game camera: subjects framed from a snap, the tracker limit, settings
 // that only move through their spring, and a run into a zone's constraining
 // side where the camera holds at the edge (checked frame by frame) before a
-// shake plays, and the ceiling and ground probes against fixed blocks.
+// shake plays, the ceiling and ground probes against fixed blocks, and the
+// dead-zone margin the director keeps for the cameras' blocks without a depth range.
 
 #include <gtest/gtest.h>
 
@@ -279,4 +280,36 @@ TEST_F(InGameCameraComponentTest, aSnapOntoASubjectBeyondAGrowingSideFramesTheGr
   const float rightEdge = camera.getCameraPos().x + halfWidth;
   EXPECT_GT(rightEdge, 25.5f);
   EXPECT_LE(rightEdge, 30.0f + 1e-3f);
+}
+
+// The margin a parameter block without a depth range keeps is the one the director holds for every
+// in-game camera of its session: zero before any block gave one, then the last a block with a range
+// gave, whichever camera's it was. A block without a range leaves it as it is.
+TEST_F(InGameCameraComponentTest, aBlockWithoutADepthRangeKeepsTheMarginTheDirectorHolds) {
+  const auto expectMargin = [](ORV::Vector2 margin, float x, float y, const char* what) {
+    EXPECT_NEAR(margin.x, x, 1e-5f) << what;
+    EXPECT_NEAR(margin.y, y, 1e-5f) << what;
+  };
+  expectMargin(director->getSharedDeadZoneMargin(), 0.0f, 0.0f, "a new director's");
+  ORV::CameraParams& p = m_template.m_params;
+  p.deadZoneSmoothing = 1.0f;  // each frame takes the margin it aims at
+  p.deadZoneFarDepth = p.deadZoneNearDepth;
+  ORV::InGameCameraComponent& camera = addCamera();
+  ORV::Actor* hero = addActor("hero");
+  director->addSubject(hero->getHandle(), true, true, false, 0.0f);
+  frame();
+  expectMargin(camera.getDeadZoneMargin(), 0.0f, 0.0f, "none given yet");
+
+  p.deadZoneFarDepth = 22.0f;
+  frame();
+  const ORV::Vector2 ranged = director->getSharedDeadZoneMargin();
+  EXPECT_GT(ranged.x, 0.0f) << "a block with a range gives the director its margin";
+  expectMargin(camera.getDeadZoneMargin(), ranged.x, ranged.y, "the ranged block's");
+
+  // another camera's block gave one since
+  director->setSharedDeadZoneMargin({1.5f, 0.5f});
+  p.deadZoneFarDepth = p.deadZoneNearDepth;
+  frame();
+  expectMargin(camera.getDeadZoneMargin(), 1.5f, 0.5f, "the one the director holds");
+  expectMargin(director->getSharedDeadZoneMargin(), 1.5f, 0.5f, "left as it is");
 }

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "../actors/ActorTestSupport.h"
 #include "ParticleTestSupport.h"
+#include "engine/actors/ActorTestSupport.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/DisplayEvents.h"
 #include "engine/events/EventTrigger.h"
@@ -216,6 +216,8 @@ class ParticleGeneratorComponentTest : public ActorTest::ActorFixture {
 
   RenderTest::RecordingAdapter m_adapter;
   ParticleTest::TestTexture m_texture;
+  /// The session's particle generators.
+  ORV::ParticleGeneratorPool m_pool;
   ORV::ParticleGeneratorComponent_Template m_emitter;
   std::unique_ptr<ORV::Actor> m_actor;
 };

@@ -1,13 +1,16 @@
 #pragma once
 // Shared pieces of the particle tests: a texture stand-in whose readiness the test sets, a
-// recording adapter (CPU blocks for vertex buffers) installed for the test's lifetime, and a
-// template maker.
+// recording adapter (CPU blocks for vertex buffers) installed for the test's lifetime with the
+// particle pool whose generators the particles draw from (unless an engine runtime brings its
+// own), and a template maker.
 
 #include <memory>
+#include <optional>
 
-#include "../render/RecordingAdapter.h"
 #include "engine/fx/ParticleGenerator.h"
+#include "engine/fx/ParticleGeneratorPool.h"
 #include "engine/fx/ParticleGeneratorTemplate.h"
+#include "engine/render/RecordingAdapter.h"
 #include "engine/resources/Resource.h"
 
 namespace ParticleTest {
@@ -32,10 +35,18 @@ inline std::unique_ptr<ORV::ORV_ParticleGenerator_Template> makeTemplate(std::ui
   return t;
 }
 
-/// An adapter for the test's lifetime and a ready texture.
+/// An adapter for the test's lifetime, a ready texture and the session's particle generators.
 struct GeneratorScope {
+  /// A scope made before an engine runtime leaves the particle pool to it.
+  enum class Pool : bool { kOwn, kTheRuntimes };
+
+  explicit GeneratorScope(Pool pool = Pool::kOwn) {
+    if (pool == Pool::kOwn) this->pool.emplace();
+  }
+
   RenderTest::RecordingAdapter adapter;
   TestTexture texture;
+  std::optional<ORV::ParticleGeneratorPool> pool;
 
   /// A generator of t with the texture set.
   std::unique_ptr<ORV::ParticleGenerator> make(const ORV::ORV_ParticleGenerator_Template& t) {

@@ -17,6 +17,7 @@
 #include "engine/core/SerializeContainers.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/physics/PolyLine.h"
+#include "support/EngineSessionParts.h"
 
 namespace PhysicsTest {
 
@@ -45,9 +46,10 @@ inline void setPoints(ORV::PolyLine& polyline, const std::vector<ORV::Vector2>& 
   polyline.forceUpdate();
 }
 
-/// Owns the id server and the physics world for one test.
+/// Owns the session's parts, the id server and the physics world for one test.
 class WorldFixture : public ::testing::Test {
  protected:
+  TestSupport::EngineSessionParts m_session;
   ORV::IdServer m_ids;
   std::unique_ptr<ORV::PhysWorld> m_world = std::make_unique<ORV::PhysWorld>();
 };

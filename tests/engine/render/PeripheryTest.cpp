@@ -16,6 +16,7 @@
 #include "engine/render/CameraRegistry.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/VertexWriter.h"
+#include "support/EngineSessionParts.h"
 
 using RenderTest::RecordingAdapter;
 
@@ -36,6 +37,7 @@ class BezierTest : public ::testing::Test {
     return params;
   }
 
+  TestSupport::EngineSessionParts session;
   RecordingAdapter adapter;
   RenderTest::TextureScope textures;
   ORV::Texture* texture = nullptr;

@@ -3,17 +3,23 @@
 // and no second runtime or engine singleton beside a live one.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/actors/Actor.h"
 #include "engine/actors/ActorServices.h"
 #include "engine/core/BaseObjectFactory.h"
+#include "engine/core/EngineFrameCounter.h"
+#include "engine/core/EngineRandom.h"
 #include "engine/core/IdServer.h"
 #include "engine/events/EventManager.h"
+#include "engine/fx/ParticleGeneratorPool.h"
 #include "engine/fx/ParticleRandom.h"
 #include "engine/gameplay/LinkManager.h"
 #include "engine/render/CameraRegistry.h"
@@ -33,6 +39,7 @@
 #include "engine/templates/TemplateDatabase.h"
 #include "engine/terrain/Zodud.h"
 #include "support/AssertCatcher.h"
+#include "support/EngineSessionParts.h"
 
 namespace {
 
@@ -68,8 +75,14 @@ void expectNothingInstalled() {
   EXPECT_EQ(services.componentFactory, nullptr);
   EXPECT_EQ(services.eventFactory, nullptr);
   EXPECT_FALSE(subSceneAccessInstalled());
-  EXPECT_EQ(ORV::engineFrame(), 0u);
-  EXPECT_TRUE(ORV::cameraRegistry().getViews().empty());
+  // nothing stands in for the session's frames, draws and views: asking for them stops the program
+  {
+    TestSupport::AssertCatcher catcher;
+    EXPECT_THROW(ORV::engineFrame(), TestSupport::AssertionFired);
+    EXPECT_THROW(ORV::cameraRegistry(), TestSupport::AssertionFired);
+    EXPECT_THROW(ORV::nextEngineRandomU32(), TestSupport::AssertionFired);
+    EXPECT_THROW(ORV::particleEmissionRandom(), TestSupport::AssertionFired);
+  }
   EXPECT_EQ(ORV::WorldManager::mainCameraRectangle().min.x, ORV::WorldManager::unboundedRectangle().min.x);
   EXPECT_EQ(ORV::WorldManager::screenRectangle().max.y, ORV::WorldManager::unboundedRectangle().max.y);
   EXPECT_EQ(ORV::SceneFileSettings::current().deviceTier, ORV::SceneFileSettings().deviceTier);
@@ -199,6 +212,62 @@ TEST(EngineRuntimeTest, everyRuntimeGivesItsTerrainPiecesTheSameWaves) {
     phases[run] = ORV::Zodud().getAnimPhaseOffset();
   }
   EXPECT_EQ(phases[0], phases[1]);
+}
+
+// Outside a runtime each part of a session is asked for only once a test has installed it: with
+// none installed every way in stops the program, and an installed one is the one answered.
+TEST(EngineRuntimeTest, aSessionPartAskedForWithNoneInstalledStopsTheProgram) {
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+  } ways[] = {
+      {"frame counter", [] { ORV::engineFrameCounter(); }},
+      {"frame", [] { ORV::engineFrame(); }},
+      {"camera registry", [] { ORV::cameraRegistry(); }},
+      {"gameplay generator", [] { ORV::engineRandom(); }},
+      {"gameplay draw", [] { ORV::nextEngineRandomFloat(); }},
+      {"gameplay seed", [] { ORV::seedEngineRandom(7u); }},
+      {"stream", [] { ORV::engineRandomStream(ORV::EngineRandomStream::kFluidWaves); }},
+      {"particle emissions", [] { ORV::particleEmissionRandom(); }},
+      {"particle phases", [] { ORV::particlePhaseRandom(); }},
+      {"particle wander", [] { ORV::particleWanderRandom(); }},
+  };
+  {
+    TestSupport::AssertCatcher catcher;
+    for (const auto& way : ways) EXPECT_THROW(way.ask(), TestSupport::AssertionFired) << way.name;
+  }
+  TestSupport::EngineSessionParts session(77u);
+  ORV::ParticleGeneratorPool pool;
+  session.frames.set(5u);
+  EXPECT_EQ(ORV::engineFrame(), 5u);
+  EXPECT_EQ(&ORV::cameraRegistry(), &session.views);
+  EXPECT_EQ(&ORV::engineRandom(), &session.random.gameplay());
+  EXPECT_EQ(ORV::nextEngineRandomU32(), ORV::EngineRandom(77u).nextU32());
+  EXPECT_EQ(&ORV::particleWanderRandom(), &pool.random().wander);
+}
+
+// The stop is the assertion's own, on in every build: the child prints what was asked for with
+// nothing installed and aborts (the log line goes to stdout, handed to stderr for the check).
+TEST(EngineRuntimeDeathTest, aSessionPartAskedForWithNoneInstalledPrintsWhatAndAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* printed;
+    std::function<void()> ask;
+  } ways[] = {
+      {"engineFrameCounter\\(\\) with no counter installed", [] { ORV::engineFrame(); }},
+      {"cameraRegistry\\(\\) with no registry installed", [] { ORV::cameraRegistry(); }},
+      {"an engine random draw with no generators installed", [] { ORV::nextEngineRandomU32(); }},
+      {"a particle random draw with no particle pool", [] { ORV::particleEmissionRandom(); }},
+  };
+  for (const auto& way : ways) {
+    EXPECT_EXIT(
+        {
+          dup2(STDERR_FILENO, STDOUT_FILENO);
+          way.ask();
+        },
+        ::testing::KilledBySignal(SIGABRT), std::string("ASSERT: ") + way.printed)
+        << way.printed;
+  }
 }
 
 TEST(EngineRuntimeTest, aSecondRuntimeOrEngineSingletonBesideALiveOneStopsTheProgram) {

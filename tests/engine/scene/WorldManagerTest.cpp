@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../fx/ParticleTestSupport.h"
 #include "SceneTestEnv.h"
+#include "engine/fx/ParticleTestSupport.h"
 #include "engine/scene/World.h"
 
 using TavrinCook::Json;
@@ -245,7 +245,7 @@ namespace {
 // The adapter and texture come first: the world's generators hold vertex buffers of the adapter.
 class WorldParticlesTest : public ::testing::Test {
  protected:
-  ParticleTest::GeneratorScope particles;
+  ParticleTest::GeneratorScope particles{ParticleTest::GeneratorScope::Pool::kTheRuntimes};
   SceneTest::SceneEnv env;
 };
 

@@ -21,6 +21,7 @@
 #include "engine/core/MemoryArchive.h"
 #include "engine/terrain/ZodudConfig.h"
 #include "engine/terrain/ZodudFrameServices.h"
+#include "support/EngineSessionParts.h"
 
 using AnimPlaybackTest::PlaybackWorld;
 
@@ -62,6 +63,7 @@ class ZodudAnimatedTextureTest : public ::testing::Test {
   }
   ORV::ZodudTextureConfig& animated() { return m_config->m_textures[1]; }
 
+  TestSupport::EngineSessionParts m_session;
   PlaybackWorld m_world;
   std::unique_ptr<ORV::ZodudConfig> m_config;
 };

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/actors/ActorServices.h"
+#include "engine/core/EngineFrameCounter.h"
+#include "engine/core/EngineStep.h"
 #include "engine/core/IdServer.h"
 #include "engine/render/CameraRegistry.h"
 #include "engine/render/GFXAdapter.h"
@@ -55,26 +57,30 @@ TEST(EngineHostTest, initThenShutdownLoadsTheHubAndLeavesNoEngineSingleton) {
     ORV::Metronome& metronome = ORV::MetronomeManager::instance()->get(0);
     host.updateEngine();
     host.updateEngine();
-    EXPECT_EQ(host.getEngineTime(), s_engineStep + s_engineStep);
+    EXPECT_EQ(host.getEngineTime(), ORV::kEngineStep + ORV::kEngineStep);
     EXPECT_EQ(host.getEngineFrameCount(), 2u);
     EXPECT_FALSE(metronome.isRunning());
-    EXPECT_FLOAT_EQ(metronome.getTimeInBar(), s_engineStep + s_engineStep);
+    EXPECT_FLOAT_EQ(metronome.getTimeInBar(), ORV::kEngineStep + ORV::kEngineStep);
     host.shutdownEngine();
     EXPECT_FALSE(host.isRunning());
     EXPECT_EQ(host.getPrefetchWorld(), nullptr);
     EXPECT_EQ(host.getVellMusicManagerActor(), nullptr);
     EXPECT_EQ(host.getEngineTime(), 0.0f);
-    EXPECT_EQ(ORV::cameraRegistry().getCurrentView(), nullptr);
-    EXPECT_TRUE(ORV::cameraRegistry().getViews().empty());
+    {
+      // the session's views and frames went with it: none is left to ask
+      TestSupport::AssertCatcher catcher;
+      EXPECT_THROW(ORV::cameraRegistry(), TestSupport::AssertionFired);
+      EXPECT_THROW(ORV::engineFrame(), TestSupport::AssertionFired);
+    }
     EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
     EXPECT_EQ(ORV::IdServer::instance(), nullptr);
     EXPECT_EQ(ORV::Tav_GameManager::instance(), nullptr);
     EXPECT_EQ(ORV::Tav_PowerUpManager::instance(), nullptr);
     EXPECT_EQ(ORV::MetronomeManager::instance(), nullptr);
-    EXPECT_EQ(ORV::engineFrame(), 0u);
     // a second start after the first works the same; the host's end shuts it down
     host.initEngine();
     EXPECT_NE(host.getPrefetchWorld(), nullptr);
+    EXPECT_EQ(ORV::engineFrame(), 0u) << "the second session counts its frames from 0 again";
   }
   EXPECT_EQ(ORV::WorldManager::instance(), nullptr);
 }

@@ -17,6 +17,7 @@
 #include "frontend/support/PlayFixtures.h"
 #include "frontend/support/ScopeGuards.h"
 #include "services/PlayerData.h"
+#include "support/EngineSessionParts.h"
 #include "support/ReferencePicture.h"
 
 namespace {
@@ -57,6 +58,9 @@ class HudPictureTest : public TestSupport::FrontEndPictureTest {
     TestClock::nowUs = 1000000;
     FrontEndPictureTest::SetUp();
   }
+
+  /// What the states draw from the engine's session with the engine left out (the music's choices).
+  TestSupport::EngineSessionParts engineParts;
 };
 
 // The HUD of the hub played as a level (menus off, the engine left out) once the title

@@ -17,6 +17,7 @@
 #include "frontend/states/MainGameState.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/RecordingHero.h"
+#include "support/EngineSessionParts.h"
 
 namespace TestSupport {
 
@@ -30,6 +31,8 @@ class StateParts {
   /// One frame of ms milliseconds.
   void frame(int64_t ms = 16) { runFrames(*state, 1, ms); }
 
+  /// What the front end draws from the engine's session with no engine running (the music's choices).
+  EngineSessionParts engineParts;
   std::unique_ptr<MainGameState> state;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/EngineRandom.h"
 #include "game/events/Tav_EventSpawnReward.h"
+#include "support/EngineSessionParts.h"
 
 using ORV::Vector2;
 
@@ -39,6 +40,7 @@ TEST(Tav_EventSpawnRewardTest, ejectionSpeedAndAngleStayWithinTheirVariations) {
 }
 
 TEST(Tav_EventSpawnRewardTest, drawingTakesTheSpeedDrawFirstFromTheSharedGenerator) {
+  TestSupport::EngineSessionParts session;
   ORV::Tav_EventSpawnRewardHeart reward;
   reward.m_direction = Vector2(-1.0f, 0.0f);
   ORV::seedEngineRandom(1234);

@@ -24,6 +24,7 @@
 #include "game/hero/Tav_HeroLife.h"
 #include "game/hero/Tav_HeroScriptedMoves.h"
 #include "game/rules/Tav_GameManager.h"
+#include "support/EngineSessionParts.h"
 #include "support/LogCapture.h"
 
 using HeroTest::Hero;
@@ -414,6 +415,7 @@ class FixedCamera final : public ORV::ICameraController {
 // of it, gives none.
 TEST(HeroDeathMarginsTest, theViewIsWidenedByTheMarginsAndAnAxisCrossedOverLeavesItsMiddle) {
   using Margins = ORV::Tav_PlayerControllerComponent_Template::ScreenMargins;
+  TestSupport::EngineSessionParts session;
   float rect[4];
   EXPECT_FALSE(ORV::getMarginRect(Margins{}, 0.0f, rect)) << "no camera";
   ORV::CameraControllerManager director;

@@ -44,10 +44,10 @@
 namespace {
 
 using Hero = ORV::Tav_PlayerControllerComponent;
-using LevelTwoTest::componentOf;
-using LevelTwoTest::reference;
+using LevelTest::componentOf;
+using LevelTest::reference;
 
-class LevelEightTest : public LevelTwoTest::MechanicSceneFixture {
+class LevelEightTest : public LevelTest::MechanicSceneFixture {
  protected:
   // the tree's delays and the effects draw from generators, seeded as the scene starts: the same
   // run whatever ran before
@@ -96,7 +96,7 @@ class LevelEightTest : public LevelTwoTest::MechanicSceneFixture {
 };
 
 // Each of the level's mechanics alone in a test scene of its own; the test starts its scene.
-class LevelEightMechanicTest : public LevelTwoTest::MechanicSceneFixture {};
+class LevelEightMechanicTest : public LevelTest::MechanicSceneFixture {};
 
 }  // namespace
 

@@ -46,7 +46,7 @@ constexpr std::array<Drop, 12> kDrops{{
     {"the last wall", 506.0f, 532.0f, 15.36f, 0.0f, false},
 }};
 
-class LevelFiveTest : public LevelTwoTest::LevelRunFixture {
+class LevelFiveTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override { setUpLevel("scenes/w1_l5.isc", 3); }
 };

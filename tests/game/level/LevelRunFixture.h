@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "LevelTwoFixture.h"
+#include "LevelFixture.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 #include "game/rules/Tav_GameFlowHost.h"
 
-namespace LevelTwoTest {
+namespace LevelTest {
 
 /// The level's end and its Vell count, as the front end would take them.
 class FlowRecorder final : public ORV::Tav_GameFlowHost {
@@ -24,7 +24,7 @@ class FlowRecorder final : public ORV::Tav_GameFlowHost {
   std::int32_t m_vells = 0;
 };
 
-class LevelRunFixture : public LevelTwoFixture {
+class LevelRunFixture : public LevelFixture {
  protected:
   using Hero = ORV::Tav_PlayerControllerComponent;
 
@@ -48,7 +48,7 @@ class LevelRunFixture : public LevelTwoFixture {
 
   void TearDown() override {
     if (game != nullptr) game->setGameFlowHost(nullptr);
-    LevelTwoFixture::TearDown();
+    LevelFixture::TearDown();
   }
 
   /// One frame as the front end sends it: the sprint and the right direction, with a press
@@ -77,4 +77,4 @@ class LevelRunFixture : public LevelTwoFixture {
   FlowRecorder flow;
 };
 
-}  // namespace LevelTwoTest
+}  // namespace LevelTest

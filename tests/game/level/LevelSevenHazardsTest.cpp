@@ -41,11 +41,11 @@
 namespace {
 
 using Hero = ORV::Tav_PlayerControllerComponent;
-using LevelTwoTest::componentOf;
-using LevelTwoTest::reference;
+using LevelTest::componentOf;
+using LevelTest::reference;
 
 // The hero run through hazards, as the front end runs him, in a scene the test starts.
-class HazardRunFixture : public LevelTwoTest::MechanicSceneFixture {
+class HazardRunFixture : public LevelTest::MechanicSceneFixture {
  protected:
   /// One frame as the front end sends it, drawn around the hero: the hazards lay out what
   /// hurts and what carries as they draw.

@@ -32,10 +32,10 @@
 namespace {
 
 using Hero = ORV::Tav_PlayerControllerComponent;
-using LevelTwoTest::componentOf;
-using LevelTwoTest::reference;
+using LevelTest::componentOf;
+using LevelTest::reference;
 
-class LevelSixTest : public LevelTwoTest::MechanicSceneFixture {
+class LevelSixTest : public LevelTest::MechanicSceneFixture {
  protected:
   void SetUp() override { setUpLevel("scenes/w1_l6.isc", 1); }
 
@@ -54,7 +54,7 @@ class LevelSixTest : public LevelTwoTest::MechanicSceneFixture {
 };
 
 // The vine alone in a test scene of its own, laid out as in the level; the test starts its scene.
-class LevelSixMechanicTest : public LevelTwoTest::MechanicSceneFixture {};
+class LevelSixMechanicTest : public LevelTest::MechanicSceneFixture {};
 
 }  // namespace
 

@@ -25,7 +25,7 @@
 namespace {
 
 using Hero = ORV::Tav_PlayerControllerComponent;
-using LevelTwoTest::reference;
+using LevelTest::reference;
 
 constexpr std::array<const char*, 3> kDenBurrbugs{"burrbug_tunnel1", "burrbug_tunnel2", "burrbug_tunnel3"};
 // the tower's top edge, the far bank's edge and the thorns on it
@@ -36,7 +36,7 @@ constexpr float kThornsEnd = -64.4f;
 // the den's far end, past its last rock
 constexpr float kDenEnd = 664.0f;
 
-class LevelTenTest : public LevelTwoTest::MechanicSceneFixture {
+class LevelTenTest : public LevelTest::MechanicSceneFixture {
  protected:
   void SetUp() override { setUpLevel("scenes/w1_l10.isc", 1); }
 

@@ -20,12 +20,12 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
-using LevelTwoTest::reference;
+using LevelTest::componentOf;
+using LevelTest::reference;
 
 // Each creature alone in a test scene of its own laid out as in the level, its hero at 2 hit points
 // as the level gives him; the test starts its scene.
-class LevelThreeCreaturesTest : public LevelTwoTest::MechanicSceneFixture {
+class LevelThreeCreaturesTest : public LevelTest::MechanicSceneFixture {
  protected:
   /// Runs frames until the actor's resources are ready.
   void waitReady(ORV::Actor& actor) {

@@ -20,12 +20,12 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
-using LevelTwoTest::reference;
+using LevelTest::componentOf;
+using LevelTest::reference;
 
 // The level's first stretch alone in a test scene of its own (the rock, the ledge, the hollow and
 // their burrbugs, laid out as in the level), its hero at 2 hit points as the level gives him.
-class LevelThreeStompTest : public LevelTwoTest::MechanicSceneFixture {
+class LevelThreeStompTest : public LevelTest::MechanicSceneFixture {
  protected:
   void SetUp() override { setUpScene("scenes/test_stomp.isc", 2); }
 };

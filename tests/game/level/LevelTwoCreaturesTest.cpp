@@ -21,12 +21,12 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
-using LevelTwoTest::reference;
+using LevelTest::componentOf;
+using LevelTest::reference;
 
 // Each creature alone in a test scene of its own laid out as in the level, its hero at 2 hit points
 // as the level gives him; the test starts its scene.
-class LevelTwoCreaturesTest : public LevelTwoTest::MechanicSceneFixture {
+class LevelTwoCreaturesTest : public LevelTest::MechanicSceneFixture {
  protected:
   /// The name of the animation the actor's light component plays first.
   static ORV::NameId playing(ORV::Actor& actor) {

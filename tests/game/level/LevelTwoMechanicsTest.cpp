@@ -18,10 +18,10 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
-using LevelTwoTest::reference;
+using LevelTest::componentOf;
+using LevelTest::reference;
 
-class LevelTwoMechanicsTest : public LevelTwoTest::MechanicSceneFixture {
+class LevelTwoMechanicsTest : public LevelTest::MechanicSceneFixture {
  protected:
   /// Frames with the hero running right by himself, as the game drives him.
   void runRight(int frames) {

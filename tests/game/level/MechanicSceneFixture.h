@@ -16,7 +16,7 @@
 #include "game/hero/Tav_HeroStates.h"
 #include "game/hero/Tav_PlayerControllerComponent.h"
 
-namespace LevelTwoTest {
+namespace LevelTest {
 
 class MechanicSceneFixture : public LevelRunFixture {
  protected:
@@ -59,4 +59,4 @@ class MechanicSceneFixture : public LevelRunFixture {
   }
 };
 
-}  // namespace LevelTwoTest
+}  // namespace LevelTest

@@ -171,7 +171,7 @@ TEST_F(GeyserTest, thePatchFadesAtBothEndsFollowsTheRatioAndIsNotDrawnWhenCollap
 }
 
 TEST_F(GeyserTest, aWindTunnelPushesAnActorOncePerEntry) {
-  m_geyser.m_windTunnelKind = 1;
+  m_geyser.m_windTunnelKind = ORV::Tav_WindTunnelKind::SecondSpeed;
   m_geyser.m_targetPolyline = kTarget;
   auto& geyser = spawnGeyser();
   ORV::Actor* hero = spawnHero({0.0f, 3.0f, 0.0f});

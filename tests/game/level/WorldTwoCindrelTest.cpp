@@ -16,9 +16,9 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 
-class WorldTwoCindrelTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoCindrelTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override {
     if (!setUpLevel("scenes/w2_l1.isc", 2)) return;

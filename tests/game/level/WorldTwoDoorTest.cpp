@@ -17,9 +17,9 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 
-class WorldTwoDoorTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoDoorTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override {
     if (!setUpLevel("scenes/w2_l3.isc", 2)) return;

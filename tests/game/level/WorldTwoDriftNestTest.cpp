@@ -20,9 +20,9 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 
-class WorldTwoDriftNestTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoDriftNestTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override {
     LevelSceneFixture::SetUp();

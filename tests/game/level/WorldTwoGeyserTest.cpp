@@ -25,9 +25,9 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 
-class WorldTwoGeyserTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoGeyserTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override {
     if (!setUpLevel("scenes/w2_l2.isc", 2)) return;
@@ -162,7 +162,7 @@ namespace {
 // The pool under the hanging rock, in the level or alone in a test scene of its own
 // (test_cave_pool.isc: the pool where it lies in the level, on plain ground), which the picture
 // is drawn in, so a change to the level leaves it as it is.
-class WorldTwoPoolTest : public LevelTwoTest::MechanicSceneFixture {
+class WorldTwoPoolTest : public LevelTest::MechanicSceneFixture {
  protected:
   /// Runs the hero from x 6 into the pool and on until he is out past x 34 (or 600 frames):
   /// true if he swam under the rock, the lowest he went there, and a picture of him under it.
@@ -211,6 +211,6 @@ TEST_F(WorldTwoPoolTest, theHeroSwimsDownUnderAHangingRockAsDrawn) {
   if (HasFatalFailure()) return;
   swimUnderTheRock();
   ASSERT_TRUE(pictured);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(picture, LevelTwoTest::reference("cave_pool_rock.png")));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(picture, LevelTest::reference("cave_pool_rock.png")));
   expectSwamUnderAndOut();
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 using Eel = ORV::Tav_BossPlantAIComponent;
 
 /// Where the hero takes off in the tunnel, and how long he holds the press: the play script's jumps.
@@ -54,7 +54,7 @@ constexpr float kTunnelStart = 170.0f;
 /// The eel's jaws reach this far ahead of it, at its scale.
 constexpr float kJawsReach = 4.4f;
 
-class WorldTwoGreatEelTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoGreatEelTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override {
     if (!setUpLevel("scenes/w2_l10.isc", 1)) return;

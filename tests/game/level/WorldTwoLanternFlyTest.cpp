@@ -31,10 +31,10 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 using Drift = ORV::Tav_AIZibberTweenedBehavior;
 
-class WorldTwoLanternFlyTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoLanternFlyTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override {
     if (!setUpLevel("scenes/w2_l5.isc", 2)) return;
@@ -106,7 +106,7 @@ TEST_F(WorldTwoLanternFlyTest, aJumpCarriesTheHeroOverItUnhurt) {
 namespace {
 
 // The level as the game runs it, with the avoidance registry the engine host makes.
-class WorldTwoFlyersTest : public LevelTwoTest::MechanicSceneFixture {
+class WorldTwoFlyersTest : public LevelTest::MechanicSceneFixture {
  protected:
   void adoptManagers() override {
     MechanicSceneFixture::adoptManagers();
@@ -261,7 +261,7 @@ TEST_F(DuskwingSceneTest, itsStoopComesLowBesideTheHeroAndAHeldJumpClearsIt) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   runAtIt(86.6f);
   ASSERT_TRUE(pictured) << "it never came low beside him";
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(stoop, LevelTwoTest::reference("duskwing_stoop.png")));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(stoop, LevelTest::reference("duskwing_stoop.png")));
   expectClearedItsStoop();
 }
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 using Fruit = ORV::Tav_BounceFruitComponent;
 using Prize = ORV::Tav_AIBubblePrizeBehavior;
 
@@ -37,7 +37,7 @@ using Prize = ORV::Tav_AIBubblePrizeBehavior;
 constexpr std::int32_t kShooting = 2;
 constexpr std::int32_t kClosing = 5;
 
-class WorldTwoLauncherTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoLauncherTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override { setUpLevel("scenes/w2_l8.isc", 2); }
 

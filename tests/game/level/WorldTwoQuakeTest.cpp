@@ -25,10 +25,10 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 using Enemy = ORV::Tav_GroundEnemyAIComponent;
 
-class WorldTwoQuakeTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoQuakeTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override { setUpLevel("scenes/w2_l7.isc", 2); }
 

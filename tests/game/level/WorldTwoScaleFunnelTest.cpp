@@ -32,9 +32,9 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 
-class WorldTwoScaleFunnelTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoScaleFunnelTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override { setUpLevel("scenes/w2_l6.isc", 2); }
 

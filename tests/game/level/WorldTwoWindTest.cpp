@@ -24,9 +24,9 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 
-class WorldTwoWindTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoWindTest : public LevelTest::LevelRunFixture {
  protected:
   /// The views of the session, made once the engine runs and before the level loads.
   virtual void addViews() {}

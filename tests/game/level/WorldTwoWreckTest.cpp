@@ -25,7 +25,7 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 
 const ORV::NameId kListing = ORV::NameId::fromCString("listing");
 const ORV::NameId kBreakup = ORV::NameId::fromCString("breakup");
@@ -37,7 +37,7 @@ constexpr float kShoreEnd = 314.5f;
 constexpr float kStern = 343.3f;
 constexpr float kFarBank = 353.5f;
 
-class WorldTwoWreckTest : public LevelTwoTest::LevelRunFixture {
+class WorldTwoWreckTest : public LevelTest::LevelRunFixture {
  protected:
   void SetUp() override {
     if (!setUpLevel("scenes/w2_l9.isc", 2)) return;

@@ -20,6 +20,7 @@
 #include "game/events/Tav_EventSpawnReward.h"
 #include "game/events/Tav_EventVellEjection.h"
 #include "game/rules/Tav_GameManager.h"
+#include "support/EngineSessionParts.h"
 #include "support/EngineTestEnv.h"
 #include "support/LogCapture.h"
 
@@ -251,6 +252,7 @@ TEST_F(Tav_GameManagerRewardTest, heartsSpawnAtOnePointAwakeAndPushedEachItsOwnW
 }
 
 TEST(Tav_GameManagerEjectionTest, withoutVariationTheEjectionIsTheSpeedAlongTheDirectionAfterTwoDraws) {
+  TestSupport::EngineSessionParts session;
   ORV::Tav_EventSpawnRewardVell request;
   request.m_speed = 50.0f;
   request.m_speedVariation = 0.0f;

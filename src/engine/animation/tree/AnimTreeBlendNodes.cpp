@@ -3,16 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/EngineRandom.h"
+#include "engine/core/EngineStep.h"
 #include "engine/core/SerializeContainers.h"
 
 namespace ORV {
-
-namespace {
-
-/// The engine's fixed step, used where a weight is asked for outside an evaluation.
-constexpr float kFixedStep = 1.0f / 60.0f;
-
-}  // namespace
 
 // ============================================================================
 // [SECTION] templates
@@ -94,16 +88,17 @@ void BlendTreeNodeAddBranch::evaluate(const AnimInputVector& inputs, AnimTreeRes
   }
 }
 
+// prepare and restart are no evaluation and have no dt: a weight is asked for over one engine step
 void BlendTreeNodeAddBranch::prepare(const AnimInputVector& inputs, ActiveNodeList& list) {
   for (std::uint32_t i = std::uint32_t(m_children.size()); i-- > 0;) {
-    if (weightOf(i, inputs, kFixedStep) != 0.0f) prepareChild(i, inputs, list);
+    if (weightOf(i, inputs, kEngineStep) != 0.0f) prepareChild(i, inputs, list);
   }
   list.append(this);
 }
 
 void BlendTreeNodeAddBranch::restart(const AnimInputVector& inputs) {
   for (std::uint32_t i = 0; i < m_children.size(); ++i) {
-    if (weightOf(i, inputs, kFixedStep) != 0.0f) restartChild(i, inputs);
+    if (weightOf(i, inputs, kEngineStep) != 0.0f) restartChild(i, inputs);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/animation/SubAnimSet.h"
 #include "engine/animation/tree/AnimTree.h"
 #include "engine/animation/tree/AnimTreePlayNodes.h"
+#include "support/EngineSessionParts.h"
 
 namespace AnimTreeTest {
 
@@ -100,6 +101,8 @@ class TreeHarness {
 
   ORV::SubAnimSet& set() { return m_set; }
 
+  /// The random choices the nodes draw (first, so that it outlives every node).
+  TestSupport::EngineSessionParts session;
   ORV::AnimInputVector inputs;
   ORV::BlendTreeNodeMap nodeMap;
   ORV::AnimTreeResult result;

@@ -1,6 +1,6 @@
 #pragma once
-// Level 1-2 (or another level) from the build's cooked data with the game manager, its hero the
-// player's actor: the shared start of the level's scene tests, and their
+// A level from the build's cooked data (any level; level 1-2 has a loader of its own) with the game
+// manager, its hero the player's actor: the shared start of the level's scene tests, and their
 // helpers (a component of an actor, a stored picture of this folder).
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "game/rules/Tav_GameManager.h"
 #include "support/LevelSceneFixture.h"
 
-namespace LevelTwoTest {
+namespace LevelTest {
 
 /// The actor's first component of class T, or null.
 template <class T>
@@ -28,7 +28,7 @@ inline std::string reference(const char* name) {
   return std::string(TAVRIN_SOURCE_DIR) + "/tests/game/level/reference/" + name;
 }
 
-class LevelTwoFixture : public TestSupport::LevelSceneFixture {
+class LevelFixture : public TestSupport::LevelSceneFixture {
  protected:
   void adoptManagers() override {
     game = &m_engine->adopt(ORV::AdoptedManager::kGameRules, std::make_unique<ORV::Tav_GameManager>());
@@ -53,4 +53,4 @@ class LevelTwoFixture : public TestSupport::LevelSceneFixture {
   ORV::Tav_GameManager* game = nullptr;
 };
 
-}  // namespace LevelTwoTest
+}  // namespace LevelTest
