@@ -36,7 +36,7 @@ class Texture;
 class VertexWriter;
 class ResourceHandle;
 class AnimMeshInstance;
-class FluidDrawItem;
+struct FluidDrawItem;
 
 /// Draws the animation instances queued as kind 11 (installed by the animation layer).
 class IAnimMeshDrawer {

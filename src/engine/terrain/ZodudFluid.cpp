@@ -603,7 +603,11 @@ bool routeFluidEvent(Zodud& zodud, Event* event) {
     if (stick->m_stuck == 0) {
       fluidLeave(zodud, stick->m_actor, {});
     } else {
-      fluidEnter(zodud, stick->m_actor, {}, 0, 1.0f, 1.0f, stick->m_weight);
+      // the stick event carries no width: the wave under someone standing on the fluid is as wide
+      // as his physics circle (0 without physics, which still pushes the narrowest wave)
+      const auto* actor = resolveHandleAs<Actor>(stick->m_actor);
+      const float width = actor != nullptr ? actor->getPhysRadius() : 0.0f;
+      fluidEnter(zodud, stick->m_actor, {}, 0, width, 1.0f, stick->m_weight);
     }
     return true;
   }
@@ -621,6 +625,10 @@ bool routeFluidEvent(Zodud& zodud, Event* event) {
     fluidSplash(zodud, plouf->m_position, plouf->m_value2 != 0.0f, plouf->m_value0, plouf->m_value1);
     return true;
   }
+  // A fluid also takes an event of class id 0xe4dc7879 (a u32 flag, a u32 object handle) that adds the
+  // handle to registeredHandles (flag set, once) or removes it (flag 0, the last entry moving into its
+  // place). No event class has that id in this engine, so nothing can send it and the list stays
+  // empty; nothing reads the list either. Handle it here once such a class exists.
   return false;
 }
 

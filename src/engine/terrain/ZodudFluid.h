@@ -138,6 +138,7 @@ struct ZodudFluid {
   std::vector<FluidEdge> edges;
   std::vector<FluidDrawItem> drawItems;
   std::vector<FluidSwimmer> swimmers;
+  /// Object handles, each at most once; no event of this engine fills it yet (see routeFluidEvent).
   std::vector<std::uint32_t> registeredHandles;
   /// Characters stand on the fluid's collision lines.
   std::uint32_t walkable = 0;

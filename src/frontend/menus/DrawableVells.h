@@ -36,7 +36,7 @@ class VellsFX final : public Vesk::GameElementFX {
   /// The target at the scale; while active, again additively at the flash's alpha.
   void paint(Vesk::Graphic* graphic) override;
   void setMode(int mode) { m_mode = mode; }
-  int getMode() const { return m_mode; }
+  int32_t getMode() const override { return m_mode; }
   float getScale() const { return m_scale; }
   float getFlash() const { return m_alpha; }
 

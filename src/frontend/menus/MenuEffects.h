@@ -88,7 +88,7 @@ class RovaduLampFX final : public Vesk::GameElementFX {
   /// The target at the scale, then again additively at the glow's alpha (also once stopped).
   void paint(Vesk::Graphic* graphic) override;
   void setMode(int mode) { m_mode = mode; }
-  int getMode() const { return m_mode; }
+  int32_t getMode() const override { return m_mode; }
   float getScale() const { return m_scale; }
   float getGlow() const { return m_alpha; }
 

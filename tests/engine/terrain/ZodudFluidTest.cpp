@@ -12,7 +12,9 @@
 #include "engine/actors/Actor.h"
 #include "engine/events/ActorControlEvents.h"
 #include "engine/events/PhysicsEvents.h"
+#include "engine/physics/PhysWorld.h"
 #include "engine/physics/RegionsManager.h"
+#include "engine/physics/StickToPolylinePhysComponent.h"
 #include "engine/render/RecordingAdapter.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/terrain/Zodud.h"
@@ -205,6 +207,48 @@ TEST_F(ZodudFluidTest, methodSevenRidesItsCollisionLinesOnTheSurfaceAndTellsItsS
   const int before = changes.count;
   frames(zodud, 1);
   EXPECT_EQ(changes.count, before);
+}
+
+// Someone standing on a walkable fluid sinks a dip as wide as his physics circle: the stick
+// event of his physics carries no width, so the fluid must take it from him.
+TEST_F(ZodudFluidTest, aCharacterStandingOnAWalkableFluidSinksADipAsWideAsHisPhysicsCircle) {
+  ORV::Zodud& zodud = piece({{0, 0}, {10, 0}});
+  ORV::buildFrieze(zodud);
+  // outside a scene the first activation only makes the bodies; the second puts them in the world
+  zodud.activateCollision();
+  zodud.activateCollision();
+  ASSERT_TRUE(zodud.collisionData());
+
+  ORV::StickToPolylinePhysComponent_Template physicsTemplate;
+  physicsTemplate.m_radius = 2.0f;
+  ORV::Actor hero;
+  hero.setPos(ORV::Vector3(5.0f, 4.0f, 0.0f));
+  auto* physics = new ORV::StickToPolylinePhysComponent();
+  hero.addComponent(physics);
+  physics->setActor(&hero);
+  physics->setTemplate(&physicsTemplate);
+  physics->onOwnerLoaded(ORV::LoadMode::First);
+  for (int i = 0; i < 240 && zodud.fluid()->swimmers.empty(); ++i) {
+    engine.physics().step(kDt);
+    physics->update(kDt);
+    frames(zodud, 1);
+  }
+  ASSERT_EQ(zodud.fluid()->swimmers.size(), 1u) << "he never landed on the fluid: " << hero.getPos().y;
+  EXPECT_EQ(zodud.fluid()->swimmers[0].width, 2.0f);
+  frames(zodud, 1);
+
+  // the dip under him: 2 / 0.25 = 8 points to each side (1 would give 4)
+  const ORV::FluidEdge& edge = zodud.fluid()->edges[0];
+  const auto centre = std::uint32_t(std::lround((hero.getPos().x / 10.0f) * float(edge.pointCount)));
+  const float rest = config.m_fluidRestLevel;
+  const float deepest = rest - edge.layers[0][centre].height;
+  ASSERT_GT(deepest, 1e-3f);
+  for (std::uint32_t k : {centre - 5, centre + 5}) {
+    SCOPED_TRACE(k);
+    EXPECT_GT(rest - edge.layers[0][k].height, 0.3f * deepest);
+  }
+  for (std::uint32_t k : {centre - 12, centre + 12})
+    EXPECT_LT(std::fabs(rest - edge.layers[0][k].height), 0.1f * deepest) << k;
 }
 
 TEST_F(ZodudFluidTest, aFluidRegionFollowsItsSurfaceAndRegistersWhileActive) {

@@ -12,8 +12,6 @@ using namespace Vesk;
 
 namespace {
 
-constexpr int kCentred = TextAlign::kHCenter | TextAlign::kVCenter;
-
 class TextViewTest : public ::testing::Test {
  protected:
   /// A view of the BoxFont (10 x 20 per character); the caller owns it.

@@ -45,6 +45,7 @@ void startUpLog(const std::string& output, std::vector<std::string>& created,
   }
 }
 
+#ifdef TAVRIN_CONTENT_DIR
 // The screenshot against the top-left of a picture of the content folder, compared in
 // 16 x 16 blocks (their mean colours), so that a one-pixel difference in where the
 // renderer puts a row does not count: the share of blocks whose means differ by more
@@ -86,6 +87,7 @@ double differingShare(const std::string& screenshot, const std::string& picture)
   }
   return blocks ? static_cast<double>(differing) / static_cast<double>(blocks) : 1.0;
 }
+#endif
 
 // The screenshot saved at shot against the stored picture name of tests/frontend/reference.
 void expectStoredPicture(const std::string& shot, const char* name) {
@@ -97,6 +99,7 @@ void expectStoredPicture(const std::string& shot, const char* name) {
 #endif
 }
 
+#ifdef TAVRIN_CONTENT_DIR
 // A saved game in the user folder of dir whose first count levels are open.
 void openFirstLevels(const TestSupport::TempDir& dir, int count) {
   SlotRecord::Levels levels = SlotRecord::defaults();
@@ -108,7 +111,6 @@ void openFirstLevels(const TestSupport::TempDir& dir, int count) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-#ifdef TAVRIN_CONTENT_DIR
 using TestSupport::dataWithSceneAsLevel;
 
 // Play, the first world, then its sixth level; a press starts the run.

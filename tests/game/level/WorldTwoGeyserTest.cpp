@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "MechanicSceneFixture.h"
 #include "engine/actors/Actor.h"
 #include "engine/ai/AIBehavior.h"
+#include "engine/fx/FXControllerComponent.h"
+#include "engine/fx/ParticleGenerator.h"
 #include "game/ai/core/Tav_AIPerformHitAction.h"
 #include "game/ai/core/Tav_FixedAIComponent.h"
 #include "game/ai/enemies/Tav_AICindrelStaticBehavior.h"
@@ -84,6 +88,79 @@ TEST_F(WorldTwoGeyserTest, theHeroWaitsAtTheShutVentUntilItsGeyserLiftsHimOntoTh
   EXPECT_TRUE(waited) << "he did not wait against the cliff over the shut vent";
   EXPECT_TRUE(lifted) << "he is at " << heroActor->getPos().x << ", " << heroActor->getPos().y;
   EXPECT_EQ(game->getPlayer().m_hitPoints, 2) << "the geyser hurt him";
+}
+
+TEST_F(WorldTwoGeyserTest, itsSprayBurstsRoundTheHeroTheColumnMeetsAndStopsOnceItCarriesHimUp) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* fx = componentOf<ORV::FXControllerComponent>(*vent);
+  ASSERT_NE(fx, nullptr);
+  const ORV::NameId spray = ORV::NameId::fromCString("rider_spray");
+  // he waits at the shut vent; the column rising under him takes him in while he falls against it
+  while (geyser->isOpen()) runFrames(1);
+  heroActor->teleportTo({34.0f, 0.6f, heroActor->getPos().z});
+  int inside = 0;
+  int unsprayed = 0;
+  std::uint32_t row = ORV::FXControllerComponent::kNoRow;
+  std::uint32_t mostDrops = 0;
+  std::uint32_t dropsAsHeLeft = 0;
+  int left = -1;
+  int stopped = -1;
+  int followed = 0;
+  std::array<ORV::Vector3, 3> trail;
+  trail.fill(heroActor->getPos());
+  for (int frame = 0; frame < 200 && stopped < 0; ++frame) {
+    step(false, false);
+    bool in = false;
+    for (const auto& entry : geyser->getInsideActors()) {
+      if (entry.actor != heroActor->getHandle()) continue;
+      in = true;
+      ++inside;
+      // the column takes him in after its effects are placed: his spray starts on its next update
+      if (entry.fxRow == ORV::FXControllerComponent::kNoRow) {
+        ++unsprayed;
+        continue;
+      }
+      const bool started = row == entry.fxRow;
+      row = entry.fxRow;
+      EXPECT_TRUE(fx->isRowPlaying(row));
+      const ORV::ParticleGenerator* drops = fx->findFxParticle(row, spray);
+      ASSERT_NE(drops, nullptr);
+      // once started it is set where he was on the geyser's update, and the drops take it on
+      // theirs: where he stood a frame or two before
+      if (!started) continue;
+      const ORV::Vector2 at = drops->m_params.m_pos.xy();
+      EXPECT_TRUE(std::any_of(
+          trail.begin(), trail.end(),
+          [at](ORV::Vector3 p) { return std::fabs(p.x - at.x) < 1e-3f && std::fabs(p.y - at.y) < 1e-3f; }))
+          << "the spray is at " << at.x << ", " << at.y << ", not where he was";
+      ++followed;
+    }
+    std::rotate(trail.begin(), trail.begin() + 1, trail.end());
+    trail.back() = heroActor->getPos();
+    if (row == ORV::FXControllerComponent::kNoRow) continue;
+    const ORV::ParticleGenerator* drops = fx->findFxParticle(row, spray);
+    const std::uint32_t now = drops != nullptr ? drops->getActiveCount() : 0;
+    mostDrops = std::max(mostDrops, now);
+    if (!in && left < 0) {
+      left = frame;
+      dropsAsHeLeft = now;
+    }
+    if (left >= 0) {
+      EXPECT_FALSE(in) << "the column took him in again";
+      EXPECT_LE(now, dropsAsHeLeft) << "the spray threw drops after he had left the column";
+      if (!fx->isRowPlaying(row)) stopped = frame;
+    }
+  }
+  ASSERT_GE(inside, 2) << "the rising column never took him in";
+  EXPECT_LE(unsprayed, 1) << "no spray for the hero in the column";
+  EXPECT_GE(followed, 1);
+  ASSERT_NE(row, ORV::FXControllerComponent::kNoRow);
+  EXPECT_GT(mostDrops, 0u) << "the spray showed no drops round him";
+  ASSERT_GE(left, 0);
+  // carried up on the column's cap he is out of it; its last drops fade within their 0.6 s
+  EXPECT_GT(heroActor->getPos().y, 2.0f) << "the geyser did not carry him up";
+  ASSERT_GE(stopped, 0) << "the spray went on after he had left the column";
+  EXPECT_LE(stopped - left, 40);
 }
 
 namespace {
