@@ -24,7 +24,7 @@ namespace {
 
 using Hero = ORV::Tav_PlayerControllerComponent;
 using FlowHost = ORV::Tav_GameFlowHost;
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 
 /// The flow host of the run: the run directions the level sends, and its end.
 class DirectionRecorder final : public FlowHost {
@@ -48,7 +48,7 @@ class DirectionRecorder final : public FlowHost {
   bool ended = false;
 };
 
-class LevelNineSwitchbackTest : public LevelTwoTest::MechanicSceneFixture {
+class LevelNineSwitchbackTest : public LevelTest::MechanicSceneFixture {
  protected:
   void SetUp() override {
     if (!setUpScene("scenes/w1_l9.isc", 1)) return;

@@ -50,7 +50,7 @@ TEST(SwingAnimAngleTest, mirrorsAFlippedActorAndWrapsIntoOneTurn) {
   }
 }
 
-class SwingAnimationTest : public LevelTwoTest::MechanicSceneFixture {
+class SwingAnimationTest : public LevelTest::MechanicSceneFixture {
  protected:
   struct Inputs {
     std::uint32_t state = 0;
@@ -63,7 +63,7 @@ class SwingAnimationTest : public LevelTwoTest::MechanicSceneFixture {
   bool setUpSwing() {
     m_swingActor = startWith("scenes/test_swing.isc", "swing");
     if (m_swingActor == nullptr) return false;
-    m_swing = LevelTwoTest::componentOf<Tav_SwingComponent>(*m_swingActor);
+    m_swing = LevelTest::componentOf<Tav_SwingComponent>(*m_swingActor);
     m_anim = dynamic_cast<ORV::AnimatedComponent*>(m_swingActor->getAnimatedComponent());
     EXPECT_NE(m_swing, nullptr);
     EXPECT_NE(m_anim, nullptr) << "the swing draws its rope with an animated component";

@@ -25,7 +25,7 @@
 
 namespace {
 
-using LevelTwoTest::componentOf;
+using LevelTest::componentOf;
 using ORV::NameId;
 
 const NameId kPulse = NameId::fromCString("pulse");
@@ -42,7 +42,7 @@ struct PuffLife {
   float x = 0.0f;
 };
 
-class WorldTwoSparkNestTest : public LevelTwoTest::MechanicSceneFixture {
+class WorldTwoSparkNestTest : public LevelTest::MechanicSceneFixture {
  protected:
   void SetUp() override {
     if (!setUpScene("scenes/test_sparknest.isc", 2)) return;
@@ -172,5 +172,5 @@ TEST_F(WorldTwoSparkNestTest,
     EXPECT_LT(life.lastFrame, frames) << "the puff stayed after its sparks had faded";
   }
   ASSERT_TRUE(pictured);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(picture, LevelTwoTest::reference("sparknest_puff.png")));
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(picture, LevelTest::reference("sparknest_puff.png")));
 }
