@@ -53,7 +53,6 @@ constexpr int kTextureSize = 64;
 constexpr int kCreaturesPerRow = 40;
 constexpr std::uint32_t kCreatureBones = 10;
 constexpr std::uint32_t kCreaturePatches = 9;
-constexpr double kFrameMs = 1000.0 / 60.0;
 
 struct Scene {
   Platform::Window window;
