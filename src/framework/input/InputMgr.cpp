@@ -16,11 +16,6 @@ namespace {
 
 InputMgr* s_singleton = nullptr;
 
-// Process-wide touch globals: written by the entry points, read by update.
-int32_t s_touchX = 0;
-int32_t s_touchY = 0;
-bool s_touching = false;
-
 // A first release has nothing to pair with, whatever the clock says.
 constexpr int64_t kNoRelease = std::numeric_limits<int64_t>::min();
 constexpr int64_t kDoubleTapMs = 500;
@@ -64,37 +59,37 @@ void InputMgr::convert(int x, int y, int32_t* outX, int32_t* outY) const {
 }
 
 void InputMgr::touchBegan(int x, int y) {
-  convert(x, y, &s_touchX, &s_touchY);
-  s_touching = true;
+  convert(x, y, &m_enteredTouchX, &m_enteredTouchY);
+  m_enteredTouching = true;
   m_lastDevice = InputDevice::Touch;
   // an alert box over the game takes the touch: the game hears neither its start nor its end
   m_touchBeganUnderAlert = m_alertBoxShowing;
   if (m_touchListener && !m_touchBeganUnderAlert)
-    m_touchListener->touchBegan(static_cast<int16_t>(s_touchX), static_cast<int16_t>(s_touchY));
+    m_touchListener->touchBegan(static_cast<int16_t>(m_enteredTouchX), static_cast<int16_t>(m_enteredTouchY));
 }
 
 void InputMgr::touchMoved(int previousX, int previousY, int x, int y) {
-  convert(x, y, &s_touchX, &s_touchY);
+  convert(x, y, &m_enteredTouchX, &m_enteredTouchY);
   int32_t px = 0;
   int32_t py = 0;
   convert(previousX, previousY, &px, &py);
-  s_touching = true;
+  m_enteredTouching = true;
   if (m_touchListener && !m_alertBoxShowing && !m_touchBeganUnderAlert) {
     m_touchListener->touchMoved(static_cast<int16_t>(px), static_cast<int16_t>(py),
-                                static_cast<int16_t>(s_touchX), static_cast<int16_t>(s_touchY));
+                                static_cast<int16_t>(m_enteredTouchX), static_cast<int16_t>(m_enteredTouchY));
   }
 }
 
 void InputMgr::touchEnded(int x, int y) {
-  s_touching = false;
+  m_enteredTouching = false;
   const bool underAlert = std::exchange(m_touchBeganUnderAlert, false);
   if (!m_touchListener || underAlert) return;
-  convert(x, y, &s_touchX, &s_touchY);
-  m_touchListener->touchEnded(static_cast<int16_t>(s_touchX), static_cast<int16_t>(s_touchY));
+  convert(x, y, &m_enteredTouchX, &m_enteredTouchY);
+  m_touchListener->touchEnded(static_cast<int16_t>(m_enteredTouchX), static_cast<int16_t>(m_enteredTouchY));
 }
 
 void InputMgr::touchCancelled(int x, int y) {
-  s_touching = false;
+  m_enteredTouching = false;
   const bool underAlert = std::exchange(m_touchBeganUnderAlert, false);
   if (!m_touchListener || underAlert) return;
   int32_t cx = 0;
@@ -128,9 +123,9 @@ int InputMgr::update(int64_t stepMs) {
   m_previousTouchX = m_touchX;
   m_previousTouchY = m_touchY;
   m_previousTouching = m_touching;
-  m_touchX = static_cast<int16_t>(s_touchX);
-  m_touchY = static_cast<int16_t>(s_touchY);
-  m_touching = s_touching;
+  m_touchX = static_cast<int16_t>(m_enteredTouchX);
+  m_touchY = static_cast<int16_t>(m_enteredTouchY);
+  m_touching = m_enteredTouching;
 
   m_doubleTap = false;
   if (m_previousTouching && !m_touching) {

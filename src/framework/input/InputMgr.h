@@ -151,6 +151,10 @@ class InputMgr {
   int32_t m_countdown = 0;
   uint16_t m_keys = 0;
   uint16_t m_previousKeys = 0;
+  // the touch as the entry points last left it, taken over by the next update
+  int32_t m_enteredTouchX = 0;
+  int32_t m_enteredTouchY = 0;
+  bool m_enteredTouching = false;
   int16_t m_touchX = 0;
   int16_t m_touchY = 0;
   bool m_touching = false;
