@@ -96,6 +96,27 @@ TEST_F(InputMgrTest, frameStateFollowsTheEntryPoints) {
   EXPECT_EQ(m_input.getTouchReleaseTime(), 64);
 }
 
+// A finger left down on one input manager is that manager's: another one, made after it (the
+// next session, the next test), starts with no touch and keeps its own.
+TEST_F(InputMgrTest, aTouchLeftDownBelongsToItsOwnManager) {
+  m_input.touchBegan(240, 0);
+  frame(100);
+  ASSERT_TRUE(m_input.isTouching());
+  Platform::Gamepads pads(Platform::Gamepads::Source::VirtualOnly);
+  Vesk::IPInputMgr next(pads);
+  next.init();
+  next.update(16);
+  EXPECT_FALSE(next.isTouching());
+  next.touchBegan(960, 540);
+  next.update(16);
+  frame(116);
+  EXPECT_TRUE(m_input.isTouching());
+  int16_t x = 0;
+  int16_t y = 0;
+  ASSERT_TRUE(m_input.getTouch(&x, &y));
+  EXPECT_EQ(x, 0) << "still where this manager's finger went down";
+}
+
 TEST_F(InputMgrTest, anyLiftedFingerClearsTouchingUntilTheNextMove) {
   m_input.touchBegan(300, 300);
   m_input.touchBegan(900, 300);
