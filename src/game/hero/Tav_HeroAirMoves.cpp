@@ -571,7 +571,7 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
   // he turns his back to the wall as he leaves it
   const bool wallOnRight = leftNormal(m_wallDirection).dot(m_gravity.getSideAxis()) > 0.0f;
   if (wallOnRight == m_rig.actor()->isFlipped()) m_ground.startUTurn(Tav_HeroGroundMoves::kUTurnGround);
-  m_modes.force(kModeWallRun);
+  m_modeChanges.forceMode(kModeWallRun);
   m_rig.physics()->resetMotionHistory();
   setJumpProfile(1.0f, 1.0f, 0.0f);
   m_wallRunJump = m_rig.physics()->isWallRun();

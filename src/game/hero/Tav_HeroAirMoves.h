@@ -23,6 +23,7 @@
 #include "engine/core/Vector2.h"
 #include "game/events/Tav_HeroImpulseKind.h"
 #include "game/hero/Tav_HeroAirMovesListener.h"
+#include "game/hero/Tav_HeroModeChangesListener.h"
 #include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
@@ -55,13 +56,15 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
     float strength = 0.0f;
   };
 
-  Tav_HeroAirMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity, Tav_HeroModes& modes,
-                   Tav_HeroBody& body, Tav_HeroEffects& effects, const Tav_HeroRegions& regions,
-                   const Tav_HeroCarrier& carrier, Tav_HeroGroundMoves& ground, Listener& listener)
+  Tav_HeroAirMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity,
+                   const Tav_HeroModes& modes, Tav_HeroModeChangesListener& modeChanges, Tav_HeroBody& body,
+                   Tav_HeroEffects& effects, const Tav_HeroRegions& regions, const Tav_HeroCarrier& carrier,
+                   Tav_HeroGroundMoves& ground, Listener& listener)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
         m_modes(modes),
+        m_modeChanges(modeChanges),
         m_body(body),
         m_effects(effects),
         m_regions(regions),
@@ -225,7 +228,8 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;
   Tav_HeroGravity& m_gravity;
-  Tav_HeroModes& m_modes;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroModeChangesListener& m_modeChanges;
   Tav_HeroBody& m_body;
   Tav_HeroEffects& m_effects;
   const Tav_HeroRegions& m_regions;

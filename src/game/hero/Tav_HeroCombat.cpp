@@ -178,7 +178,7 @@ bool Tav_HeroCombat::startPunchCharge() {
                                : Tav_HeroNumbers::kDirLeft);
   m_hang.releaseHang();
   m_hang.releaseRope();
-  m_modes.change(Tav_HeroNumbers::kModeNormal);
+  m_modeChanges.changeMode(Tav_HeroNumbers::kModeNormal);
   setAttackKind(Tav_HeroAttackKind::ShrunkLaunch, m_rig.tuning().m_hitLevelShrunk);
   m_rig.enter(Tav_HeroStateId::HitRelease);
   return true;

@@ -23,6 +23,7 @@
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_HeroAttackKind.h"
 #include "game/hero/Tav_HeroCombatListener.h"
+#include "game/hero/Tav_HeroModeChangesListener.h"
 
 namespace ORV {
 
@@ -59,12 +60,14 @@ class Tav_HeroCombat final {
   using Listener = Tav_HeroCombatListener;
 
   Tav_HeroCombat(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
-                 Tav_HeroModes& modes, const Tav_HeroBody& body, Tav_HeroGroundMoves& ground,
-                 Tav_HeroAirMoves& air, Tav_HeroHang& hang, Listener& listener)
+                 const Tav_HeroModes& modes, Tav_HeroModeChangesListener& modeChanges,
+                 const Tav_HeroBody& body, Tav_HeroGroundMoves& ground, Tav_HeroAirMoves& air,
+                 Tav_HeroHang& hang, Listener& listener)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
         m_modes(modes),
+        m_modeChanges(modeChanges),
         m_body(body),
         m_ground(ground),
         m_air(air),
@@ -160,7 +163,8 @@ class Tav_HeroCombat final {
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;
   const Tav_HeroGravity& m_gravity;
-  Tav_HeroModes& m_modes;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroModeChangesListener& m_modeChanges;
   const Tav_HeroBody& m_body;
   Tav_HeroGroundMoves& m_ground;
   Tav_HeroAirMoves& m_air;

@@ -149,7 +149,7 @@ void Tav_HeroImpulses::applyPendingImpulse() {
   m_impulseLockTime = m_rig.tuning().m_impulseControlLockTime;
   m_impulse.factor = 1.0f;
   m_impulse.direction = Vector2();
-  m_modes.force(m_modes.get());
+  m_modeChanges.forceMode(m_modes.get());
 }
 
 void Tav_HeroImpulses::applyBounceImpulse() {

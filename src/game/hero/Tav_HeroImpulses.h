@@ -21,6 +21,7 @@
 #include "engine/core/Vector3.h"
 #include "game/events/Tav_HeroImpulseKind.h"
 #include "game/hero/Tav_HeroImpulsesListener.h"
+#include "game/hero/Tav_HeroModeChangesListener.h"
 
 namespace ORV {
 
@@ -67,12 +68,14 @@ class Tav_HeroImpulses final {
   using Listener = Tav_HeroImpulsesListener;
 
   Tav_HeroImpulses(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
-                   Tav_HeroModes& modes, Tav_HeroEffects& effects, Tav_HeroGroundMoves& ground,
-                   Tav_HeroAirMoves& air, Listener& listener)
+                   const Tav_HeroModes& modes, Tav_HeroModeChangesListener& modeChanges,
+                   Tav_HeroEffects& effects, Tav_HeroGroundMoves& ground, Tav_HeroAirMoves& air,
+                   Listener& listener)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
         m_modes(modes),
+        m_modeChanges(modeChanges),
         m_effects(effects),
         m_ground(ground),
         m_air(air),
@@ -113,7 +116,8 @@ class Tav_HeroImpulses final {
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;
   const Tav_HeroGravity& m_gravity;
-  Tav_HeroModes& m_modes;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroModeChangesListener& m_modeChanges;
   Tav_HeroEffects& m_effects;
   Tav_HeroGroundMoves& m_ground;
   Tav_HeroAirMoves& m_air;

@@ -25,6 +25,7 @@ void Tav_PlayerControllerComponent::Tav_State::takeParts(Tav_PlayerControllerCom
   m_states = &hero.states();
   m_tuning = hero.heroTemplate();
   m_modes = &hero.modes();
+  m_modeChanges = &hero.modeChanges();
   m_gravity = &hero.gravity();
   m_input = &hero.input();
   m_combat = &hero.combat();

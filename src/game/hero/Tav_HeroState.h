@@ -74,7 +74,11 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
 
   // ---- what every state sees of him
   const Tav_PlayerControllerComponent_Template& tuning() const { return *m_tuning; }
-  Tav_HeroModes& modes() const { return *m_modes; }
+  const Tav_HeroModes& modes() const { return *m_modes; }
+  /// The mode, and the parts bring what goes with it (Tav_HeroModeChangesListener).
+  void changeMode(std::int32_t mode) const { m_modeChanges->changeMode(mode); }
+  /// changeMode, then the mode counts as its previous one too.
+  void forceMode(std::int32_t mode) const { m_modeChanges->forceMode(mode); }
   Tav_HeroGravity& gravity() const { return *m_gravity; }
   Tav_HeroInputRoad& input() const { return *m_input; }
   Tav_HeroCombat& combat() const { return *m_combat; }
@@ -114,7 +118,8 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
  private:
   const StateSet* m_states = nullptr;
   const Tav_PlayerControllerComponent_Template* m_tuning = nullptr;
-  Tav_HeroModes* m_modes = nullptr;
+  const Tav_HeroModes* m_modes = nullptr;
+  Tav_HeroModeChangesListener* m_modeChanges = nullptr;
   Tav_HeroGravity* m_gravity = nullptr;
   Tav_HeroInputRoad* m_input = nullptr;
   Tav_HeroCombat* m_combat = nullptr;

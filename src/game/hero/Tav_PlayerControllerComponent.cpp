@@ -101,7 +101,8 @@ struct Tav_PlayerControllerComponent::Parts {
         scriptedListener(owner),
         lifeListener(owner),
         combatListener(owner),
-        screenBoundsListener(owner) {}
+        screenBoundsListener(owner),
+        modeChangesListener(owner) {}
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
@@ -111,18 +112,22 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroLife::Listener& lifeListener;
   Tav_HeroCombat::Listener& combatListener;
   Tav_HeroScreenBounds::Listener& screenBoundsListener;
+  Tav_HeroModeChangesListener& modeChangesListener;
   Tav_HeroEffects effects{rig, body, modes};
   Tav_HeroScriptedMoves scripted{rig, inputRoad, gravity, modes,           body, effects, presence,
                                  air, swimming,  hang,    scriptedListener};
-  Tav_HeroCombat combat{rig, inputRoad, gravity, modes, body, ground, air, hang, combatListener};
-  Tav_HeroHang hang{rig, inputRoad, gravity, modes, body, effects, ground, air};
+  Tav_HeroCombat combat{rig,  inputRoad, gravity, modes, modeChangesListener,
+                        body, ground,    air,     hang,  combatListener};
+  Tav_HeroHang hang{rig, inputRoad, gravity, modes, modeChangesListener, body, effects, ground, air};
   Tav_HeroLife life{rig,     inputRoad,  gravity, modes, body, effects,
                     regions, animInputs, ground,  air,   hang, lifeListener};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
-  Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, effects, regions, carrier, ground, airListener};
+  Tav_HeroAirMoves air{rig,     inputRoad, gravity, modes,  modeChangesListener, body,
+                       effects, regions,   carrier, ground, airListener};
   Tav_HeroCarrier carrier{rig, gravity};
-  Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, regions, ground};
-  Tav_HeroImpulses impulses{rig, inputRoad, gravity, modes, effects, ground, air, impulsesListener};
+  Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, modeChangesListener, regions, ground};
+  Tav_HeroImpulses impulses{rig,     inputRoad, gravity, modes,           modeChangesListener,
+                            effects, ground,    air,     impulsesListener};
   Tav_HeroAnimInputs animInputs{rig, body, gravity, regions};
   Tav_HeroLedge ledge{rig, inputRoad, gravity, body, ground, air, hang};
   Tav_HeroPresence presence{rig};
@@ -130,11 +135,10 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroGravity gravity{rig, modes};
   Tav_HeroRegions regions{rig};
   Tav_HeroCurrents currents{rig, regions};
-  // what a change of mode brings, in this order: the hover's loop, its fall, the jump's gravity and the
-  // wall run's history, the shape bits and the sprint, the water, the hang or rope let go
-  Tav_HeroModes modes{{&effects, &air, &ground, &swimming, &hang}};
+  // a change of mode is recorded here and brought about by the controller (changeMode)
+  Tav_HeroModes modes{};
   Tav_HeroBody body{rig, modes, inputRoad};
-  Tav_HeroScreenBounds screenBounds{rig, modes, screenBoundsListener};
+  Tav_HeroScreenBounds screenBounds{rig, modes, modeChangesListener, screenBoundsListener};
 };
 
 Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
@@ -340,6 +344,33 @@ void Tav_PlayerControllerComponent::onPlacedByPage(Vector2 position) { m_previou
 // ---- the death the camera limiter's rules deal -----------------------------------------
 
 void Tav_PlayerControllerComponent::onKilledOffScreen() { m_life.requestDeath(Tav_HeroLife::kDeathKilled); }
+
+// ---- a change of his movement mode, brought about -------------------------------------
+
+void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) { bringModeChange(m_modes.change(mode)); }
+
+void Tav_PlayerControllerComponent::forceMode(std::int32_t mode) { bringForcedMode(m_modes.change(mode)); }
+
+void Tav_PlayerControllerComponent::bringModeChange(const Tav_HeroModeChange& change) {
+  if (!change.happened) return;
+  // in this order: the hover's loop, its fall, the jump's gravity and the wall run's history, the
+  // shape bits and the sprint, the water, the hang or rope let go (which may change the mode again)
+  m_effects.onModeChanged(change.previous, change.mode);
+  m_air.onModeChanged(change.previous, change.mode);
+  m_ground.onModeChanged(change.previous, change.mode);
+  m_swimming.onModeChanged(change.previous, change.mode);
+  m_hang.onModeChanged(change.previous, change.mode);
+}
+
+void Tav_PlayerControllerComponent::bringForcedMode(const Tav_HeroModeChange& change) {
+  bringModeChange(change);
+  m_modes.settle();
+  m_effects.onModeForced();
+  m_air.onModeForced();
+  m_ground.onModeForced();
+  m_swimming.onModeForced();
+  m_hang.onModeForced();
+}
 
 // ---- the machine the parts see ------------------------------------------------------
 

@@ -35,8 +35,10 @@
 // He runs their per-frame steps and routes their events to them; a part holds
 // the parts below it and reaches the others through the listeners he answers,
 // each answer one call to the part that owns what it touches (Tav_HeroRig.h),
-// never through him; a change of movement mode reaches the parts that listen
-// to it (Tav_HeroModes.h). A state never holds him: it takes the parts
+// never through him; a change of movement mode is asked of him
+// (Tav_HeroModeChangesListener), and he records it in the modes and tells the
+// parts that own what it changes (Tav_HeroModes.h), so the modes call no part.
+// A state never holds him: it takes the parts
 // its family uses when he hands himself over, and sees the other states by
 // name (StateSet; Tav_HeroState.h). His template is
 // Tav_PlayerControllerComponent_Template.
@@ -58,6 +60,8 @@
 #include "game/hero/Tav_HeroCombatListener.h"
 #include "game/hero/Tav_HeroImpulsesListener.h"
 #include "game/hero/Tav_HeroLifeListener.h"
+#include "game/hero/Tav_HeroModeChange.h"
+#include "game/hero/Tav_HeroModeChangesListener.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
 #include "game/hero/Tav_HeroScreenBoundsListener.h"
@@ -101,6 +105,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       private Tav_HeroCombatListener,
                                       private Tav_HeroImpulsesListener,
                                       private Tav_HeroLifeListener,
+                                      private Tav_HeroModeChangesListener,
                                       private Tav_HeroScriptedMovesListener,
                                       private Tav_HeroScreenBoundsListener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
@@ -302,9 +307,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   const Tav_HeroRegions& regions() const { return m_regions; }
   /// The currents that carry him.
   const Tav_HeroCurrents& currents() const { return m_currents; }
-  /// His movement mode, the one before, and what a change of mode brings.
-  Tav_HeroModes& modes() { return m_modes; }
+  /// His movement mode and the one before.
   const Tav_HeroModes& modes() const { return m_modes; }
+  /// Who brings a change of his movement mode about (he himself).
+  Tav_HeroModeChangesListener& modeChanges() { return *this; }
   /// His flags word, his phantom and query shapes and his size.
   Tav_HeroBody& body() { return m_body; }
   const Tav_HeroBody& body() const { return m_body; }
@@ -438,6 +444,15 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   void onPageHold(bool disabled) override;
   void onFunnelStop(bool stop) override;
   void onPlacedByPage(Vector2 position) override;
+
+  // ---- a change of his movement mode, asked by a part or a state (Tav_HeroModeChangesListener)
+  void changeMode(std::int32_t mode) override;
+  void forceMode(std::int32_t mode) override;
+  /// Tells the parts that own what a change of mode changes their share, in turn.
+  void bringModeChange(const Tav_HeroModeChange& change);
+  /// bringModeChange, then the mode counts as its previous one and the parts end what a forced
+  /// mode ends.
+  void bringForcedMode(const Tav_HeroModeChange& change);
 
   // ---- the death the camera limiter's rules deal (Tav_HeroScreenBounds)
   void onKilledOffScreen() override;

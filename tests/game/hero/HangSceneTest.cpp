@@ -512,20 +512,20 @@ TEST_F(HangSceneTest, modeChangesSetAndRestoreThePhysics) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
   ASSERT_NE(physics, nullptr);
-  m_hero->modes().change(Hero::kModeHover);
+  m_hero->modeChanges().changeMode(Hero::kModeHover);
   EXPECT_EQ(physics->getGravityMultiplier(), 0.0f);
   EXPECT_EQ(physics->m_airFrictionScale, m_hero->heroTemplate()->m_hoverAirFriction);
   EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal);
-  m_hero->modes().change(Hero::kModeHover);
+  m_hero->modeChanges().changeMode(Hero::kModeHover);
   EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal) << "the same mode changes nothing";
-  m_hero->modes().change(Hero::kModeNormal);
+  m_hero->modeChanges().changeMode(Hero::kModeNormal);
   EXPECT_EQ(physics->getGravityMultiplier(), 1.0f);
   EXPECT_EQ(physics->m_airFrictionScale, 0.0f);
 
   m_hero->ground().setSprinting(true);
-  m_hero->modes().change(Hero::kModeWallRun);
+  m_hero->modeChanges().changeMode(Hero::kModeWallRun);
   EXPECT_FALSE(m_hero->ground().isSprinting()) << "only the normal and swim modes keep the sprint";
-  m_hero->modes().force(Hero::kModeNormal);
+  m_hero->modeChanges().forceMode(Hero::kModeNormal);
   EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
   EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal);
 }
