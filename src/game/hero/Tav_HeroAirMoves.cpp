@@ -424,7 +424,7 @@ void Tav_HeroAirMoves::applyHoverWind() {
 
 // ---- the stomp ----------------------------------------------------------------------------
 
-bool Tav_HeroAirMoves::stompEnemiesBelow(bool held, Vector2 from) {
+bool Tav_HeroAirMoves::beginStomp(bool held, Vector2 from, Stomp& stomp) const {
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_rig.actor() == nullptr || m_rig.physics() == nullptr ||
       m_body.getQueryShape() == nullptr)
@@ -433,22 +433,25 @@ bool Tav_HeroAirMoves::stompEnemiesBelow(bool held, Vector2 from) {
   if (m_rig.onEdge() && !m_rig.inState(Tav_HeroStateId::WallSlide)) return false;
   const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
   if (m_rig.physics()->getSpeed().dot(m_gravity.getDir()) < d.m_stompMinFallSpeed) return false;
-  const Vector3 pos = m_rig.actor()->getPos();
-  const Vector2 at(pos.x, pos.y);
-  PhysContactList contacts;
-  world->collidePhantoms(from, at, m_body.queryShape(), kStompPhantomMask, contacts,
-                         m_rig.actor()->getAngle(), pos.z);
+  stomp = Stomp();
+  stomp.at = m_rig.actor()->getPos();
+  const Vector2 at(stomp.at.x, stomp.at.y);
+  world->collidePhantoms(from, at, m_body.queryShape(), kStompPhantomMask, stomp.contacts,
+                         m_rig.actor()->getAngle(), stomp.at.z);
+  return true;
+}
+
+bool Tav_HeroAirMoves::crushNext(Stomp& stomp) const {
+  const Vector3 pos = stomp.at;
   const std::uint32_t self = m_rig.actor()->getHandle().value();
-  std::uint32_t asked[PhysContactList::kCapacity] = {};
-  std::uint32_t askedCount = 0;
-  bool crushed = false;
-  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
-    const PhysContact& contact = contacts.m_contacts[i];
+  while (stomp.next < stomp.contacts.m_count) {
+    const PhysContact& contact = stomp.contacts.m_contacts[stomp.next++];
     const std::uint32_t handle = contact.m_ownerId;
     // each actor once, however many of its shapes he touches
-    if (handle == 0 || handle == self || std::find(asked, asked + askedCount, handle) != asked + askedCount)
+    if (handle == 0 || handle == self ||
+        std::find(stomp.asked, stomp.asked + stomp.askedCount, handle) != stomp.asked + stomp.askedCount)
       continue;
-    asked[askedCount++] = handle;
+    stomp.asked[stomp.askedCount++] = handle;
     Actor* target = resolveActorHandle(ObjectHandle(handle));
     if (target == nullptr) continue;
     EventInteractionQuery query;
@@ -465,19 +468,26 @@ bool Tav_HeroAirMoves::stompEnemiesBelow(bool held, Vector2 from) {
     crush.m_words[5] = std::bit_cast<std::uint32_t>(pos.z);
     target->onEvent(&crush);
     // he bounces up off it, drawn over it
-    m_listener.onStompBounce(m_gravity.getDir() * -1.0f, m_rig.physics()->getSpeed(), contact.m_point);
-    if (d.m_stompHoverFallTime != 0.0f) {
-      m_hoverFallTimer = d.m_stompHoverFallTime;
-      m_rig.physics()->setFallHold(true);
-    }
-    if (m_rig.playerIndex() == 0) {
-      EventQueryIsDead dead;
-      dead.setSender(m_rig.actor()->getHandle());
-      target->onEvent(&dead);
-    }
-    crushed = true;
+    stomp.target = target;
+    stomp.bounceDirection = m_gravity.getDir() * -1.0f;
+    stomp.bounceSpeed = m_rig.physics()->getSpeed();
+    stomp.point = contact.m_point;
+    return true;
   }
-  return crushed;
+  return false;
+}
+
+void Tav_HeroAirMoves::endStompBounce(const Stomp& stomp) {
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
+  if (d.m_stompHoverFallTime != 0.0f) {
+    m_hoverFallTimer = d.m_stompHoverFallTime;
+    m_rig.physics()->setFallHold(true);
+  }
+  if (m_rig.playerIndex() == 0) {
+    EventQueryIsDead dead;
+    dead.setSender(m_rig.actor()->getHandle());
+    stomp.target->onEvent(&dead);
+  }
 }
 
 // ---- walls -----------------------------------------------------------------------------
@@ -820,29 +830,36 @@ void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event, 
   }
 }
 
-void Tav_HeroAirMoves::applyPendingPolylineBounce(bool impulsePending) {
-  if (m_polylineBounce.hitLevel < 0) return;
-  if (!impulsePending) {
-    Tav_HeroImpulseKind kind = Tav_HeroImpulseKind::PolylineBounce;
-    Vector2 direction(-m_polylineBounce.edgeDirection.y, m_polylineBounce.edgeDirection.x);
-    if (const Tav_GameMaterial_Template* material =
-            Tav_GameMaterial_Template::findGameMaterial(m_polylineBounce.material)) {
-      if (material->m_upward != 0) {
-        kind = Tav_HeroImpulseKind::UpwardPolylineBounce;
-        direction = m_gravity.getDir() * -1.0f;
-      } else {
-        kind = impulseKindOf(material->getBounceKind());
-      }
+Tav_HeroAirMoves::PolylineBounceImpulse Tav_HeroAirMoves::pendingPolylineBounceImpulse(
+    bool impulsePending) const {
+  PolylineBounceImpulse impulse;
+  if (m_polylineBounce.hitLevel < 0 || impulsePending) return impulse;
+  impulse.asked = true;
+  Vector2 direction(-m_polylineBounce.edgeDirection.y, m_polylineBounce.edgeDirection.x);
+  if (const Tav_GameMaterial_Template* material =
+          Tav_GameMaterial_Template::findGameMaterial(m_polylineBounce.material)) {
+    if (material->m_upward != 0) {
+      impulse.kind = Tav_HeroImpulseKind::UpwardPolylineBounce;
+      direction = m_gravity.getDir() * -1.0f;
+    } else {
+      impulse.kind = impulseKindOf(material->getBounceKind());
     }
-    const ObjectHandle bounced = m_polylineBounce.polyline;
-    const bool took =
-        m_listener.onPolylineBounce(std::uint32_t(m_polylineBounce.hitLevel), kind, m_polylineBounce.material,
-                                    direction, m_polylineBounce.speed);
-    m_lastBouncedPolyline = bounced;
+  }
+  impulse.polyline = m_polylineBounce.polyline;
+  impulse.hitLevel = std::uint32_t(m_polylineBounce.hitLevel);
+  impulse.material = m_polylineBounce.material;
+  impulse.direction = direction;
+  impulse.speed = m_polylineBounce.speed;
+  return impulse;
+}
+
+void Tav_HeroAirMoves::endPolylineBounce(const PolylineBounceImpulse& impulse, bool took) {
+  if (impulse.asked) {
+    m_lastBouncedPolyline = impulse.polyline;
     if (took) {
-      if (const PolyLine* line = resolvePolylineHandle(bounced)) {
+      if (const PolyLine* line = resolvePolylineHandle(impulse.polyline)) {
         if (Actor* owner = line->getOwner()) {
-          EventBouncedOnPolyline event(bounced.value(), m_polylineBounce.edge, direction);
+          EventBouncedOnPolyline event(impulse.polyline.value(), m_polylineBounce.edge, impulse.direction);
           event.setSender(m_rig.actor()->getHandle());
           owner->onEvent(&event);
         }

@@ -20,7 +20,9 @@
 
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
+#include "engine/core/PhysContact.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 #include "game/events/Tav_HeroImpulseKind.h"
 #include "game/hero/Tav_HeroAirMovesListener.h"
 #include "game/hero/Tav_HeroModeChangesListener.h"
@@ -28,6 +30,7 @@
 
 namespace ORV {
 
+class Actor;
 class EventBlockedByPolyline;
 class EventStickOnPolylineUpdate;
 class PolyLine;
@@ -129,10 +132,29 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   void startHoverLift();
   /// Up winds lift the hovering hero (not past his largest rise speed), side winds carry him.
   void applyHoverWind();
-  /// Crushes what answers a crush below him as he falls fast enough (swept from where he stood last
-  /// update), and bounces him up off it through the listener; nothing while held (disabled, or
-  /// walking to a point). True when he crushed something.
-  bool stompEnemiesBelow(bool held, Vector2 from);
+  /// A stomp under way: what he touched below him, the actors asked so far, and the one crushed
+  /// last with the bounce it gives him.
+  struct Stomp {
+    PhysContactList contacts;
+    std::uint32_t next = 0;
+    std::uint32_t asked[PhysContactList::kCapacity] = {};
+    std::uint32_t askedCount = 0;
+    Vector3 at;
+    Actor* target = nullptr;
+    Vector2 bounceDirection;
+    Vector2 bounceSpeed;
+    Vector2 point;
+  };
+  /// A stomp crushes what answers a crush below him as he falls fast enough (swept from where he
+  /// stood last update); nothing while held (disabled, or walking to a point). False when he cannot
+  /// stomp now; else stomp holds what he touched. His caller crushes them one by one (crushNext),
+  /// bounces him up off each (the impulses take the bounce), then ends each bounce (endStompBounce).
+  bool beginStomp(bool held, Vector2 from, Stomp& stomp) const;
+  /// Crushes the next actor the stomp touched that answers a crush, once however many of its shapes
+  /// he touches; the bounce up off it is in stomp. False when none is left.
+  bool crushNext(Stomp& stomp) const;
+  /// After the bounce off the actor crushed last: his fall holds a while and he asks whether it died.
+  void endStompBounce(const Stomp& stomp);
 
   // ---- walls
   /// Runs his wall run for the frame: sticking to walls while he sprints, the report to the front
@@ -177,7 +199,21 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   /// bounce is dropped.
   void onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event);
   void onBlockedByPolyline(const EventBlockedByPolyline& event, bool impulsePending);
-  void applyPendingPolylineBounce(bool impulsePending);
+  /// The impulse the waiting bounce throws him with, as the impulses take it; asked is false while
+  /// impulsePending (an impulse already waits), and the bounce is then only dropped.
+  struct PolylineBounceImpulse {
+    bool asked = false;
+    ObjectHandle polyline{0u};
+    std::uint32_t hitLevel = 0;
+    Tav_HeroImpulseKind kind = Tav_HeroImpulseKind::PolylineBounce;
+    NameId material;
+    Vector2 direction;
+    Vector2 speed;
+  };
+  PolylineBounceImpulse pendingPolylineBounceImpulse(bool impulsePending) const;
+  /// The waiting bounce ends: an asked one's edge is not bounced on again until he meets another,
+  /// and its owner hears of the bounce when the impulses took it.
+  void endPolylineBounce(const PolylineBounceImpulse& impulse, bool took);
   /// A bouncy edge (polyline handle, edge index) met at speed waits as the bounce; a plain one is ignored.
   void storePolylineBounce(std::uint32_t polyline, std::int32_t edge, Vector2 speed);
   bool hasPendingPolylineBounce() const { return m_polylineBounce.hitLevel >= 0; }

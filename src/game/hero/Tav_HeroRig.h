@@ -27,10 +27,10 @@
 // answers every listener but the modes', whose listeners are the parts that
 // own what a change of mode changes and which he tells himself as he brings a
 // change about; each answer of his is one call to the part that owns what it
-// touches (tests/game/hero/HeroFloorsTest.cpp holds it). Each listener has a header of its own on its part's floor
-// (Tav_HeroAirMovesListener.h beside Tav_HeroAirMoves.h), which the part
-// names as its Listener; the controller's header includes the listeners only,
-// so a change to a part's header rebuilds only the files that use the part:
+// touches (tests/game/hero/HeroFloorsTest.cpp holds it). Each listener has a header of its own on its part's
+// floor (Tav_HeroAirMovesListener.h beside Tav_HeroAirMoves.h), which the part names as its Listener; the
+// controller's header includes the listeners only, so a change to a part's header rebuilds only the files
+// that use the part:
 //
 //   Tav_HeroModeChangesListener    a change of movement mode asked by a part
 //                                  or a state, which he records in the
@@ -39,8 +39,7 @@
 //                                  movement mode brings (answered by the
 //                                  effects, air moves, ground moves,
 //                                  swimming and hang, told by him)
-//   Tav_HeroAirMovesListener       the impulses his air moves throw him with,
-//                                  and the hang's say in a jump
+//   Tav_HeroAirMovesListener       the hang's say in a jump
 //   Tav_HeroCombatListener         whether he is held out of play, a deadly
 //                                  hit, the push of a pushing hit
 //   Tav_HeroImpulsesListener       whether his attack is a down punch, the hit

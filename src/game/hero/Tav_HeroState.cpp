@@ -85,7 +85,16 @@ bool Tav_PlayerControllerComponent::Tav_State::wallJump(Tav_HeroAirMoves& air, b
 
 bool Tav_PlayerControllerComponent::Tav_State::stompEnemiesBelow(Tav_HeroAirMoves& air) const {
   const bool held = life().isDisabled() || m_scriptedMoves->isWalkingToPoint();
-  return air.stompEnemiesBelow(held, *m_lastPosition) && impulses().getImpulseLockTime() == 0.0f;
+  Tav_HeroAirMoves::Stomp stomp;
+  if (!air.beginStomp(held, *m_lastPosition, stomp)) return false;
+  // each crushed actor bounces him up: the impulses take the bounce, then the air moves end it
+  bool crushed = false;
+  while (air.crushNext(stomp)) {
+    impulses().takeStompBounce(stomp.bounceDirection, stomp.bounceSpeed, stomp.point);
+    air.endStompBounce(stomp);
+    crushed = true;
+  }
+  return crushed && impulses().getImpulseLockTime() == 0.0f;
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::isStill() const {

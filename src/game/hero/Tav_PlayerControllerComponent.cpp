@@ -283,13 +283,14 @@ bool Tav_PlayerControllerComponent::onJumpFromHang(Vector2& impulse, float& up) 
   return m_ledge.applyHangJumpHorizontal(impulse, up);
 }
 
-bool Tav_PlayerControllerComponent::onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind,
-                                                     NameId material, Vector2 direction, Vector2 speed) {
-  return m_impulses.takePolylineBounce(hitLevel, kind, material, direction, speed);
-}
-
-void Tav_PlayerControllerComponent::onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) {
-  m_impulses.takeStompBounce(direction, speed, point);
+void Tav_PlayerControllerComponent::bringPolylineBounce() {
+  // the air moves say what the bounce throws him with, the impulses take it, the air moves end it
+  const Tav_HeroAirMoves::PolylineBounceImpulse bounce =
+      m_air.pendingPolylineBounceImpulse(m_impulses.hasPendingImpulse());
+  const bool took =
+      bounce.asked && m_impulses.takePolylineBounce(bounce.hitLevel, bounce.kind, bounce.material,
+                                                    bounce.direction, bounce.speed);
+  m_air.endPolylineBounce(bounce, took);
 }
 
 // ---- what his fighting reads of the parts beside it and hands to them -----------------
@@ -423,7 +424,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
       m_life.requestDeath(Tav_HeroLife::kDeathKilled);
     m_instantKill = false;
   }
-  if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce(m_impulses.hasPendingImpulse());
+  if (m_air.hasPendingPolylineBounce()) bringPolylineBounce();
   groundBookkeeping();
   m_carrier.update(step, m_hang.carrierHold(), m_air.getFallGraceTime() != 0.0f);
   m_regions.update(step);

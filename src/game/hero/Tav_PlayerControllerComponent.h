@@ -417,9 +417,8 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
 
   // ---- what his air moves hand up (Tav_HeroAirMoves)
   bool onJumpFromHang(Vector2& impulse, float& up) override;
-  bool onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
-                        Vector2 speed) override;
-  void onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) override;
+  /// A bouncy edge's bounce, waiting in the air moves, thrown as an impulse (bringPolylineBounce).
+  void bringPolylineBounce();
 
   // ---- what his fighting reads of the parts beside it and hands to them (Tav_HeroCombat)
   bool isHeldOutOfPlay() const override;
