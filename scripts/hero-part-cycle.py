@@ -81,7 +81,6 @@ def parts_reached(function, seen=None):
 # ---- the listeners' answers: the methods each listener header declares
 listener_header = {
     "listener": "Tav_HeroModesListener.h",
-    "airListener": "Tav_HeroAirMovesListener.h",
     "impulsesListener": "Tav_HeroImpulsesListener.h",
     "scriptedListener": "Tav_HeroScriptedMovesListener.h",
     "lifeListener": "Tav_HeroLifeListener.h",
@@ -90,6 +89,9 @@ listener_header = {
     # shared: every part that asks for a change of mode calls what the answer calls
     "modeChangesListener": "Tav_HeroModeChangesListener.h",
 }
+unknown = sorted(set(listener_of) - set(listener_header))
+if unknown:
+    sys.exit(f"hero-part-cycle: no header known for the listeners {', '.join(unknown)}")
 calls = {p: set(holds[p]) for p in PARTS}
 answers = {}
 for listener, header in listener_header.items():

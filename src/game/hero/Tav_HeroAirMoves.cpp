@@ -87,18 +87,22 @@ void Tav_HeroAirMoves::setAirControlLock(float duration, bool partial) {
   m_airControlLockFloor = 0.0f;
 }
 
-void Tav_HeroAirMoves::performJump() {
-  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+bool Tav_HeroAirMoves::beginJump(Jump& jump) {
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return false;
   const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
   m_ground.setNearlyStopped(false);
   const Vector2 side = m_gravity.getSideAxis();
   const Vector2 speed = m_rig.physics()->getSpeed();
-  const bool fromWallMode = m_modes.get() == kModeWallRun || m_modes.getPrevious() == kModeWallRun;
+  jump.side = side;
+  jump.fromWallMode = m_modes.get() == kModeWallRun || m_modes.getPrevious() == kModeWallRun;
   // away from the wall: the wall edge's outward normal along the side axis
   const float away = leftNormal(m_wallDirection).dot(side) >= 0.0f ? 1.0f : -1.0f;
-  Vector2 kept;
-  Vector2 impulse;
-  float lock = 0.0f;
+  Vector2& kept = jump.kept;
+  Vector2& impulse = jump.impulse;
+  float& lock = jump.lock;
+  kept = Vector2();
+  impulse = Vector2();
+  lock = 0.0f;
   m_weakAirControl = false;
   if (m_wallRunJump) {
     const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
@@ -120,11 +124,22 @@ void Tav_HeroAirMoves::performJump() {
   } else {
     kept = side * side.dot(speed);
   }
-  float up = data->m_jumpImpulse;
-  if (!m_listener.onJumpFromHang(impulse, up)) {
-    impulse = Vector2(impulse.x * m_jumpProfile.x, impulse.y * m_jumpProfile.y);
-    up *= m_jumpProfile.y;
-  }
+  jump.up = data->m_jumpImpulse;
+  return true;
+}
+
+void Tav_HeroAirMoves::scaleJumpByProfile(Jump& jump) const {
+  jump.impulse = Vector2(jump.impulse.x * m_jumpProfile.x, jump.impulse.y * m_jumpProfile.y);
+  jump.up *= m_jumpProfile.y;
+}
+
+void Tav_HeroAirMoves::launchJump(const Jump& jump) {
+  const Vector2 side = jump.side;
+  const Vector2 kept = jump.kept;
+  const float lock = jump.lock;
+  const float up = jump.up;
+  const bool fromWallMode = jump.fromWallMode;
+  Vector2 impulse = jump.impulse;
   impulse = impulse + m_carrier.jumpBoost();
   setAirControlLock(lock, false);
   m_rig.physics()->setSpeed(kept);

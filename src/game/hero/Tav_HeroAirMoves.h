@@ -24,7 +24,6 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "game/events/Tav_HeroImpulseKind.h"
-#include "game/hero/Tav_HeroAirMovesListener.h"
 #include "game/hero/Tav_HeroModeChangesListener.h"
 #include "game/hero/Tav_HeroModesListener.h"
 
@@ -50,9 +49,6 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   /// The phantoms a stomp lands on.
   static constexpr std::uint32_t kStompPhantomMask = 4;
 
-  /// Who answers for what the air moves hand up.
-  using Listener = Tav_HeroAirMovesListener;
-
   /// The magnet that pulls him in the air: its target actor (unset: none) and its strength.
   struct MagnetPull {
     ObjectHandle target{0u};
@@ -62,7 +58,7 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   Tav_HeroAirMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity,
                    const Tav_HeroModes& modes, Tav_HeroModeChangesListener& modeChanges, Tav_HeroBody& body,
                    Tav_HeroEffects& effects, const Tav_HeroRegions& regions, const Tav_HeroCarrier& carrier,
-                   Tav_HeroGroundMoves& ground, Listener& listener)
+                   Tav_HeroGroundMoves& ground)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
@@ -72,15 +68,28 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
         m_effects(effects),
         m_regions(regions),
         m_carrier(carrier),
-        m_ground(ground),
-        m_listener(listener) {}
+        m_ground(ground) {}
   Tav_HeroAirMoves(const Tav_HeroAirMoves&) = delete;
   Tav_HeroAirMoves& operator=(const Tav_HeroAirMoves&) = delete;
 
   // ---- the jump
-  /// Jump impulse by movement mode, the speed kept along the side axis and the
-  /// air-control lock of the jump (on entering the jump); a jump from a hang is shaped by the listener.
-  void performJump();
+  /// A jump as it is made: the speed kept, the impulse and rise, the air-control lock, the side axis
+  /// and whether it leaves a wall run.
+  struct Jump {
+    Vector2 kept;
+    Vector2 impulse;
+    float up = 0.0f;
+    float lock = 0.0f;
+    Vector2 side;
+    bool fromWallMode = false;
+  };
+  /// A jump (on entering the jump state) in three steps his caller takes in turn: beginJump makes
+  /// the impulse by movement mode, the speed kept along the side axis and the air-control lock
+  /// (false without a body, and there is no jump); a jump from a hang is shaped by the ledge, any
+  /// other by the jump profile (scaleJumpByProfile); launchJump throws him.
+  bool beginJump(Jump& jump);
+  void scaleJumpByProfile(Jump& jump) const;
+  void launchJump(const Jump& jump);
   /// The jump profile the next jump scales its impulse by (x, y) and adds its extra time.
   void setJumpProfile(float scaleX, float scaleY, float extra);
   Vector2 getJumpProfile() const { return m_jumpProfile; }
@@ -271,7 +280,6 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   const Tav_HeroRegions& m_regions;
   const Tav_HeroCarrier& m_carrier;
   Tav_HeroGroundMoves& m_ground;
-  Listener& m_listener;
   PolylineBounce m_polylineBounce;
   ObjectHandle m_lastBouncedPolyline{0u};
   Vector2 m_blockedSpeed;

@@ -420,7 +420,11 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
   if (m_skipImpulse) {
     m_skipImpulse = false;
   } else {
-    air().performJump();
+    // the air moves make the jump, the ledge shapes one from a hang, the air moves throw him
+    if (Tav_HeroAirMoves::Jump jump; air().beginJump(jump)) {
+      if (!ledge().applyHangJumpHorizontal(jump.impulse, jump.up)) air().scaleJumpByProfile(jump);
+      air().launchJump(jump);
+    }
     const float extra = tuning().m_jumpExtraTime;
     if (air().isJumpGravityAllowed() && extra > 0.0f) {
       // the jump's extra time bounds how long the state holds once the rise is over; gravity stays

@@ -28,7 +28,7 @@
 // own what a change of mode changes and which he tells himself as he brings a
 // change about; each answer of his is one call to the part that owns what it
 // touches (tests/game/hero/HeroFloorsTest.cpp holds it). Each listener has a header of its own on its part's
-// floor (Tav_HeroAirMovesListener.h beside Tav_HeroAirMoves.h), which the part names as its Listener; the
+// floor (Tav_HeroLifeListener.h beside Tav_HeroLife.h), which the part names as its Listener; the
 // controller's header includes the listeners only, so a change to a part's header rebuilds only the files
 // that use the part:
 //
@@ -39,7 +39,6 @@
 //                                  movement mode brings (answered by the
 //                                  effects, air moves, ground moves,
 //                                  swimming and hang, told by him)
-//   Tav_HeroAirMovesListener       the hang's say in a jump
 //   Tav_HeroCombatListener         whether he is held out of play, a deadly
 //                                  hit, the push of a pushing hit
 //   Tav_HeroImpulsesListener       whether his attack is a down punch, the hit

@@ -96,7 +96,6 @@ struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
       : hero(owner),
         rig(heroRig),
-        airListener(owner),
         impulsesListener(owner),
         scriptedListener(owner),
         lifeListener(owner),
@@ -106,7 +105,6 @@ struct Tav_PlayerControllerComponent::Parts {
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
-  Tav_HeroAirMoves::Listener& airListener;
   Tav_HeroImpulses::Listener& impulsesListener;
   Tav_HeroScriptedMoves::Listener& scriptedListener;
   Tav_HeroLife::Listener& lifeListener;
@@ -122,8 +120,8 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroLife life{rig,     inputRoad,  gravity, modes, body, effects,
                     regions, animInputs, ground,  air,   hang, lifeListener};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
-  Tav_HeroAirMoves air{rig,     inputRoad, gravity, modes,  modeChangesListener, body,
-                       effects, regions,   carrier, ground, airListener};
+  Tav_HeroAirMoves air{rig,  inputRoad, gravity, modes,   modeChangesListener,
+                       body, effects,   regions, carrier, ground};
   Tav_HeroCarrier carrier{rig, gravity};
   Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, modeChangesListener, regions, ground};
   Tav_HeroImpulses impulses{rig,     inputRoad, gravity, modes,           modeChangesListener,
@@ -277,11 +275,7 @@ bool Tav_PlayerControllerComponent::isPushing() const { return m_ground.isPushin
 
 void Tav_PlayerControllerComponent::addForce(Vector2 force) { m_rig.addForce(force); }
 
-// ---- what his air moves hand up --------------------------------------------------------
-
-bool Tav_PlayerControllerComponent::onJumpFromHang(Vector2& impulse, float& up) {
-  return m_ledge.applyHangJumpHorizontal(impulse, up);
-}
+// ---- a bounce his air moves hold, thrown by the impulses ------------------------------
 
 void Tav_PlayerControllerComponent::bringPolylineBounce() {
   // the air moves say what the bounce throws him with, the impulses take it, the air moves end it

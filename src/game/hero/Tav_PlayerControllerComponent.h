@@ -20,7 +20,7 @@
 // It owns parts by role, each with its own fields, made together in one order
 // (Tav_PlayerControllerComponent.cpp) and reading nothing of him while being
 // made; this header names them only and includes the listeners he answers, each
-// from a header of its own (Tav_HeroAirMovesListener.h), so a change to a
+// from a header of its own (Tav_HeroLifeListener.h), so a change to a
 // part's header rebuilds only the files that use that part: effects, scripted
 // moves (walks, pages, pedestals, scale funnels), combat, ground moves (facing,
 // U-turns, run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy
@@ -56,7 +56,6 @@
 #include "engine/physics/PhysShape.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
-#include "game/hero/Tav_HeroAirMovesListener.h"
 #include "game/hero/Tav_HeroCombatListener.h"
 #include "game/hero/Tav_HeroImpulsesListener.h"
 #include "game/hero/Tav_HeroLifeListener.h"
@@ -101,7 +100,6 @@ class Tav_HeroSwimming;
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
                                       private Tav_HeroMachine,
-                                      private Tav_HeroAirMovesListener,
                                       private Tav_HeroCombatListener,
                                       private Tav_HeroImpulsesListener,
                                       private Tav_HeroLifeListener,
@@ -415,8 +413,7 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   void resetDeath() override;
   void handDeathToSequence() override;
 
-  // ---- what his air moves hand up (Tav_HeroAirMoves)
-  bool onJumpFromHang(Vector2& impulse, float& up) override;
+  // ---- a bounce his air moves hold (Tav_HeroAirMoves)
   /// A bouncy edge's bounce, waiting in the air moves, thrown as an impulse (bringPolylineBounce).
   void bringPolylineBounce();
 

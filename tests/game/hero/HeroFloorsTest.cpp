@@ -265,7 +265,6 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroAnimInputs", kAround},
       {"Tav_HeroGroundMoves", kGround},
       {"Tav_HeroAirMoves", kAir},
-      {"Tav_HeroAirMovesListener", kAir},
       {"Tav_HeroSwimming", kAir},
       {"Tav_HeroHang", kHold},
       {"Tav_HeroLedge", kHold},
