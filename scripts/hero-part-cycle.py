@@ -81,7 +81,6 @@ def parts_reached(function, seen=None):
 # ---- the listeners' answers: the methods each listener header declares
 listener_header = {
     "listener": "Tav_HeroModesListener.h",
-    "impulsesListener": "Tav_HeroImpulsesListener.h",
     "scriptedListener": "Tav_HeroScriptedMovesListener.h",
     "lifeListener": "Tav_HeroLifeListener.h",
     "combatListener": "Tav_HeroCombatListener.h",

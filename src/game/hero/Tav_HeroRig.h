@@ -41,8 +41,6 @@
 //                                  swimming and hang, told by him)
 //   Tav_HeroCombatListener         whether he is held out of play, a deadly
 //                                  hit, the push of a pushing hit
-//   Tav_HeroImpulsesListener       whether his attack is a down punch, the hit
-//                                  a hurting bounce deals
 //   Tav_HeroLifeListener           the walk, the page, the impulse, the
 //                                  pending requests, the snap to the ground
 //                                  and the heart's actor

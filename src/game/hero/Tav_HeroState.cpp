@@ -90,7 +90,8 @@ bool Tav_PlayerControllerComponent::Tav_State::stompEnemiesBelow(Tav_HeroAirMove
   // each crushed actor bounces him up: the impulses take the bounce, then the air moves end it
   bool crushed = false;
   while (air.crushNext(stomp)) {
-    impulses().takeStompBounce(stomp.bounceDirection, stomp.bounceSpeed, stomp.point);
+    impulses().takeStompBounce(stomp.bounceDirection, stomp.bounceSpeed, stomp.point,
+                               combat().getAttackKind() == Tav_HeroAttackKind::DownPunch);
     air.endStompBounce(stomp);
     crushed = true;
   }

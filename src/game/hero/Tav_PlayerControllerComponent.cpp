@@ -96,7 +96,6 @@ struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
       : hero(owner),
         rig(heroRig),
-        impulsesListener(owner),
         scriptedListener(owner),
         lifeListener(owner),
         combatListener(owner),
@@ -105,7 +104,6 @@ struct Tav_PlayerControllerComponent::Parts {
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
-  Tav_HeroImpulses::Listener& impulsesListener;
   Tav_HeroScriptedMoves::Listener& scriptedListener;
   Tav_HeroLife::Listener& lifeListener;
   Tav_HeroCombat::Listener& combatListener;
@@ -124,8 +122,7 @@ struct Tav_PlayerControllerComponent::Parts {
                        body, effects,   regions, carrier, ground};
   Tav_HeroCarrier carrier{rig, gravity};
   Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, modeChangesListener, regions, ground};
-  Tav_HeroImpulses impulses{rig,     inputRoad, gravity, modes,           modeChangesListener,
-                            effects, ground,    air,     impulsesListener};
+  Tav_HeroImpulses impulses{rig, inputRoad, gravity, modes, modeChangesListener, effects, ground, air};
   Tav_HeroAnimInputs animInputs{rig, body, gravity, regions};
   Tav_HeroLedge ledge{rig, inputRoad, gravity, body, ground, air, hang};
   Tav_HeroPresence presence{rig};
@@ -281,9 +278,9 @@ void Tav_PlayerControllerComponent::bringPolylineBounce() {
   // the air moves say what the bounce throws him with, the impulses take it, the air moves end it
   const Tav_HeroAirMoves::PolylineBounceImpulse bounce =
       m_air.pendingPolylineBounceImpulse(m_impulses.hasPendingImpulse());
-  const bool took =
-      bounce.asked && m_impulses.takePolylineBounce(bounce.hitLevel, bounce.kind, bounce.material,
-                                                    bounce.direction, bounce.speed);
+  if (bounce.asked)
+    throwImpulse(bounce.hitLevel, bounce.kind, bounce.material, bounce.direction, bounce.speed);
+  const bool took = bounce.asked && m_impulses.isTaken();
   m_air.endPolylineBounce(bounce, took);
 }
 
@@ -300,14 +297,14 @@ void Tav_PlayerControllerComponent::onPushingHit(ObjectHandle sender, Vector2 di
   m_impulses.takePushingHit(sender, direction, speed, target, hitLevel, factor);
 }
 
-// ---- what his impulses read of his attacks and hand to the hits he receives ------------
+// ---- an impulse thrown at him -----------------------------------------------------------
 
-bool Tav_PlayerControllerComponent::isDownPunch() const {
-  return m_combat.getAttackKind() == Tav_HeroAttackKind::DownPunch;
-}
-
-void Tav_PlayerControllerComponent::onHurtingBounce(Vector3 at, std::uint32_t hitLevel) {
-  m_combat.takeHurtingBounce(at, hitLevel);
+void Tav_PlayerControllerComponent::throwImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind,
+                                                 NameId material, Vector2 direction, Vector2 speed) {
+  // the impulses read whether his attack is a down punch; a bounce that hurts goes to the hit states
+  const Tav_HeroImpulses::HurtingBounce hurt = m_impulses.setImpulse(
+      hitLevel, kind, material, direction, speed, m_combat.getAttackKind() == Tav_HeroAttackKind::DownPunch);
+  if (hurt.hurts) m_combat.takeHurtingBounce(hurt.at, hurt.hitLevel);
 }
 
 // ---- what his life reads of the parts beside it and hands to them ---------------------

@@ -54,10 +54,10 @@
 #include "engine/core/Vector3.h"
 #include "engine/physics/PhysForceField.h"
 #include "engine/physics/PhysShape.h"
+#include "game/events/Tav_HeroImpulseKind.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
 #include "game/hero/Tav_HeroCombatListener.h"
-#include "game/hero/Tav_HeroImpulsesListener.h"
 #include "game/hero/Tav_HeroLifeListener.h"
 #include "game/hero/Tav_HeroModeChange.h"
 #include "game/hero/Tav_HeroModeChangesListener.h"
@@ -101,7 +101,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
                                       private Tav_HeroMachine,
                                       private Tav_HeroCombatListener,
-                                      private Tav_HeroImpulsesListener,
                                       private Tav_HeroLifeListener,
                                       private Tav_HeroModeChangesListener,
                                       private Tav_HeroScriptedMovesListener,
@@ -279,6 +278,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   /// The bounces and wind tunnels that throw him, and the lock after them.
   Tav_HeroImpulses& impulses() { return m_impulses; }
   const Tav_HeroImpulses& impulses() const { return m_impulses; }
+  /// An impulse of that kind (None: ignored) along direction, at his speed, set in his impulses,
+  /// which read whether his attack is a down punch; a hit level above 0 makes it a hit the hit
+  /// states take.
+  void throwImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
+                    Vector2 speed);
   /// The inputs his animation tree, sound and FX bank read, and the clocks they show.
   Tav_HeroAnimInputs& animInputs() { return m_animInputs; }
   const Tav_HeroAnimInputs& animInputs() const { return m_animInputs; }
@@ -422,10 +426,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   void onDeadlyHit() override;
   void onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target,
                     std::uint32_t hitLevel, float factor) override;
-
-  // ---- what his impulses read of his attacks and hand to the hits he receives (Tav_HeroImpulses)
-  bool isDownPunch() const override;
-  void onHurtingBounce(Vector3 at, std::uint32_t hitLevel) override;
 
   // ---- what his life reads of the parts beside it and hands to them (Tav_HeroLife)
   bool isWalkedToPoint() const override;

@@ -366,8 +366,8 @@ void Tav_PlayerControllerComponent::onBounceStim(BounceStim& stim) {
   const Vector3 pos = m_actor->getPos();
   const Vector2 direction = stim.getDirectionFor(Vector2(pos.x, pos.y));
   if (direction.x == 0.0f && direction.y == 0.0f) return;
-  m_impulses.setImpulse(0, impulseKindOf(stim.m_bounceType), NameId(), direction,
-                        physics() != nullptr ? physics()->getSpeed() : Vector2());
+  throwImpulse(0, impulseKindOf(stim.m_bounceType), NameId(), direction,
+               physics() != nullptr ? physics()->getSpeed() : Vector2());
   if (m_impulses.impulse().kind == Tav_HeroImpulseKind::None) return;
   // the bounce carries him onto the stim's place over the flight (the jump state's bounce motion)
   m_impulses.impulse().target = stim.m_position;

@@ -562,8 +562,8 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
     if (c.jumpBuffered) m_hero->onInputAction(Hero::kJump);
     runFrames(1);
     ASSERT_EQ(m_hero->input().isJumpBuffered(), c.jumpBuffered);
-    m_hero->impulses().setImpulse(0, ORV::impulseKindOf(c.kind), ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
-                                  ORV::Vector2());
+    m_hero->throwImpulse(0, ORV::impulseKindOf(c.kind), ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
+                         ORV::Vector2());
     ASSERT_TRUE(m_hero->impulses().hasPendingImpulse());
     EXPECT_EQ(m_hero->impulses().getImpulse().strength, c.strength);
     EXPECT_FALSE(m_hero->input().isJumpBuffered()) << "the impulse takes the buffered jump";
@@ -600,8 +600,8 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
   runFrames(20);
   m_hero->changeState(&m_hero->stateHitRelease());
   m_hero->combat().setAttackKind(ORV::Tav_HeroAttackKind::DownPunch, 1);
-  m_hero->impulses().setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, ORV::NameId(),
-                                ORV::Vector2(0.0f, 1.0f), ORV::Vector2());
+  m_hero->throwImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
+                       ORV::Vector2());
   EXPECT_EQ(m_hero->impulses().getImpulse().strength, 3);
   physics->setForce(ORV::Vector2());
   m_hero->impulses().applyPendingImpulse();

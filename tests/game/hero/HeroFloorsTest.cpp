@@ -271,7 +271,6 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroCombat", kTop},
       {"Tav_HeroCombatListener", kTop},
       {"Tav_HeroImpulses", kTop},
-      {"Tav_HeroImpulsesListener", kTop},
       {"Tav_HeroLife", kTop},
       {"Tav_HeroLifeListener", kTop},
       {"Tav_HeroScriptedMoves", kTop},
