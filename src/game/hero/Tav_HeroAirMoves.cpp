@@ -544,16 +544,17 @@ bool Tav_HeroAirMoves::isWallJumpEdge(const PolyLine& polyline, std::int32_t edg
   return true;
 }
 
-bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
-  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return false;
-  if (m_wallRunJump && m_rig.physics()->isWallRun() && m_rig.inState(Tav_HeroStateId::Jump)) return false;
+Tav_HeroAirMoves::WallJump Tav_HeroAirMoves::tryWallJump(bool onWall) {
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return WallJump::None;
+  if (m_wallRunJump && m_rig.physics()->isWallRun() && m_rig.inState(Tav_HeroStateId::Jump))
+    return WallJump::None;
   PolyLine* wall = nullptr;
   std::int32_t wallEdge = -1;
   bool lowWall = false;
   if (onWall) {
     PolyLine* current = m_rig.physics()->getCurrentPolyline();
     const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
-    if (current == nullptr || edge == nullptr) return false;
+    if (current == nullptr || edge == nullptr) return WallJump::None;
     const std::int32_t index = m_rig.physics()->getEdgeIndex();
     if (isWallJumpEdge(*current, index, lowWall) ||
         Hero::edgeKind(m_rig.physics()->getEdgeOrientation(edge->m_direction)) == Hero::EdgeKind::Ceiling) {
@@ -582,25 +583,27 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
       m_effects.playWallJumpFx(polyline->getEdgeAt(std::uint32_t(wallEdge)));
     }
   }
-  if (wall == nullptr) return false;
+  if (wall == nullptr) return WallJump::None;
   EventWallJump event;
   event.setSender(m_rig.actor()->getHandle());
   if (Actor* owner = wall->getOwner()) owner->onEvent(&event);
   if (m_wallKickTimer > 0.0f || lowWall) {
     m_ground.endUTurn();
     setJumpProfile(1.0f, 1.0f, 0.0f);
-    return true;
+    return WallJump::Plain;
   }
   m_ground.endUTurn();
   m_wallDirection = wall->getEdgeAt(std::uint32_t(wallEdge)).m_direction;
   // he turns his back to the wall as he leaves it
   const bool wallOnRight = leftNormal(m_wallDirection).dot(m_gravity.getSideAxis()) > 0.0f;
   if (wallOnRight == m_rig.actor()->isFlipped()) m_ground.startUTurn(Tav_HeroGroundMoves::kUTurnGround);
-  m_modeChanges.forceMode(kModeWallRun);
+  return WallJump::OffTheWallRun;
+}
+
+void Tav_HeroAirMoves::pushOffTheWall() {
   m_rig.physics()->resetMotionHistory();
   setJumpProfile(1.0f, 1.0f, 0.0f);
   m_wallRunJump = m_rig.physics()->isWallRun();
-  return true;
 }
 
 void Tav_HeroAirMoves::onModeChanged(std::int32_t previous, std::int32_t mode) {

@@ -24,7 +24,6 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "game/events/Tav_HeroImpulseKind.h"
-#include "game/hero/Tav_HeroModeChangesListener.h"
 #include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
@@ -56,14 +55,13 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   };
 
   Tav_HeroAirMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity,
-                   const Tav_HeroModes& modes, Tav_HeroModeChangesListener& modeChanges, Tav_HeroBody& body,
-                   Tav_HeroEffects& effects, const Tav_HeroRegions& regions, const Tav_HeroCarrier& carrier,
+                   const Tav_HeroModes& modes, Tav_HeroBody& body, Tav_HeroEffects& effects,
+                   const Tav_HeroRegions& regions, const Tav_HeroCarrier& carrier,
                    Tav_HeroGroundMoves& ground)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
         m_modes(modes),
-        m_modeChanges(modeChanges),
         m_body(body),
         m_effects(effects),
         m_regions(regions),
@@ -177,10 +175,14 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   bool isWallRunning() const { return m_wallRunFlag; }
   /// Real ground under him: the wall run may be given again.
   void allowWallRun() { m_wallRunUsed = false; }
-  /// A jump from the wall he is on (onWall) or from one beside him, made ready: the wall run's
-  /// jump, or a plain jump near the ground. True when he jumps (the state that asked enters the
-  /// jump), false when there is no wall.
-  bool tryWallJump(bool onWall);
+  /// What a wall jump comes to: none (no wall), a plain jump near the ground, or a jump off the
+  /// wall run, for which his caller forces the wall run mode, then pushes him off (pushOffTheWall).
+  enum class WallJump { None, Plain, OffTheWallRun };
+  /// A jump from the wall he is on (onWall) or from one beside him, made ready. Any but None: he
+  /// jumps (the state that asked enters the jump).
+  WallJump tryWallJump(bool onWall);
+  /// In the wall run mode, the jump off the wall run starts from a fresh motion history.
+  void pushOffTheWall();
   /// The wall beside him he may slide down (stored for the wall slide).
   bool findWallForSlide();
   /// The wall edge the slide follows, and the search for it around him.
@@ -274,7 +276,6 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   Tav_HeroInputRoad& m_input;
   Tav_HeroGravity& m_gravity;
   const Tav_HeroModes& m_modes;
-  Tav_HeroModeChangesListener& m_modeChanges;
   Tav_HeroBody& m_body;
   Tav_HeroEffects& m_effects;
   const Tav_HeroRegions& m_regions;

@@ -10,9 +10,9 @@
 // His controller owns it, runs its timers every frame and hands it the punch
 // stims his actor hears. It stands on the top floor (Tav_HeroRig.h), on the
 // base, his ground and air moves and hang, and enters the attack and hit
-// states by their names. Whether he is held out of play, the instant kill of
-// a deadly hit and the push a hit throws him with go through its listener,
-// the controller.
+// states by their names. Whether he is held out of play is handed to it with
+// the punch; the instant kill of a deadly hit and the push a hit throws him
+// with go through its listener, the controller.
 
 #include <cstdint>
 #include <vector>
@@ -79,8 +79,9 @@ class Tav_HeroCombat final {
   /// A punch stim his actor heard waits for the next update (the shape belongs to the sender: dropped).
   void storePendingPunch(const PunchStim& stim);
   void dropPendingPunch() { m_pendingPunchSet = false; }
-  /// The waiting punch, received now; false when none waits.
-  bool receivePendingPunch();
+  /// The waiting punch, received now; false when none waits. heldOutOfPlay: he is held out of play
+  /// (disabled, in a level sequence, or walked to a point), and no punch reaches him.
+  bool receivePendingPunch(bool heldOutOfPlay);
   /// No punch waits and no hit is recorded (his actor has loaded).
   void forgetHits();
   /// The hit cooldown and the hit protection run down.
@@ -95,7 +96,7 @@ class Tav_HeroCombat final {
   /// from the hero himself, while he is dead or disabled, while both the hit
   /// cooldown and the hit protection run, and when the factions say it does
   /// not hit him.
-  void receivePunch(const PunchStim& stim);
+  void receivePunch(const PunchStim& stim, bool heldOutOfPlay);
   /// The hit reaction's hit point: one goes when loseHitPoint and the hero is
   /// alive and the hit cooldown has ended; the cooldown and the protection start again.
   void applyReceivedHitDamage(bool loseHitPoint);

@@ -39,8 +39,7 @@
 //                                  movement mode brings (answered by the
 //                                  effects, air moves, ground moves,
 //                                  swimming and hang, told by him)
-//   Tav_HeroCombatListener         whether he is held out of play, a deadly
-//                                  hit, the push of a pushing hit
+//   Tav_HeroCombatListener         a deadly hit, the push of a pushing hit
 //   Tav_HeroLifeListener           the walk, the page, the impulse, the
 //                                  pending requests, the snap to the ground
 //                                  and the heart's actor

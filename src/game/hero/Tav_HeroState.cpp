@@ -78,7 +78,12 @@ void Tav_PlayerControllerComponent::Tav_State::applyAirControlWithMagnet(Tav_Her
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::wallJump(Tav_HeroAirMoves& air, bool onWall) const {
-  if (!air.tryWallJump(onWall)) return false;
+  const Tav_HeroAirMoves::WallJump jump = air.tryWallJump(onWall);
+  if (jump == Tav_HeroAirMoves::WallJump::None) return false;
+  if (jump == Tav_HeroAirMoves::WallJump::OffTheWallRun) {
+    forceMode(kModeWallRun);
+    air.pushOffTheWall();
+  }
   changeState(states().jump());
   return true;
 }

@@ -28,7 +28,8 @@
 // Which state follows which, and who else enters one (the controller, the
 // top floor's parts), is written down in docs/hero-states.md. A part below
 // the top floor answers and the state that asked changes state: the air
-// moves' tryWallJump says whether he jumps (wallJump enters the jump), hang's
+// moves' tryWallJump says whether he jumps (wallJump forces the wall run mode
+// a jump off the wall run needs and enters the jump), hang's
 // startHang and startHangJump give the state to enter.
 
 #include "game/hero/Tav_PlayerControllerComponent.h"

@@ -118,8 +118,7 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroLife life{rig,     inputRoad,  gravity, modes, body, effects,
                     regions, animInputs, ground,  air,   hang, lifeListener};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
-  Tav_HeroAirMoves air{rig,  inputRoad, gravity, modes,   modeChangesListener,
-                       body, effects,   regions, carrier, ground};
+  Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, effects, regions, carrier, ground};
   Tav_HeroCarrier carrier{rig, gravity};
   Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, modeChangesListener, regions, ground};
   Tav_HeroImpulses impulses{rig, inputRoad, gravity, modes, modeChangesListener, effects, ground, air};
@@ -284,7 +283,7 @@ void Tav_PlayerControllerComponent::bringPolylineBounce() {
   m_air.endPolylineBounce(bounce, took);
 }
 
-// ---- what his fighting reads of the parts beside it and hands to them -----------------
+// ---- what his fighting hands to the parts beside it -------------------------------------
 
 bool Tav_PlayerControllerComponent::isHeldOutOfPlay() const {
   return m_life.isDisabled() || m_life.isInSequence() || m_scripted.isWalkingToPoint();
@@ -490,7 +489,7 @@ void Tav_PlayerControllerComponent::playLandingFeedback() {
 }
 
 void Tav_PlayerControllerComponent::applyDeferredRequests() {
-  if (m_combat.receivePendingPunch()) return;
+  if (m_combat.receivePendingPunch(isHeldOutOfPlay())) return;
   if (!m_pendingPlayAnim) return;
   m_pendingPlayAnim = false;
   statePlayAnim().setAnimation(m_requestedAnimation);

@@ -421,8 +421,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   /// A bouncy edge's bounce, waiting in the air moves, thrown as an impulse (bringPolylineBounce).
   void bringPolylineBounce();
 
-  // ---- what his fighting reads of the parts beside it and hands to them (Tav_HeroCombat)
-  bool isHeldOutOfPlay() const override;
+  /// He is held out of play (disabled, in a level sequence, or walked to a point): no punch
+  /// reaches him (Tav_HeroCombat::receivePendingPunch).
+  bool isHeldOutOfPlay() const;
+
+  // ---- what his fighting hands to the parts beside it (Tav_HeroCombat)
   void onDeadlyHit() override;
   void onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target,
                     std::uint32_t hitLevel, float factor) override;
