@@ -43,8 +43,7 @@
 //   Tav_HeroLifeListener           the walk, the page, the impulse, the
 //                                  pending requests, the snap to the ground
 //                                  and the heart's actor
-//   Tav_HeroScriptedMovesListener  the pages' and funnels' say in his life,
-//                                  and where a page puts him
+//   Tav_HeroScriptedMovesListener  where a page puts him
 //   Tav_HeroScreenBoundsListener   the death the screen bounds deal
 //   Tav_HeroMachine                the state machine
 

@@ -326,10 +326,6 @@ void Tav_PlayerControllerComponent::onShieldActorRunning(bool running) {
 
 // ---- what the level's scripted moves hand up -------------------------------------------
 
-void Tav_PlayerControllerComponent::onPageHold(bool disabled) { m_life.setDisabled(disabled); }
-
-void Tav_PlayerControllerComponent::onFunnelStop(bool stop) { m_life.sendStopPlayer(stop); }
-
 void Tav_PlayerControllerComponent::onPlacedByPage(Vector2 position) { m_previousPosition = position; }
 
 // ---- the death the camera limiter's rules deal -----------------------------------------

@@ -440,8 +440,6 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   void onShieldActorRunning(bool running) override;
 
   // ---- what the level's scripted moves hand up (Tav_HeroScriptedMoves)
-  void onPageHold(bool disabled) override;
-  void onFunnelStop(bool stop) override;
   void onPlacedByPage(Vector2 position) override;
 
   // ---- a change of his movement mode, asked by a part or a state (Tav_HeroModeChangesListener)
