@@ -5,8 +5,12 @@ A part calls the parts it holds (the names handed to it where the controller mak
 its parts, Tav_PlayerControllerComponent.cpp), and through its listener it calls
 whatever the controller's answer to that listener calls: the parts the answer's
 body names (m_<part>), and those named by the controller's own functions the
-answer calls. The script prints each part's calls, the strongly connected groups
-of more than one part, and the size of the largest against the number of parts.
+answer calls. A listener handed to several parts (the mode changes) counts as a
+call from each of them. The modes themselves only record a change; the controller
+brings it about (changeMode), so a part that asks for a change calls the parts
+that answer names, and a part that only reads the mode calls none. The script
+prints each part's calls, the strongly connected groups of more than one part,
+and the size of the largest against the number of parts.
 
   scripts/hero-part-cycle.py [folder of the hero's sources]
 """
@@ -30,7 +34,7 @@ CODE = strip_comments(CONTROLLER)
 # ---- the parts and what each holds (the Parts struct)
 parts_block = re.search(r"struct Tav_PlayerControllerComponent::Parts \{(.*?)\n\};", CODE, re.S).group(1)
 holds = {}
-listener_of = {}  # listener member -> part that names it
+listener_of = {}  # listener member -> the parts that name it
 for m in re.finditer(r"^\s*Tav_Hero\w+\s+(\w+)\{(.*?)\};", parts_block, re.M | re.S):
     # a part handed as a listener (&part) is called as surely as one it holds
     name, args = m.group(1), [a.strip(" \n{}&") for a in m.group(2).split(",")]
@@ -38,7 +42,7 @@ for m in re.finditer(r"^\s*Tav_Hero\w+\s+(\w+)\{(.*?)\};", parts_block, re.M | r
 for name, args in holds.items():
     for a in args:
         if a.endswith("Listener") or a == "listener":
-            listener_of[a] = name
+            listener_of.setdefault(a, []).append(name)
 PARTS = list(holds)
 for name in PARTS:
     holds[name] = [a for a in holds[name] if a in holds]
@@ -77,13 +81,16 @@ def parts_reached(function, seen=None):
 # ---- the listeners' answers: the methods each listener header declares
 listener_header = {
     "listener": "Tav_HeroModesListener.h",
-    "airListener": "Tav_HeroAirMovesListener.h",
-    "impulsesListener": "Tav_HeroImpulsesListener.h",
     "scriptedListener": "Tav_HeroScriptedMovesListener.h",
     "lifeListener": "Tav_HeroLifeListener.h",
     "combatListener": "Tav_HeroCombatListener.h",
     "screenBoundsListener": "Tav_HeroScreenBoundsListener.h",
+    # shared: every part that asks for a change of mode calls what the answer calls
+    "modeChangesListener": "Tav_HeroModeChangesListener.h",
 }
+unknown = sorted(set(listener_of) - set(listener_header))
+if unknown:
+    sys.exit(f"hero-part-cycle: no header known for the listeners {', '.join(unknown)}")
 calls = {p: set(holds[p]) for p in PARTS}
 answers = {}
 for listener, header in listener_header.items():
@@ -91,11 +98,11 @@ for listener, header in listener_header.items():
     methods = re.findall(r"virtual\s+[\w:<>&*\s]+?\b(\w+)\s*\([^)]*\)[^;]*=\s*0;", text)
     if listener not in listener_of:
         continue  # the controller no longer answers it
-    part = listener_of[listener]
-    for method in methods:
-        reached = parts_reached(method) - {part}
-        answers[method] = (part, sorted(reached))
-        calls[part] |= reached
+    for part in listener_of[listener]:
+        for method in methods:
+            reached = parts_reached(method) - {part}
+            answers[f"{part}.{method}"] = sorted(reached)
+            calls[part] |= reached
 
 
 def strongly_connected(graph):
@@ -129,8 +136,8 @@ def strongly_connected(graph):
 
 
 print("listener answers and the parts they call:")
-for method, (part, reached) in answers.items():
-    print(f"  {part:>12}.{method}: {', '.join(reached) or '-'}")
+for answer, reached in answers.items():
+    print(f"  {answer:>28}: {', '.join(reached) or '-'}")
 print("\nwhat each part calls:")
 for p in PARTS:
     print(f"  {p:>12}: {', '.join(sorted(calls[p])) or '-'}")

@@ -87,18 +87,22 @@ void Tav_HeroAirMoves::setAirControlLock(float duration, bool partial) {
   m_airControlLockFloor = 0.0f;
 }
 
-void Tav_HeroAirMoves::performJump() {
-  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return;
+bool Tav_HeroAirMoves::beginJump(Jump& jump) {
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return false;
   const Tav_PlayerControllerComponent_Template* data = &m_rig.tuning();
   m_ground.setNearlyStopped(false);
   const Vector2 side = m_gravity.getSideAxis();
   const Vector2 speed = m_rig.physics()->getSpeed();
-  const bool fromWallMode = m_modes.get() == kModeWallRun || m_modes.getPrevious() == kModeWallRun;
+  jump.side = side;
+  jump.fromWallMode = m_modes.get() == kModeWallRun || m_modes.getPrevious() == kModeWallRun;
   // away from the wall: the wall edge's outward normal along the side axis
   const float away = leftNormal(m_wallDirection).dot(side) >= 0.0f ? 1.0f : -1.0f;
-  Vector2 kept;
-  Vector2 impulse;
-  float lock = 0.0f;
+  Vector2& kept = jump.kept;
+  Vector2& impulse = jump.impulse;
+  float& lock = jump.lock;
+  kept = Vector2();
+  impulse = Vector2();
+  lock = 0.0f;
   m_weakAirControl = false;
   if (m_wallRunJump) {
     const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
@@ -120,11 +124,22 @@ void Tav_HeroAirMoves::performJump() {
   } else {
     kept = side * side.dot(speed);
   }
-  float up = data->m_jumpImpulse;
-  if (!m_listener.onJumpFromHang(impulse, up)) {
-    impulse = Vector2(impulse.x * m_jumpProfile.x, impulse.y * m_jumpProfile.y);
-    up *= m_jumpProfile.y;
-  }
+  jump.up = data->m_jumpImpulse;
+  return true;
+}
+
+void Tav_HeroAirMoves::scaleJumpByProfile(Jump& jump) const {
+  jump.impulse = Vector2(jump.impulse.x * m_jumpProfile.x, jump.impulse.y * m_jumpProfile.y);
+  jump.up *= m_jumpProfile.y;
+}
+
+void Tav_HeroAirMoves::launchJump(const Jump& jump) {
+  const Vector2 side = jump.side;
+  const Vector2 kept = jump.kept;
+  const float lock = jump.lock;
+  const float up = jump.up;
+  const bool fromWallMode = jump.fromWallMode;
+  Vector2 impulse = jump.impulse;
   impulse = impulse + m_carrier.jumpBoost();
   setAirControlLock(lock, false);
   m_rig.physics()->setSpeed(kept);
@@ -424,7 +439,7 @@ void Tav_HeroAirMoves::applyHoverWind() {
 
 // ---- the stomp ----------------------------------------------------------------------------
 
-bool Tav_HeroAirMoves::stompEnemiesBelow(bool held, Vector2 from) {
+bool Tav_HeroAirMoves::beginStomp(bool held, Vector2 from, Stomp& stomp) const {
   PhysWorld* world = PhysWorld::instance();
   if (world == nullptr || m_rig.actor() == nullptr || m_rig.physics() == nullptr ||
       m_body.getQueryShape() == nullptr)
@@ -433,22 +448,25 @@ bool Tav_HeroAirMoves::stompEnemiesBelow(bool held, Vector2 from) {
   if (m_rig.onEdge() && !m_rig.inState(Tav_HeroStateId::WallSlide)) return false;
   const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
   if (m_rig.physics()->getSpeed().dot(m_gravity.getDir()) < d.m_stompMinFallSpeed) return false;
-  const Vector3 pos = m_rig.actor()->getPos();
-  const Vector2 at(pos.x, pos.y);
-  PhysContactList contacts;
-  world->collidePhantoms(from, at, m_body.queryShape(), kStompPhantomMask, contacts,
-                         m_rig.actor()->getAngle(), pos.z);
+  stomp = Stomp();
+  stomp.at = m_rig.actor()->getPos();
+  const Vector2 at(stomp.at.x, stomp.at.y);
+  world->collidePhantoms(from, at, m_body.queryShape(), kStompPhantomMask, stomp.contacts,
+                         m_rig.actor()->getAngle(), stomp.at.z);
+  return true;
+}
+
+bool Tav_HeroAirMoves::crushNext(Stomp& stomp) const {
+  const Vector3 pos = stomp.at;
   const std::uint32_t self = m_rig.actor()->getHandle().value();
-  std::uint32_t asked[PhysContactList::kCapacity] = {};
-  std::uint32_t askedCount = 0;
-  bool crushed = false;
-  for (std::uint32_t i = 0; i < contacts.m_count; ++i) {
-    const PhysContact& contact = contacts.m_contacts[i];
+  while (stomp.next < stomp.contacts.m_count) {
+    const PhysContact& contact = stomp.contacts.m_contacts[stomp.next++];
     const std::uint32_t handle = contact.m_ownerId;
     // each actor once, however many of its shapes he touches
-    if (handle == 0 || handle == self || std::find(asked, asked + askedCount, handle) != asked + askedCount)
+    if (handle == 0 || handle == self ||
+        std::find(stomp.asked, stomp.asked + stomp.askedCount, handle) != stomp.asked + stomp.askedCount)
       continue;
-    asked[askedCount++] = handle;
+    stomp.asked[stomp.askedCount++] = handle;
     Actor* target = resolveActorHandle(ObjectHandle(handle));
     if (target == nullptr) continue;
     EventInteractionQuery query;
@@ -465,19 +483,26 @@ bool Tav_HeroAirMoves::stompEnemiesBelow(bool held, Vector2 from) {
     crush.m_words[5] = std::bit_cast<std::uint32_t>(pos.z);
     target->onEvent(&crush);
     // he bounces up off it, drawn over it
-    m_listener.onStompBounce(m_gravity.getDir() * -1.0f, m_rig.physics()->getSpeed(), contact.m_point);
-    if (d.m_stompHoverFallTime != 0.0f) {
-      m_hoverFallTimer = d.m_stompHoverFallTime;
-      m_rig.physics()->setFallHold(true);
-    }
-    if (m_rig.playerIndex() == 0) {
-      EventQueryIsDead dead;
-      dead.setSender(m_rig.actor()->getHandle());
-      target->onEvent(&dead);
-    }
-    crushed = true;
+    stomp.target = target;
+    stomp.bounceDirection = m_gravity.getDir() * -1.0f;
+    stomp.bounceSpeed = m_rig.physics()->getSpeed();
+    stomp.point = contact.m_point;
+    return true;
   }
-  return crushed;
+  return false;
+}
+
+void Tav_HeroAirMoves::endStompBounce(const Stomp& stomp) {
+  const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
+  if (d.m_stompHoverFallTime != 0.0f) {
+    m_hoverFallTimer = d.m_stompHoverFallTime;
+    m_rig.physics()->setFallHold(true);
+  }
+  if (m_rig.playerIndex() == 0) {
+    EventQueryIsDead dead;
+    dead.setSender(m_rig.actor()->getHandle());
+    stomp.target->onEvent(&dead);
+  }
 }
 
 // ---- walls -----------------------------------------------------------------------------
@@ -519,16 +544,17 @@ bool Tav_HeroAirMoves::isWallJumpEdge(const PolyLine& polyline, std::int32_t edg
   return true;
 }
 
-bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
-  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return false;
-  if (m_wallRunJump && m_rig.physics()->isWallRun() && m_rig.inState(Tav_HeroStateId::Jump)) return false;
+Tav_HeroAirMoves::WallJump Tav_HeroAirMoves::tryWallJump(bool onWall) {
+  if (m_rig.physics() == nullptr || m_rig.actor() == nullptr) return WallJump::None;
+  if (m_wallRunJump && m_rig.physics()->isWallRun() && m_rig.inState(Tav_HeroStateId::Jump))
+    return WallJump::None;
   PolyLine* wall = nullptr;
   std::int32_t wallEdge = -1;
   bool lowWall = false;
   if (onWall) {
     PolyLine* current = m_rig.physics()->getCurrentPolyline();
     const PolyLineEdge* edge = m_rig.physics()->getCurrentEdge();
-    if (current == nullptr || edge == nullptr) return false;
+    if (current == nullptr || edge == nullptr) return WallJump::None;
     const std::int32_t index = m_rig.physics()->getEdgeIndex();
     if (isWallJumpEdge(*current, index, lowWall) ||
         Hero::edgeKind(m_rig.physics()->getEdgeOrientation(edge->m_direction)) == Hero::EdgeKind::Ceiling) {
@@ -557,25 +583,27 @@ bool Tav_HeroAirMoves::tryWallJump(bool onWall) {
       m_effects.playWallJumpFx(polyline->getEdgeAt(std::uint32_t(wallEdge)));
     }
   }
-  if (wall == nullptr) return false;
+  if (wall == nullptr) return WallJump::None;
   EventWallJump event;
   event.setSender(m_rig.actor()->getHandle());
   if (Actor* owner = wall->getOwner()) owner->onEvent(&event);
   if (m_wallKickTimer > 0.0f || lowWall) {
     m_ground.endUTurn();
     setJumpProfile(1.0f, 1.0f, 0.0f);
-    return true;
+    return WallJump::Plain;
   }
   m_ground.endUTurn();
   m_wallDirection = wall->getEdgeAt(std::uint32_t(wallEdge)).m_direction;
   // he turns his back to the wall as he leaves it
   const bool wallOnRight = leftNormal(m_wallDirection).dot(m_gravity.getSideAxis()) > 0.0f;
   if (wallOnRight == m_rig.actor()->isFlipped()) m_ground.startUTurn(Tav_HeroGroundMoves::kUTurnGround);
-  m_modes.force(kModeWallRun);
+  return WallJump::OffTheWallRun;
+}
+
+void Tav_HeroAirMoves::pushOffTheWall() {
   m_rig.physics()->resetMotionHistory();
   setJumpProfile(1.0f, 1.0f, 0.0f);
   m_wallRunJump = m_rig.physics()->isWallRun();
-  return true;
 }
 
 void Tav_HeroAirMoves::onModeChanged(std::int32_t previous, std::int32_t mode) {
@@ -820,29 +848,36 @@ void Tav_HeroAirMoves::onBlockedByPolyline(const EventBlockedByPolyline& event, 
   }
 }
 
-void Tav_HeroAirMoves::applyPendingPolylineBounce(bool impulsePending) {
-  if (m_polylineBounce.hitLevel < 0) return;
-  if (!impulsePending) {
-    Tav_HeroImpulseKind kind = Tav_HeroImpulseKind::PolylineBounce;
-    Vector2 direction(-m_polylineBounce.edgeDirection.y, m_polylineBounce.edgeDirection.x);
-    if (const Tav_GameMaterial_Template* material =
-            Tav_GameMaterial_Template::findGameMaterial(m_polylineBounce.material)) {
-      if (material->m_upward != 0) {
-        kind = Tav_HeroImpulseKind::UpwardPolylineBounce;
-        direction = m_gravity.getDir() * -1.0f;
-      } else {
-        kind = impulseKindOf(material->getBounceKind());
-      }
+Tav_HeroAirMoves::PolylineBounceImpulse Tav_HeroAirMoves::pendingPolylineBounceImpulse(
+    bool impulsePending) const {
+  PolylineBounceImpulse impulse;
+  if (m_polylineBounce.hitLevel < 0 || impulsePending) return impulse;
+  impulse.asked = true;
+  Vector2 direction(-m_polylineBounce.edgeDirection.y, m_polylineBounce.edgeDirection.x);
+  if (const Tav_GameMaterial_Template* material =
+          Tav_GameMaterial_Template::findGameMaterial(m_polylineBounce.material)) {
+    if (material->m_upward != 0) {
+      impulse.kind = Tav_HeroImpulseKind::UpwardPolylineBounce;
+      direction = m_gravity.getDir() * -1.0f;
+    } else {
+      impulse.kind = impulseKindOf(material->getBounceKind());
     }
-    const ObjectHandle bounced = m_polylineBounce.polyline;
-    const bool took =
-        m_listener.onPolylineBounce(std::uint32_t(m_polylineBounce.hitLevel), kind, m_polylineBounce.material,
-                                    direction, m_polylineBounce.speed);
-    m_lastBouncedPolyline = bounced;
+  }
+  impulse.polyline = m_polylineBounce.polyline;
+  impulse.hitLevel = std::uint32_t(m_polylineBounce.hitLevel);
+  impulse.material = m_polylineBounce.material;
+  impulse.direction = direction;
+  impulse.speed = m_polylineBounce.speed;
+  return impulse;
+}
+
+void Tav_HeroAirMoves::endPolylineBounce(const PolylineBounceImpulse& impulse, bool took) {
+  if (impulse.asked) {
+    m_lastBouncedPolyline = impulse.polyline;
     if (took) {
-      if (const PolyLine* line = resolvePolylineHandle(bounced)) {
+      if (const PolyLine* line = resolvePolylineHandle(impulse.polyline)) {
         if (Actor* owner = line->getOwner()) {
-          EventBouncedOnPolyline event(bounced.value(), m_polylineBounce.edge, direction);
+          EventBouncedOnPolyline event(impulse.polyline.value(), m_polylineBounce.edge, impulse.direction);
           event.setSender(m_rig.actor()->getHandle());
           owner->onEvent(&event);
         }

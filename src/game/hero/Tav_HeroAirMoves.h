@@ -20,13 +20,15 @@
 
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
+#include "engine/core/PhysContact.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 #include "game/events/Tav_HeroImpulseKind.h"
-#include "game/hero/Tav_HeroAirMovesListener.h"
 #include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
+class Actor;
 class EventBlockedByPolyline;
 class EventStickOnPolylineUpdate;
 class PolyLine;
@@ -46,18 +48,16 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   /// The phantoms a stomp lands on.
   static constexpr std::uint32_t kStompPhantomMask = 4;
 
-  /// Who answers for what the air moves hand up.
-  using Listener = Tav_HeroAirMovesListener;
-
   /// The magnet that pulls him in the air: its target actor (unset: none) and its strength.
   struct MagnetPull {
     ObjectHandle target{0u};
     float strength = 0.0f;
   };
 
-  Tav_HeroAirMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity, Tav_HeroModes& modes,
-                   Tav_HeroBody& body, Tav_HeroEffects& effects, const Tav_HeroRegions& regions,
-                   const Tav_HeroCarrier& carrier, Tav_HeroGroundMoves& ground, Listener& listener)
+  Tav_HeroAirMoves(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity,
+                   const Tav_HeroModes& modes, Tav_HeroBody& body, Tav_HeroEffects& effects,
+                   const Tav_HeroRegions& regions, const Tav_HeroCarrier& carrier,
+                   Tav_HeroGroundMoves& ground)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
@@ -66,15 +66,28 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
         m_effects(effects),
         m_regions(regions),
         m_carrier(carrier),
-        m_ground(ground),
-        m_listener(listener) {}
+        m_ground(ground) {}
   Tav_HeroAirMoves(const Tav_HeroAirMoves&) = delete;
   Tav_HeroAirMoves& operator=(const Tav_HeroAirMoves&) = delete;
 
   // ---- the jump
-  /// Jump impulse by movement mode, the speed kept along the side axis and the
-  /// air-control lock of the jump (on entering the jump); a jump from a hang is shaped by the listener.
-  void performJump();
+  /// A jump as it is made: the speed kept, the impulse and rise, the air-control lock, the side axis
+  /// and whether it leaves a wall run.
+  struct Jump {
+    Vector2 kept;
+    Vector2 impulse;
+    float up = 0.0f;
+    float lock = 0.0f;
+    Vector2 side;
+    bool fromWallMode = false;
+  };
+  /// A jump (on entering the jump state) in three steps his caller takes in turn: beginJump makes
+  /// the impulse by movement mode, the speed kept along the side axis and the air-control lock
+  /// (false without a body, and there is no jump); a jump from a hang is shaped by the ledge, any
+  /// other by the jump profile (scaleJumpByProfile); launchJump throws him.
+  bool beginJump(Jump& jump);
+  void scaleJumpByProfile(Jump& jump) const;
+  void launchJump(const Jump& jump);
   /// The jump profile the next jump scales its impulse by (x, y) and adds its extra time.
   void setJumpProfile(float scaleX, float scaleY, float extra);
   Vector2 getJumpProfile() const { return m_jumpProfile; }
@@ -126,10 +139,29 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   void startHoverLift();
   /// Up winds lift the hovering hero (not past his largest rise speed), side winds carry him.
   void applyHoverWind();
-  /// Crushes what answers a crush below him as he falls fast enough (swept from where he stood last
-  /// update), and bounces him up off it through the listener; nothing while held (disabled, or
-  /// walking to a point). True when he crushed something.
-  bool stompEnemiesBelow(bool held, Vector2 from);
+  /// A stomp under way: what he touched below him, the actors asked so far, and the one crushed
+  /// last with the bounce it gives him.
+  struct Stomp {
+    PhysContactList contacts;
+    std::uint32_t next = 0;
+    std::uint32_t asked[PhysContactList::kCapacity] = {};
+    std::uint32_t askedCount = 0;
+    Vector3 at;
+    Actor* target = nullptr;
+    Vector2 bounceDirection;
+    Vector2 bounceSpeed;
+    Vector2 point;
+  };
+  /// A stomp crushes what answers a crush below him as he falls fast enough (swept from where he
+  /// stood last update); nothing while held (disabled, or walking to a point). False when he cannot
+  /// stomp now; else stomp holds what he touched. His caller crushes them one by one (crushNext),
+  /// bounces him up off each (the impulses take the bounce), then ends each bounce (endStompBounce).
+  bool beginStomp(bool held, Vector2 from, Stomp& stomp) const;
+  /// Crushes the next actor the stomp touched that answers a crush, once however many of its shapes
+  /// he touches; the bounce up off it is in stomp. False when none is left.
+  bool crushNext(Stomp& stomp) const;
+  /// After the bounce off the actor crushed last: his fall holds a while and he asks whether it died.
+  void endStompBounce(const Stomp& stomp);
 
   // ---- walls
   /// Runs his wall run for the frame: sticking to walls while he sprints, the report to the front
@@ -143,10 +175,14 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   bool isWallRunning() const { return m_wallRunFlag; }
   /// Real ground under him: the wall run may be given again.
   void allowWallRun() { m_wallRunUsed = false; }
-  /// A jump from the wall he is on (onWall) or from one beside him, made ready: the wall run's
-  /// jump, or a plain jump near the ground. True when he jumps (the state that asked enters the
-  /// jump), false when there is no wall.
-  bool tryWallJump(bool onWall);
+  /// What a wall jump comes to: none (no wall), a plain jump near the ground, or a jump off the
+  /// wall run, for which his caller forces the wall run mode, then pushes him off (pushOffTheWall).
+  enum class WallJump { None, Plain, OffTheWallRun };
+  /// A jump from the wall he is on (onWall) or from one beside him, made ready. Any but None: he
+  /// jumps (the state that asked enters the jump).
+  WallJump tryWallJump(bool onWall);
+  /// In the wall run mode, the jump off the wall run starts from a fresh motion history.
+  void pushOffTheWall();
   /// The wall beside him he may slide down (stored for the wall slide).
   bool findWallForSlide();
   /// The wall edge the slide follows, and the search for it around him.
@@ -174,7 +210,21 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   /// bounce is dropped.
   void onStickOnPolylineUpdate(const EventStickOnPolylineUpdate& event);
   void onBlockedByPolyline(const EventBlockedByPolyline& event, bool impulsePending);
-  void applyPendingPolylineBounce(bool impulsePending);
+  /// The impulse the waiting bounce throws him with, as the impulses take it; asked is false while
+  /// impulsePending (an impulse already waits), and the bounce is then only dropped.
+  struct PolylineBounceImpulse {
+    bool asked = false;
+    ObjectHandle polyline{0u};
+    std::uint32_t hitLevel = 0;
+    Tav_HeroImpulseKind kind = Tav_HeroImpulseKind::PolylineBounce;
+    NameId material;
+    Vector2 direction;
+    Vector2 speed;
+  };
+  PolylineBounceImpulse pendingPolylineBounceImpulse(bool impulsePending) const;
+  /// The waiting bounce ends: an asked one's edge is not bounced on again until he meets another,
+  /// and its owner hears of the bounce when the impulses took it.
+  void endPolylineBounce(const PolylineBounceImpulse& impulse, bool took);
   /// A bouncy edge (polyline handle, edge index) met at speed waits as the bounce; a plain one is ignored.
   void storePolylineBounce(std::uint32_t polyline, std::int32_t edge, Vector2 speed);
   bool hasPendingPolylineBounce() const { return m_polylineBounce.hitLevel >= 0; }
@@ -225,13 +275,12 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;
   Tav_HeroGravity& m_gravity;
-  Tav_HeroModes& m_modes;
+  const Tav_HeroModes& m_modes;
   Tav_HeroBody& m_body;
   Tav_HeroEffects& m_effects;
   const Tav_HeroRegions& m_regions;
   const Tav_HeroCarrier& m_carrier;
   Tav_HeroGroundMoves& m_ground;
-  Listener& m_listener;
   PolylineBounce m_polylineBounce;
   ObjectHandle m_lastBouncedPolyline{0u};
   Vector2 m_blockedSpeed;

@@ -227,7 +227,7 @@ void Tav_PlayerControllerComponent::StateHitRelease::startPunch() {
   if (m_owner->getPlayerIndex() == 0 &&
       (isOnEdge() || (kind != Tav_HeroAttackKind::Combo && kind != Tav_HeroAttackKind::UpPunch)))
     combat().airHitTargets().clear();
-  if (modes().get() == kModeHover) modes().change(kModeNormal);
+  if (modes().get() == kModeHover) changeMode(kModeNormal);
   combat().setCombo(Tav_HeroCombat::ComboPhase::None, 1.0f);
   m_targets.clear();
   m_rehits.clear();

@@ -70,10 +70,10 @@ void Tav_HeroCombat::storePendingPunch(const PunchStim& stim) {
   m_pendingPunchSet = true;
 }
 
-bool Tav_HeroCombat::receivePendingPunch() {
+bool Tav_HeroCombat::receivePendingPunch(bool heldOutOfPlay) {
   if (!m_pendingPunchSet) return false;
   m_pendingPunchSet = false;
-  receivePunch(m_pendingPunch);
+  receivePunch(m_pendingPunch, heldOutOfPlay);
   return true;
 }
 
@@ -178,7 +178,7 @@ bool Tav_HeroCombat::startPunchCharge() {
                                : Tav_HeroNumbers::kDirLeft);
   m_hang.releaseHang();
   m_hang.releaseRope();
-  m_modes.change(Tav_HeroNumbers::kModeNormal);
+  m_modeChanges.changeMode(Tav_HeroNumbers::kModeNormal);
   setAttackKind(Tav_HeroAttackKind::ShrunkLaunch, m_rig.tuning().m_hitLevelShrunk);
   m_rig.enter(Tav_HeroStateId::HitRelease);
   return true;
@@ -219,9 +219,9 @@ Vector3 Tav_HeroCombat::getStimBonePosition(Vector3 fallback) const {
 
 // ---- hits received -----------------------------------------------------------------
 
-void Tav_HeroCombat::receivePunch(const PunchStim& stim) {
-  if (m_rig.actor() == nullptr || stim.getSender() == m_rig.actor()->getHandle() ||
-      m_listener.isHeldOutOfPlay() || m_rig.isDeadOrDisabled())
+void Tav_HeroCombat::receivePunch(const PunchStim& stim, bool heldOutOfPlay) {
+  if (m_rig.actor() == nullptr || stim.getSender() == m_rig.actor()->getHandle() || heldOutOfPlay ||
+      m_rig.isDeadOrDisabled())
     return;
   if (m_hitCooldown > 0.0f && m_hitProtection > 0.0f) return;
   // the notice goes out before the factions are asked: listeners count every punch that reached him

@@ -10,9 +10,9 @@
 // His controller owns it, runs its timers every frame and hands it the punch
 // stims his actor hears. It stands on the top floor (Tav_HeroRig.h), on the
 // base, his ground and air moves and hang, and enters the attack and hit
-// states by their names. Whether he is held out of play, the instant kill of
-// a deadly hit and the push a hit throws him with go through its listener,
-// the controller.
+// states by their names. Whether he is held out of play is handed to it with
+// the punch; the instant kill of a deadly hit and the push a hit throws him
+// with go through its listener, the controller.
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "game/events/PunchStim.h"
 #include "game/events/Tav_HeroAttackKind.h"
 #include "game/hero/Tav_HeroCombatListener.h"
+#include "game/hero/Tav_HeroModeChangesListener.h"
 
 namespace ORV {
 
@@ -59,12 +60,14 @@ class Tav_HeroCombat final {
   using Listener = Tav_HeroCombatListener;
 
   Tav_HeroCombat(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
-                 Tav_HeroModes& modes, const Tav_HeroBody& body, Tav_HeroGroundMoves& ground,
-                 Tav_HeroAirMoves& air, Tav_HeroHang& hang, Listener& listener)
+                 const Tav_HeroModes& modes, Tav_HeroModeChangesListener& modeChanges,
+                 const Tav_HeroBody& body, Tav_HeroGroundMoves& ground, Tav_HeroAirMoves& air,
+                 Tav_HeroHang& hang, Listener& listener)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
         m_modes(modes),
+        m_modeChanges(modeChanges),
         m_body(body),
         m_ground(ground),
         m_air(air),
@@ -76,8 +79,9 @@ class Tav_HeroCombat final {
   /// A punch stim his actor heard waits for the next update (the shape belongs to the sender: dropped).
   void storePendingPunch(const PunchStim& stim);
   void dropPendingPunch() { m_pendingPunchSet = false; }
-  /// The waiting punch, received now; false when none waits.
-  bool receivePendingPunch();
+  /// The waiting punch, received now; false when none waits. heldOutOfPlay: he is held out of play
+  /// (disabled, in a level sequence, or walked to a point), and no punch reaches him.
+  bool receivePendingPunch(bool heldOutOfPlay);
   /// No punch waits and no hit is recorded (his actor has loaded).
   void forgetHits();
   /// The hit cooldown and the hit protection run down.
@@ -92,7 +96,7 @@ class Tav_HeroCombat final {
   /// from the hero himself, while he is dead or disabled, while both the hit
   /// cooldown and the hit protection run, and when the factions say it does
   /// not hit him.
-  void receivePunch(const PunchStim& stim);
+  void receivePunch(const PunchStim& stim, bool heldOutOfPlay);
   /// The hit reaction's hit point: one goes when loseHitPoint and the hero is
   /// alive and the hit cooldown has ended; the cooldown and the protection start again.
   void applyReceivedHitDamage(bool loseHitPoint);
@@ -160,7 +164,8 @@ class Tav_HeroCombat final {
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;
   const Tav_HeroGravity& m_gravity;
-  Tav_HeroModes& m_modes;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroModeChangesListener& m_modeChanges;
   const Tav_HeroBody& m_body;
   Tav_HeroGroundMoves& m_ground;
   Tav_HeroAirMoves& m_air;

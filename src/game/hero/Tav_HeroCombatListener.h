@@ -1,6 +1,6 @@
 #pragma once
 // Tav_HeroCombatListener: who answers for what the hero's fighting
-// (Tav_HeroCombat) reads of the parts beside it and hands to them. It stands on
+// (Tav_HeroCombat) hands to the parts beside it. It stands on
 // the top floor, beside its part, which names it as its Listener; the
 // controller answers it and includes this header alone, so a change to the
 // part's header rebuilds only the part's users.
@@ -15,9 +15,6 @@ namespace ORV {
 /// Who answers for what his fighting reads of the parts beside it and hands to them.
 class Tav_HeroCombatListener {
  public:
-  /// He is held out of play (disabled, in a level sequence, or walked to a point): no punch reaches
-  /// him.
-  virtual bool isHeldOutOfPlay() const = 0;
   /// A hit of level 100 or more: the next update kills him at once.
   virtual void onDeadlyHit() = 0;
   /// A pushing hit: the impulse the hit reaction reads, from that sender along direction at his

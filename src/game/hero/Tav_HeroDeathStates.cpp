@@ -103,7 +103,7 @@ void Tav_PlayerControllerComponent::StateDeath::onEnter() {
   m_inSequence = false;
   if (m_actor == nullptr) return;
   life().sendStopPlayer(true);
-  modes().change(kModeNormal);
+  changeMode(kModeNormal);
   dropHeroAsCameraSubject(*m_actor);
   spawnDeathActor();
 }

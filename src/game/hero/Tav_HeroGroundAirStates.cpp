@@ -86,7 +86,7 @@ void Tav_PlayerControllerComponent::StateIdle::onEnter() {
   m_jumped = true;
   m_maySwitchToWalk = true;
   m_mayLeaveSprint = true;
-  modes().force(kModeNormal);
+  forceMode(kModeNormal);
   ground().setSlide(false);
   ground().applyFacingRequest(air().isWallRunning());
   body().setInputLock(false);
@@ -385,7 +385,7 @@ void Tav_PlayerControllerComponent::StateJump::onEnter() {
   m_released = false;
   startJump();
   air().allowJumpGravityMode();
-  modes().change(kModeNormal);
+  changeMode(kModeNormal);
   m_justStarted = true;
   m_landingKind = Tav_HeroLandingKind::Level;
   m_minHoldTimer = tuning().m_jumpMinHoldTime;
@@ -420,7 +420,11 @@ void Tav_PlayerControllerComponent::StateJump::startJump() {
   if (m_skipImpulse) {
     m_skipImpulse = false;
   } else {
-    air().performJump();
+    // the air moves make the jump, the ledge shapes one from a hang, the air moves throw him
+    if (Tav_HeroAirMoves::Jump jump; air().beginJump(jump)) {
+      if (!ledge().applyHangJumpHorizontal(jump.impulse, jump.up)) air().scaleJumpByProfile(jump);
+      air().launchJump(jump);
+    }
     const float extra = tuning().m_jumpExtraTime;
     if (air().isJumpGravityAllowed() && extra > 0.0f) {
       // the jump's extra time bounds how long the state holds once the rise is over; gravity stays
@@ -597,7 +601,7 @@ void Tav_PlayerControllerComponent::StateHelicopter::onEnter() {
   m_hoverTime = 0.0f;
   air().endJumpGravityMode();
   air().setAirControlLock(0.0f, false);
-  modes().change(kModeHover);
+  changeMode(kModeHover);
   air().startHoverLift();
 }
 
@@ -608,14 +612,14 @@ bool Tav_PlayerControllerComponent::StateHelicopter::checkStateChange(float /*dt
     if (m_hoverStarted && m_hoverTime == 0.0f) {
       // let go: he falls, and cannot hover again for a moment
       air().setHoverCooldown(tuning().m_hoverCooldownTime);
-      modes().change(kModeNormal);
+      changeMode(kModeNormal);
       changeState(states().falling());
       return true;
     }
   }
   if (combat().tryStartAttack()) return true;
   if (isOnEdge()) {
-    modes().change(kModeNormal);
+    changeMode(kModeNormal);
     changeState(states().idle());
     return true;
   }
@@ -644,7 +648,7 @@ void Tav_PlayerControllerComponent::StateHelicopter::update(float dt) {
 void Tav_PlayerControllerComponent::StateFalling::onEnter() {
   Tav_State::onEnter();
   PlayerControllerState* previous = leavingState();
-  modes().change(kModeNormal);
+  changeMode(kModeNormal);
   if (m_physics != nullptr) {
     m_physics->setWallRun(false);
     m_physics->setWallRunLeavesOnConvexDown(true);

@@ -462,7 +462,7 @@ void Tav_HeroHang::attachRope(const HangRecord& record) {
   m_hangBlendRemaining = 0.1f;
   // the rope feels the speed he caught it with
   sendHanging(m_ropePolyline, m_ropeEdge, true, previousSpeed);
-  m_modes.change(Tav_HeroNumbers::kModeRope);
+  m_modeChanges.changeMode(Tav_HeroNumbers::kModeRope);
   m_effects.playHangFx();
 }
 
@@ -504,7 +504,7 @@ void Tav_HeroHang::releaseRope() {
   m_ropePolyline = ObjectHandle(0u);
   m_ropeEdge = -1;
   m_hangStance = 1;
-  m_modes.change(Tav_HeroNumbers::kModeNormal);
+  m_modeChanges.changeMode(Tav_HeroNumbers::kModeNormal);
   if (m_rig.physics() != nullptr && m_rig.physics()->isDisabled()) m_rig.physics()->setDisabled(false);
 }
 
@@ -527,7 +527,7 @@ void Tav_HeroHang::releaseAllAttachments() {
   detachFromSwing();
   if (m_modes.get() == Tav_HeroNumbers::kModeHanging || m_modes.get() == Tav_HeroNumbers::kModeRope ||
       m_modes.get() == Tav_HeroNumbers::kModeSwing)
-    m_modes.change(Tav_HeroNumbers::kModeNormal);
+    m_modeChanges.changeMode(Tav_HeroNumbers::kModeNormal);
   // only what he held lets go of him: a hero standing on the ground stays on it
   if (held && m_rig.physics() != nullptr) m_rig.physics()->unstickFromEdge(false);
 }
@@ -688,7 +688,7 @@ Tav_HeroStateId Tav_HeroHang::startHangJump() {
     const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
     m_air.setJumpProfile(d.m_jumpProfileHangScaleX, d.m_jumpProfileHangScaleY,
                          m_input.getMoveInput().x < 0.0f ? d.m_jumpProfileHangExtra : 0.0f);
-    m_modes.change(Tav_HeroNumbers::kModeNormal);
+    m_modeChanges.changeMode(Tav_HeroNumbers::kModeNormal);
     return target;
   }
   if (m_coopHangState == kCoopPartnerOnHim && m_rig.actor() != nullptr) {
@@ -720,7 +720,7 @@ Tav_HeroStateId Tav_HeroHang::startHangJump() {
     m_hangJump.awaySide = m_ropePosition < 0.5f ? Tav_HeroNumbers::kDirLeft : Tav_HeroNumbers::kDirRight;
   }
   // the hang-to-jump turn still holds on; a plain jump lets go first
-  if (target == Tav_HeroStateId::Jump) m_modes.change(Tav_HeroNumbers::kModeNormal);
+  if (target == Tav_HeroStateId::Jump) m_modeChanges.changeMode(Tav_HeroNumbers::kModeNormal);
   return target;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/physics/PhysShape.h"
 #include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroEffects.h"
+#include "game/hero/Tav_HeroModeChangesListener.h"
 #include "game/hero/Tav_HeroModesListener.h"
 #include "game/hero/Tav_HeroRig.h"
 
@@ -77,12 +78,13 @@ class Tav_HeroHang final : public Tav_HeroModesListener {
   };
 
   Tav_HeroHang(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
-               Tav_HeroModes& modes, Tav_HeroBody& body, Tav_HeroEffects& effects,
-               Tav_HeroGroundMoves& ground, Tav_HeroAirMoves& air)
+               const Tav_HeroModes& modes, Tav_HeroModeChangesListener& modeChanges, Tav_HeroBody& body,
+               Tav_HeroEffects& effects, Tav_HeroGroundMoves& ground, Tav_HeroAirMoves& air)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
         m_modes(modes),
+        m_modeChanges(modeChanges),
         m_body(body),
         m_effects(effects),
         m_ground(ground),
@@ -223,7 +225,8 @@ class Tav_HeroHang final : public Tav_HeroModesListener {
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;
   const Tav_HeroGravity& m_gravity;
-  Tav_HeroModes& m_modes;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroModeChangesListener& m_modeChanges;
   Tav_HeroBody& m_body;
   Tav_HeroEffects& m_effects;
   Tav_HeroGroundMoves& m_ground;

@@ -65,7 +65,7 @@ void Tav_HeroHangState::takeParts(Tav_PlayerControllerComponent& hero) {
 }
 
 void Tav_HeroHangState::dropToFall() {
-  modes().change(Tav_PlayerControllerComponent::kModeNormal);
+  changeMode(Tav_PlayerControllerComponent::kModeNormal);
   changeState(states().falling());
 }
 
@@ -73,7 +73,7 @@ void Tav_HeroHangState::dropToFall() {
 
 void Tav_PlayerControllerComponent::StateIdleToHang::onEnter() {
   Tav_State::onEnter();
-  modes().change(kModeHanging);
+  changeMode(kModeHanging);
   hang().attachHang(hang().getHangRecord());
   m_elapsed = 0.0f;
   m_startAngle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
@@ -129,7 +129,7 @@ void Tav_PlayerControllerComponent::StateHanging::onEnter() {
     m_blendTime = 1.0f;
     if (leavingState() == &states().idleToHang()) m_neutralInputSeen = false;
   } else {
-    modes().change(kModeHanging);
+    changeMode(kModeHanging);
     hang().attachHang(hang().getHangRecord());
     m_blendTime = 0.0f;
     m_startAngle = m_actor != nullptr ? m_actor->getAngle() : 0.0f;
@@ -156,7 +156,7 @@ bool Tav_PlayerControllerComponent::StateHanging::checkStateChange(float /*dt*/)
     const bool holdingPartner =
         hang().getCoopHangState() == Tav_HeroHang::kCoopPartnerOnHim && isSet(hang().getCoopPartner());
     if (input().isAttackBuffered() && !holdingPartner) {
-      modes().change(kModeNormal);
+      changeMode(kModeNormal);
       if (combat().tryStartAttack()) return true;
       changeState(states().falling());
       return true;
@@ -271,7 +271,7 @@ void Tav_PlayerControllerComponent::StateHangToIdle::finishClimb() {
   const bool onLedge = hang().getHangPointAndAngle(corner, angle) && polyline != nullptr;
   const float position = hang().getRopePosition();
   hang().releaseHang();
-  modes().change(kModeNormal);
+  changeMode(kModeNormal);
   if (!onLedge || m_actor == nullptr || m_physics == nullptr) return;
   // he stands on the ledge, a body's width in from its corner
   const PolyLineEdge& edge = polyline->getEdgeAt(std::uint32_t(edgeIndex));
@@ -330,7 +330,7 @@ void Tav_PlayerControllerComponent::StateHangToJump::onEnter() {
 
 bool Tav_PlayerControllerComponent::StateHangToJump::checkStateChange(float /*dt*/) {
   if (m_time < kJumpDelay) return false;
-  modes().change(kModeNormal);
+  changeMode(kModeNormal);
   changeState(states().jump());
   return true;
 }
@@ -352,7 +352,7 @@ bool Tav_PlayerControllerComponent::StateHangToStanding::checkStateChange(float 
   const bool asked =
       input().isAttackBuffered() || input().isJumpBuffered() || input().getDirection() != kDirNone;
   if (!(m_markerReached && asked) && !animationDone()) return false;
-  modes().change(kModeNormal);
+  changeMode(kModeNormal);
   if (m_physics != nullptr) m_physics->snapToGround();
   changeState(isOnEdge() ? static_cast<PlayerControllerState&>(states().idle()) : states().falling());
   return true;
@@ -381,7 +381,7 @@ void Tav_PlayerControllerComponent::StateClimbing::onEnter() {
 
 void Tav_PlayerControllerComponent::StateClimbing::jumpOffRope() {
   hang().startHangLeaveLock();
-  modes().change(kModeNormal);
+  changeMode(kModeNormal);
   if (m_physics != nullptr && m_actor != nullptr) {
     const Vector2 push = tuning().m_climbJumpOffImpulse;
     const float facing = m_actor->isFlipped() ? -1.0f : 1.0f;
@@ -431,7 +431,7 @@ bool Tav_PlayerControllerComponent::StateClimbing::checkStateChange(float /*dt*/
     }
   }
   if (input().isAttackBuffered() && impulses().getImpulseLockTime() == 0.0f) {
-    modes().change(kModeNormal);
+    changeMode(kModeNormal);
     if (combat().tryStartAttack()) return true;
     changeState(states().falling());
     return true;

@@ -81,7 +81,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::onEnter() {
   Tav_State::onEnter();
   combat().receivedHit().pending = false;
   air().endJumpGravityMode();
-  if (modes().get() != kModeSwim) modes().change(kModeNormal);
+  if (modes().get() != kModeSwim) changeMode(kModeNormal);
   m_firstPhase = true;
   m_finish = false;
   m_crashPending = false;
@@ -267,7 +267,7 @@ void Tav_PlayerControllerComponent::StateHitReceive::finishHit() {
   }
   // water under him: he swims there
   if (swimming().checkWaterRegion(false)) {
-    modes().change(kModeSwim);
+    changeMode(kModeSwim);
     changeState(states().swim());
     return;
   }
@@ -330,9 +330,9 @@ void Tav_PlayerControllerComponent::StateHitReceive::update(float /*dt*/) {
   }
   // water: he swims in it, and comes out of it under a light gravity
   if (swimming().checkWaterRegion(false)) {
-    modes().change(kModeSwim);
+    changeMode(kModeSwim);
   } else if (modes().get() == kModeSwim) {
-    modes().change(kModeNormal);
+    changeMode(kModeNormal);
     gravity().setMode(Tav_HeroGravity::kHit, tuning().m_hitSwimExitTime);
   }
   m_firstPhase = false;

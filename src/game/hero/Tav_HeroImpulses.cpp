@@ -46,14 +46,8 @@ void Tav_HeroImpulses::clearImpulse() {
   m_impulse.material = NameId();
 }
 
-bool Tav_HeroImpulses::takePolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material,
-                                          Vector2 direction, Vector2 speed) {
-  setImpulse(hitLevel, kind, material, direction, speed);
-  return hasPendingImpulse() || m_impulse.hitLevel > 0;
-}
-
-void Tav_HeroImpulses::takeStompBounce(Vector2 direction, Vector2 speed, Vector2 point) {
-  setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), direction, speed);
+void Tav_HeroImpulses::takeStompBounce(Vector2 direction, Vector2 speed, Vector2 point, bool downPunch) {
+  setImpulse(0, Tav_HeroImpulseKind::UpBounce, NameId(), direction, speed, downPunch);
   m_impulse.target = point;
 }
 
@@ -69,21 +63,22 @@ void Tav_HeroImpulses::takePushingHit(ObjectHandle sender, Vector2 direction, Ve
   m_impulse.factor = factor;
 }
 
-void Tav_HeroImpulses::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material,
-                                  Vector2 direction, Vector2 speed) {
-  if (kind == Tav_HeroImpulseKind::None) return;
+Tav_HeroImpulses::HurtingBounce Tav_HeroImpulses::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind,
+                                                             NameId material, Vector2 direction,
+                                                             Vector2 speed, bool downPunch) {
+  if (kind == Tav_HeroImpulseKind::None) return {};
   clearImpulse();
   if (hitLevel > 0) {
-    // a bounce that hurts: the hit states take it, the impulse waits for them
+    // a bounce that hurts: the hit states take it (his caller hands it on), the impulse waits for them
     const Vector2 at = m_rig.actor() != nullptr ? position2D(*m_rig.actor()) : Vector2();
-    m_listener.onHurtingBounce(
-        Vector3(at.x, at.y, m_rig.actor() != nullptr ? m_rig.actor()->getPos().z : 0.0f), hitLevel);
+    const HurtingBounce hurt{
+        true, Vector3(at.x, at.y, m_rig.actor() != nullptr ? m_rig.actor()->getPos().z : 0.0f), hitLevel};
     m_impulse.hitLevel = hitLevel;
     m_impulse.kind = kind;
     m_impulse.direction = direction;
     m_impulse.material = material;
     m_impulse.speed = speed;
-    return;
+    return hurt;
   }
   const bool jumpBuffered = m_input.isJumpBuffered();
   m_impulse.direction = direction;
@@ -91,7 +86,7 @@ void Tav_HeroImpulses::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind ki
   m_impulse.material = material;
   m_impulse.jumpWindow = jumpBuffered ? m_rig.tuning().m_impulseJumpWindow : 0.0f;
   m_impulse.speed = speed;
-  if (m_rig.inState(Tav_HeroStateId::HitRelease) && m_listener.isDownPunch()) {
+  if (m_rig.inState(Tav_HeroStateId::HitRelease) && downPunch) {
     m_impulse.strength = 3;
   } else if (!jumpBuffered) {
     m_impulse.strength = 1;
@@ -101,6 +96,7 @@ void Tav_HeroImpulses::setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind ki
   }
   m_input.clearJumpBuffer();
   if (m_impulse.strength >= 2) m_impulse.attackWindow = 0.0f;
+  return {};
 }
 
 Tav_HeroImpulses::ImpulseTuning Tav_HeroImpulses::getImpulseTuning() const {
@@ -149,7 +145,7 @@ void Tav_HeroImpulses::applyPendingImpulse() {
   m_impulseLockTime = m_rig.tuning().m_impulseControlLockTime;
   m_impulse.factor = 1.0f;
   m_impulse.direction = Vector2();
-  m_modes.force(m_modes.get());
+  m_modeChanges.forceMode(m_modes.get());
 }
 
 void Tav_HeroImpulses::applyBounceImpulse() {

@@ -20,7 +20,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "game/events/Tav_HeroImpulseKind.h"
-#include "game/hero/Tav_HeroImpulsesListener.h"
+#include "game/hero/Tav_HeroModeChangesListener.h"
 
 namespace ORV {
 
@@ -63,34 +63,38 @@ class Tav_HeroImpulses final {
   /// The effect played on the material of a bounce.
   static constexpr NameId kImpulseFx{0x0d46f8e2u};
 
-  /// Who answers for what the impulses read of his attacks and hand to the hits he receives.
-  using Listener = Tav_HeroImpulsesListener;
+  /// A bounce that hurts him: his place and its hit level (counted from 1), which his caller hands
+  /// to the hit states (Tav_HeroCombat::takeHurtingBounce); hurts false for any other.
+  struct HurtingBounce {
+    bool hurts = false;
+    Vector3 at;
+    std::uint32_t hitLevel = 0;
+  };
 
   Tav_HeroImpulses(Tav_HeroRig& rig, Tav_HeroInputRoad& input, const Tav_HeroGravity& gravity,
-                   Tav_HeroModes& modes, Tav_HeroEffects& effects, Tav_HeroGroundMoves& ground,
-                   Tav_HeroAirMoves& air, Listener& listener)
+                   const Tav_HeroModes& modes, Tav_HeroModeChangesListener& modeChanges,
+                   Tav_HeroEffects& effects, Tav_HeroGroundMoves& ground, Tav_HeroAirMoves& air)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
         m_modes(modes),
+        m_modeChanges(modeChanges),
         m_effects(effects),
         m_ground(ground),
-        m_air(air),
-        m_listener(listener) {}
+        m_air(air) {}
   Tav_HeroImpulses(const Tav_HeroImpulses&) = delete;
   Tav_HeroImpulses& operator=(const Tav_HeroImpulses&) = delete;
 
   /// An impulse of that kind (None: ignored) along direction, at his speed; a hit level above 0 makes
-  /// it a hit the hit states take.
-  void setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
-                  Vector2 speed);
+  /// it a hit the hit states take (the bounce that hurts, returned). downPunch: his attack is a down
+  /// punch (a bounce out of its release is the strongest).
+  HurtingBounce setImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material,
+                           Vector2 direction, Vector2 speed, bool downPunch);
   void clearImpulse();
-  /// A bouncy edge of his air moves throws him: the impulse of that kind; whether it is pending (or
-  /// hurts him).
-  bool takePolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material,
-                          Vector2 direction, Vector2 speed);
+  /// The impulse set last took: it is pending, or it hurts him.
+  bool isTaken() const { return hasPendingImpulse() || m_impulse.hitLevel > 0; }
   /// A stomp on an enemy throws him up, toward that point.
-  void takeStompBounce(Vector2 direction, Vector2 speed, Vector2 point);
+  void takeStompBounce(Vector2 direction, Vector2 speed, Vector2 point, bool downPunch);
   /// A pushing hit: the impulse the hit reaction reads, from that sender along direction at his
   /// speed, toward target, of that hit level and factor.
   void takePushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target,
@@ -113,11 +117,11 @@ class Tav_HeroImpulses final {
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;
   const Tav_HeroGravity& m_gravity;
-  Tav_HeroModes& m_modes;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroModeChangesListener& m_modeChanges;
   Tav_HeroEffects& m_effects;
   Tav_HeroGroundMoves& m_ground;
   Tav_HeroAirMoves& m_air;
-  Listener& m_listener;
   Impulse m_impulse;
   float m_impulseLockTime = 0.0f;
 };

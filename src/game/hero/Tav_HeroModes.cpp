@@ -1,4 +1,4 @@
-// The hero's movement modes; what a change brings is the parts' that listen to it.
+// The hero's movement modes; what a change brings is the parts' that own it.
 
 #include "game/hero/Tav_HeroModes.h"
 
@@ -6,19 +6,13 @@
 
 namespace ORV {
 
-void Tav_HeroModes::change(std::int32_t mode) {
-  if (mode == m_mode) return;
-  const std::int32_t previous = m_mode;
-  m_previous = previous;
+Tav_HeroModes::Change Tav_HeroModes::change(std::int32_t mode) {
+  if (mode == m_mode) return {};
+  const Change change{true, m_mode, mode};
+  m_previous = m_mode;
   m_mode = mode;
   m_timeInMode = 0.0f;
-  for (Listener* listener : m_listeners) listener->onModeChanged(previous, mode);
-}
-
-void Tav_HeroModes::force(std::int32_t mode) {
-  change(mode);
-  m_previous = m_mode;
-  for (Listener* listener : m_listeners) listener->onModeForced();
+  return change;
 }
 
 void Tav_HeroModes::runClock(const Tav_HeroStep& step) { m_timeInMode += step.dt; }

@@ -1,9 +1,9 @@
 #pragma once
 // Tav_HeroModesListener: a part that brings some of what a change of the
 // hero's movement mode brings (Tav_HeroModes). It stands on the base floor,
-// beside its part, which names it as its Listener; the parts that own what a
-// change of mode changes answer it (Tav_HeroModes.h lists them), each its own
-// share.
+// beside the modes; the parts that own what a change of mode changes answer it
+// (Tav_HeroModes.h lists them), each its own share, told by the controller as
+// it brings the change about (Tav_HeroModeChangesListener).
 
 #include <cstdint>
 

@@ -25,28 +25,25 @@
 // his states (Tav_HeroState.h), then the controller
 // (Tav_PlayerControllerComponent), which owns the parts, runs their steps and
 // answers every listener but the modes', whose listeners are the parts that
-// own what a change of mode changes; each answer of his is one call to the
-// part that owns what it touches (tests/game/hero/HeroFloorsTest.cpp holds
-// it). Each listener has a header of its own on its part's floor
-// (Tav_HeroAirMovesListener.h beside Tav_HeroAirMoves.h), which the part
-// names as its Listener; the controller's header includes the listeners only,
-// so a change to a part's header rebuilds only the files that use the part:
+// own what a change of mode changes and which he tells himself as he brings a
+// change about; each answer of his is one call to the part that owns what it
+// touches (tests/game/hero/HeroFloorsTest.cpp holds it). Each listener has a header of its own on its part's
+// floor (Tav_HeroLifeListener.h beside Tav_HeroLife.h), which the part names as its Listener; the
+// controller's header includes the listeners only, so a change to a part's header rebuilds only the files
+// that use the part:
 //
+//   Tav_HeroModeChangesListener    a change of movement mode asked by a part
+//                                  or a state, which he records in the
+//                                  modes and brings about
 //   Tav_HeroModesListener          each part's share of what a change of
 //                                  movement mode brings (answered by the
 //                                  effects, air moves, ground moves,
-//                                  swimming and hang)
-//   Tav_HeroAirMovesListener       the impulses his air moves throw him with,
-//                                  and the hang's say in a jump
-//   Tav_HeroCombatListener         whether he is held out of play, a deadly
-//                                  hit, the push of a pushing hit
-//   Tav_HeroImpulsesListener       whether his attack is a down punch, the hit
-//                                  a hurting bounce deals
+//                                  swimming and hang, told by him)
+//   Tav_HeroCombatListener         a deadly hit, the push of a pushing hit
 //   Tav_HeroLifeListener           the walk, the page, the impulse, the
 //                                  pending requests, the snap to the ground
 //                                  and the heart's actor
-//   Tav_HeroScriptedMovesListener  the pages' and funnels' say in his life,
-//                                  and where a page puts him
+//   Tav_HeroScriptedMovesListener  where a page puts him
 //   Tav_HeroScreenBoundsListener   the death the screen bounds deal
 //   Tav_HeroMachine                the state machine
 

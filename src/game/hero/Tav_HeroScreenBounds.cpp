@@ -70,7 +70,7 @@ void Tav_HeroScreenBounds::update(const Tav_HeroStep& step, bool cameraSubject) 
         if (m_rig.inState(Tav_HeroStateId::Helicopter)) {
           m_rig.enter(Tav_HeroStateId::Falling);
         } else if (m_modes.get() == Tav_HeroNumbers::kModeHover) {
-          m_modes.change(Tav_HeroNumbers::kModeNormal);
+          m_modeChanges.changeMode(Tav_HeroNumbers::kModeNormal);
         }
       }
       if (physics != nullptr && !physics->isDisabled() && tuning != nullptr) {

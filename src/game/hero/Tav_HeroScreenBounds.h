@@ -14,6 +14,7 @@
 // the controller.
 
 #include "engine/core/Vector2.h"
+#include "game/hero/Tav_HeroModeChangesListener.h"
 #include "game/hero/Tav_HeroScreenBoundsListener.h"
 
 namespace ORV {
@@ -30,8 +31,9 @@ class Tav_HeroScreenBounds final {
   /// Who answers for the death the rules deal.
   using Listener = Tav_HeroScreenBoundsListener;
 
-  Tav_HeroScreenBounds(Tav_HeroRig& rig, Tav_HeroModes& modes, Listener& listener)
-      : m_rig(rig), m_modes(modes), m_listener(listener) {}
+  Tav_HeroScreenBounds(Tav_HeroRig& rig, const Tav_HeroModes& modes, Tav_HeroModeChangesListener& modeChanges,
+                       Listener& listener)
+      : m_rig(rig), m_modes(modes), m_modeChanges(modeChanges), m_listener(listener) {}
   Tav_HeroScreenBounds(const Tav_HeroScreenBounds&) = delete;
   Tav_HeroScreenBounds& operator=(const Tav_HeroScreenBounds&) = delete;
 
@@ -45,7 +47,8 @@ class Tav_HeroScreenBounds final {
 
  private:
   Tav_HeroRig& m_rig;
-  Tav_HeroModes& m_modes;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroModeChangesListener& m_modeChanges;
   Listener& m_listener;
   float m_outsideKillSec = 0.0f;
   float m_offScreenSec = 0.0f;

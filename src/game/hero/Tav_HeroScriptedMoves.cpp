@@ -155,22 +155,46 @@ void Tav_HeroScriptedMoves::updateMoveToPoint(Vector2 previousPosition) {
 
 // ---- pages -------------------------------------------------------------------------
 
-void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
+Tav_HeroScriptedMoves::PageChange Tav_HeroScriptedMoves::beginPageChange(const Tav_EventChangePage& event) {
   Actor* actor = m_rig.actor();
-  if (actor == nullptr) return;
+  if (actor == nullptr) return {};
   m_pageActor = event.m_pageActor;
-  CameraControllerManager* director = CameraControllerManager::instance();
-  Tav_HeroStateId state = m_rig.state();
+  const Tav_HeroStateId state = m_rig.state();
   if (event.m_enter != 0) {
     m_hang.releaseAllAttachments();
     m_presence.clearSoftCollisionPresence();
-    m_listener.onPageHold(true);
+    return {PageChange::Enter, false};
+  }
+  if (event.m_arrive != 0) {
+    const bool dead = state == Tav_HeroStateId::Death || state == Tav_HeroStateId::DeadSoul ||
+                      state == Tav_HeroStateId::Revive || m_rig.isDeadOrDisabled();
+    if (dead) {
+      if (state != Tav_HeroStateId::Revive && state != Tav_HeroStateId::DeadSoul)
+        m_rig.enter(Tav_HeroStateId::DeadSoul);
+    } else if (state != Tav_HeroStateId::Idle) {
+      m_rig.enter(Tav_HeroStateId::Idle);
+    }
+    sendTrail(*actor, false, 1);
+    if (event.m_fade != 0) sendShow(*actor, 1.0f, 0.2f);
+    return {PageChange::Arrive, dead};
+  }
+  if (event.m_keep != 0) return {};
+  m_inPage = false;
+  m_pageLock = false;
+  m_presence.restoreSoftCollisionPresence();
+  return {PageChange::Leave, false};
+}
+
+void Tav_HeroScriptedMoves::endPageChange(const Tav_EventChangePage& event, const PageChange& change) {
+  Actor* actor = m_rig.actor();
+  CameraControllerManager* director = CameraControllerManager::instance();
+  if (change.step == PageChange::Enter) {
     m_inPage = true;
     m_pageLock = true;
     const Actor* page =
         Actor::fromHandle(Hero::isSet(event.m_pointActor) ? event.m_pointActor : event.m_pageActor);
     const bool inWater = page != nullptr && m_swimming.isPointInWaterRegion(position2D(*page));
-    state = m_rig.state();
+    const Tav_HeroStateId state = m_rig.state();
     if (!m_rig.isDeadOrDisabled() && !inWater && state != Tav_HeroStateId::Idle)
       m_rig.enter(Tav_HeroStateId::Idle);
     // A hero riding a parent (a platform, a carrier) would be carried on through the page while
@@ -184,18 +208,8 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
     if (director != nullptr) director->removeSubject(actor->getHandle());
     return;
   }
-  if (event.m_arrive != 0) {
-    const bool dead = state == Tav_HeroStateId::Death || state == Tav_HeroStateId::DeadSoul ||
-                      state == Tav_HeroStateId::Revive || m_rig.isDeadOrDisabled();
-    if (dead) {
-      if (state != Tav_HeroStateId::Revive && state != Tav_HeroStateId::DeadSoul)
-        m_rig.enter(Tav_HeroStateId::DeadSoul);
-    } else if (state != Tav_HeroStateId::Idle) {
-      m_rig.enter(Tav_HeroStateId::Idle);
-    }
-    sendTrail(*actor, false, 1);
-    if (event.m_fade != 0) sendShow(*actor, 1.0f, 0.2f);
-    m_listener.onPageHold(false);
+  if (change.step == PageChange::Arrive) {
+    const bool dead = change.dead;
     m_inPage = false;
     if (event.m_push.x == 0.0f && event.m_push.y == 0.0f) {
       startMoveToPoint(event.m_target);
@@ -210,11 +224,6 @@ void Tav_HeroScriptedMoves::onChangePage(const Tav_EventChangePage& event) {
     if (!dead && director != nullptr) director->addSubject(actor->getHandle(), true, true, false, 0.0f);
     return;
   }
-  if (event.m_keep != 0) return;
-  m_inPage = false;
-  m_pageLock = false;
-  m_presence.restoreSoftCollisionPresence();
-  m_listener.onPageHold(false);
   sendTrail(*actor, false, 1);
 }
 
@@ -361,14 +370,14 @@ void Tav_HeroScriptedMoves::leaveCarrier() {
 
 // ---- scale -------------------------------------------------------------------------
 
-void Tav_HeroScriptedMoves::onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigger& event) {
+Tav_HeroScriptedMoves::FunnelPass Tav_HeroScriptedMoves::passScaleFunnel(
+    const Tav_EventScaleFunnelTrigger& event) {
   Actor* actor = m_rig.actor();
-  if (actor == nullptr) return;
+  if (actor == nullptr) return FunnelPass::None;
   if (event.m_entering != 0) {
     sendShow(*actor, 0.0f, 0.25f);
     sendTrail(*actor, true, 0);
-    m_listener.onFunnelStop(true);
-    return;
+    return FunnelPass::In;
   }
   actor->setScale(actor->getWorldInitialScale() * event.m_scale);
   EventTeleport teleport;
@@ -379,7 +388,10 @@ void Tav_HeroScriptedMoves::onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigg
   actor->onEvent(&teleport);
   sendShow(*actor, 1.0f, 0.2f);
   sendTrail(*actor, false, 0);
-  m_listener.onFunnelStop(false);
+  return FunnelPass::Out;
+}
+
+void Tav_HeroScriptedMoves::endScaleFunnel(const Tav_EventScaleFunnelTrigger& event) {
   m_body.applyActorScale();
   if (FXControllerComponent* fx = m_effects.fxController())
     fx->playFxDefault(event.m_scale < 1.0f ? kFunnelShrunkFx : kFunnelGrownFx);

@@ -85,8 +85,17 @@ class Tav_HeroScriptedMoves final {
   void setMoveToPointReached() { m_moveToPoint.reached = true; }
 
   // ---- pages
-  /// Entering, leaving or passing a page of the level.
-  void onChangePage(const Tav_EventChangePage& event);
+  /// Entering, leaving or passing a page of the level, in two steps his caller takes in turn: the
+  /// page holds him out of play (Enter) or lets him go (Arrive, Leave) between them (life's
+  /// setDisabled). None: nothing more to do.
+  struct PageChange {
+    enum Step { None, Enter, Arrive, Leave };
+    Step step = None;
+    /// Arriving, he was dead (or dying or reviving).
+    bool dead = false;
+  };
+  PageChange beginPageChange(const Tav_EventChangePage& event);
+  void endPageChange(const Tav_EventChangePage& event, const PageChange& change);
   bool isInPage() const { return m_inPage; }
   bool isPageLocked() const { return m_pageLock; }
   ObjectHandle getPageActor() const { return m_pageActor; }
@@ -117,8 +126,12 @@ class Tav_HeroScriptedMoves final {
   ObjectHandle getCarrier() const { return m_carrier; }
 
   // ---- scale
-  /// The scale funnels: hidden on the way in, rescaled and placed on the way out.
-  void onScaleFunnelTrigger(const Tav_EventScaleFunnelTrigger& event);
+  /// The scale funnels: hidden on the way in, rescaled and placed on the way out, in steps his
+  /// caller takes in turn: the player stops on the way in and goes on on the way out (life's
+  /// sendStopPlayer), then the way out ends (endScaleFunnel). None: no actor.
+  enum class FunnelPass { None, In, Out };
+  FunnelPass passScaleFunnel(const Tav_EventScaleFunnelTrigger& event);
+  void endScaleFunnel(const Tav_EventScaleFunnelTrigger& event);
 
  private:
   void arriveAtMoveToPoint(Vector2 reference);

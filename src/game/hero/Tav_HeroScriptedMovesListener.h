@@ -1,6 +1,8 @@
 #pragma once
 // Tav_HeroScriptedMovesListener: who answers for what the level's scripted
-// moves (Tav_HeroScriptedMoves) hand up. It stands on the top floor, beside its
+// moves (Tav_HeroScriptedMoves) hand up: where a page put him (a page's and a
+// funnel's say in his life is handed on by the caller between the steps of the
+// change). It stands on the top floor, beside its
 // part, which names it as its Listener; the controller answers it and includes
 // this header alone, so a change to the part's header rebuilds only the part's
 // users.
@@ -12,10 +14,6 @@ namespace ORV {
 /// Who answers for what the scripted moves hand up.
 class Tav_HeroScriptedMovesListener {
  public:
-  /// A page holds him out of play (disabled) or lets him back.
-  virtual void onPageHold(bool disabled) = 0;
-  /// A scale funnel stops him on the way in (stop) and lets him go on the way out.
-  virtual void onFunnelStop(bool stop) = 0;
   /// A page put him there: where he stood last frame counts as there.
   virtual void onPlacedByPage(Vector2 position) = 0;
 

@@ -25,6 +25,7 @@ void Tav_PlayerControllerComponent::Tav_State::takeParts(Tav_PlayerControllerCom
   m_states = &hero.states();
   m_tuning = hero.heroTemplate();
   m_modes = &hero.modes();
+  m_modeChanges = &hero.modeChanges();
   m_gravity = &hero.gravity();
   m_input = &hero.input();
   m_combat = &hero.combat();
@@ -77,14 +78,29 @@ void Tav_PlayerControllerComponent::Tav_State::applyAirControlWithMagnet(Tav_Her
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::wallJump(Tav_HeroAirMoves& air, bool onWall) const {
-  if (!air.tryWallJump(onWall)) return false;
+  const Tav_HeroAirMoves::WallJump jump = air.tryWallJump(onWall);
+  if (jump == Tav_HeroAirMoves::WallJump::None) return false;
+  if (jump == Tav_HeroAirMoves::WallJump::OffTheWallRun) {
+    forceMode(kModeWallRun);
+    air.pushOffTheWall();
+  }
   changeState(states().jump());
   return true;
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::stompEnemiesBelow(Tav_HeroAirMoves& air) const {
   const bool held = life().isDisabled() || m_scriptedMoves->isWalkingToPoint();
-  return air.stompEnemiesBelow(held, *m_lastPosition) && impulses().getImpulseLockTime() == 0.0f;
+  Tav_HeroAirMoves::Stomp stomp;
+  if (!air.beginStomp(held, *m_lastPosition, stomp)) return false;
+  // each crushed actor bounces him up: the impulses take the bounce, then the air moves end it
+  bool crushed = false;
+  while (air.crushNext(stomp)) {
+    impulses().takeStompBounce(stomp.bounceDirection, stomp.bounceSpeed, stomp.point,
+                               combat().getAttackKind() == Tav_HeroAttackKind::DownPunch);
+    air.endStompBounce(stomp);
+    crushed = true;
+  }
+  return crushed && impulses().getImpulseLockTime() == 0.0f;
 }
 
 bool Tav_PlayerControllerComponent::Tav_State::isStill() const {

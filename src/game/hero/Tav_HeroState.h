@@ -28,7 +28,8 @@
 // Which state follows which, and who else enters one (the controller, the
 // top floor's parts), is written down in docs/hero-states.md. A part below
 // the top floor answers and the state that asked changes state: the air
-// moves' tryWallJump says whether he jumps (wallJump enters the jump), hang's
+// moves' tryWallJump says whether he jumps (wallJump forces the wall run mode
+// a jump off the wall run needs and enters the jump), hang's
 // startHang and startHangJump give the state to enter.
 
 #include "game/hero/Tav_PlayerControllerComponent.h"
@@ -74,7 +75,11 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
 
   // ---- what every state sees of him
   const Tav_PlayerControllerComponent_Template& tuning() const { return *m_tuning; }
-  Tav_HeroModes& modes() const { return *m_modes; }
+  const Tav_HeroModes& modes() const { return *m_modes; }
+  /// The mode, and the parts bring what goes with it (Tav_HeroModeChangesListener).
+  void changeMode(std::int32_t mode) const { m_modeChanges->changeMode(mode); }
+  /// changeMode, then the mode counts as its previous one too.
+  void forceMode(std::int32_t mode) const { m_modeChanges->forceMode(mode); }
   Tav_HeroGravity& gravity() const { return *m_gravity; }
   Tav_HeroInputRoad& input() const { return *m_input; }
   Tav_HeroCombat& combat() const { return *m_combat; }
@@ -114,7 +119,8 @@ class Tav_PlayerControllerComponent::Tav_State : public PlayerControllerState {
  private:
   const StateSet* m_states = nullptr;
   const Tav_PlayerControllerComponent_Template* m_tuning = nullptr;
-  Tav_HeroModes* m_modes = nullptr;
+  const Tav_HeroModes* m_modes = nullptr;
+  Tav_HeroModeChangesListener* m_modeChanges = nullptr;
   Tav_HeroGravity* m_gravity = nullptr;
   Tav_HeroInputRoad* m_input = nullptr;
   Tav_HeroCombat* m_combat = nullptr;

@@ -22,7 +22,7 @@ void Tav_PlayerControllerComponent::StateSwim::onEnter() {
   ground().endUTurn();
   ground().setSlide(false);
   ground().setPowerRun(false);
-  if (modes().get() != kModeSwim && swimming().checkWaterRegion(false)) modes().change(kModeSwim);
+  if (modes().get() != kModeSwim && swimming().checkWaterRegion(false)) changeMode(kModeSwim);
   // he swims along the bottom and the banks without sticking to them
   if (m_physics != nullptr) {
     m_noStickBefore = m_physics->isNoStick();

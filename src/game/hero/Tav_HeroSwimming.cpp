@@ -116,7 +116,7 @@ void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
   if (region == nullptr) {
     m_waterRegion = ObjectHandle(0u);
     m_waterDensity = 0.0f;
-    m_modes.change(kModeNormal);
+    m_modeChanges.changeMode(kModeNormal);
     return;
   }
   m_waterRegion = polyline;
@@ -165,7 +165,7 @@ bool Tav_HeroSwimming::update() {
   }
   if (m_rig.isDeadOrDisabled() || m_rig.inState(Tav_HeroStateId::HitReceive)) return false;
   if (!checkWaterRegion(true)) return false;
-  m_modes.change(kModeSwim);
+  m_modeChanges.changeMode(kModeSwim);
   return goesToSwimState();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
+#include "game/hero/Tav_HeroModeChangesListener.h"
 #include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
@@ -33,12 +34,14 @@ class Tav_HeroSwimming final : public Tav_HeroModesListener {
   /// The effect played as he leaves the water.
   static constexpr NameId kSwimExitFx{0x8b2db086u};
 
-  Tav_HeroSwimming(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity, Tav_HeroModes& modes,
+  Tav_HeroSwimming(Tav_HeroRig& rig, Tav_HeroInputRoad& input, Tav_HeroGravity& gravity,
+                   const Tav_HeroModes& modes, Tav_HeroModeChangesListener& modeChanges,
                    const Tav_HeroRegions& regions, Tav_HeroGroundMoves& ground)
       : m_rig(rig),
         m_input(input),
         m_gravity(gravity),
         m_modes(modes),
+        m_modeChanges(modeChanges),
         m_regions(regions),
         m_ground(ground) {}
   Tav_HeroSwimming(const Tav_HeroSwimming&) = delete;
@@ -81,7 +84,8 @@ class Tav_HeroSwimming final : public Tav_HeroModesListener {
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;
   Tav_HeroGravity& m_gravity;
-  Tav_HeroModes& m_modes;
+  const Tav_HeroModes& m_modes;
+  Tav_HeroModeChangesListener& m_modeChanges;
   const Tav_HeroRegions& m_regions;
   Tav_HeroGroundMoves& m_ground;
   ObjectHandle m_waterRegion{0u};

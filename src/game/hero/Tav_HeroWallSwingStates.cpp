@@ -56,13 +56,13 @@ void Tav_PlayerControllerComponent::StateWallSlide::onEnter() {
   m_fromHang = modes().get() == kModeHanging;
   if (m_fromHang) {
     m_stuckAtEntry = true;
-    modes().change(kModeWallRun);
+    changeMode(kModeWallRun);
   } else if (modes().get() == kModeWallRun) {
     m_stuckAtEntry = true;
   } else {
     m_stuckAtEntry = false;
     if (fall >= 0.0f && fall <= data.m_wallSlideStickMaxSpeed) startStick();
-    modes().change(kModeWallRun);
+    changeMode(kModeWallRun);
   }
   m_firstFrame = true;
   m_releaseTime = data.m_wallSlideReleaseTime;
@@ -109,7 +109,7 @@ bool Tav_PlayerControllerComponent::StateWallSlide::checkStateChange(float /*dt*
     if (air().getWallKickTimer() == 0.0f) {
       ground().startUTurn(Tav_HeroGroundMoves::kUTurnGround);
     } else {
-      modes().force(kModeNormal);
+      forceMode(kModeNormal);
     }
     air().setJumpProfile(1.0f, 1.0f, 0.0f);
     PolyLine* polyline = m_physics != nullptr ? m_physics->getCurrentPolyline() : nullptr;
@@ -275,7 +275,7 @@ void Tav_PlayerControllerComponent::StateSwing::onEnter() {
   m_settleTime = tuning().m_swingSettleTime;
   m_jumpLockTime = tuning().m_swingJumpLockTime;
   hang().setSwingJumpOffSide(0.0f);
-  modes().change(kModeSwing);
+  changeMode(kModeSwing);
   effects().playHangFx();
   if (m_actor != nullptr) m_previousPosition = swingPosition2D(*m_actor);
   if (const Actor* swing = resolveActorHandle(hang().getSwingActor())) startSwing(*swing);
@@ -309,7 +309,7 @@ void Tav_PlayerControllerComponent::StateSwing::startSwing(const Actor& swing) {
 
 void Tav_PlayerControllerComponent::StateSwing::onExit() {
   hang().detachFromSwing();
-  if (modes().get() == kModeSwing) modes().change(kModeNormal);
+  if (modes().get() == kModeSwing) changeMode(kModeNormal);
 }
 
 bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
@@ -328,7 +328,7 @@ bool Tav_PlayerControllerComponent::StateSwing::checkStateChange(float /*dt*/) {
                       data.m_swingJumpSlowSpeed, data.m_swingJumpEndWindow);
       hang().setSwingJumpOffSide(side);
       hang().detachFromSwing();
-      modes().change(kModeNormal);
+      changeMode(kModeNormal);
       // he leaves to that side with the pendulum's speed
       if (m_physics != nullptr) {
         const float speed =

@@ -96,33 +96,32 @@ struct Tav_PlayerControllerComponent::Parts {
   Parts(Tav_PlayerControllerComponent& owner, Tav_HeroRig& heroRig)
       : hero(owner),
         rig(heroRig),
-        airListener(owner),
-        impulsesListener(owner),
         scriptedListener(owner),
         lifeListener(owner),
         combatListener(owner),
-        screenBoundsListener(owner) {}
+        screenBoundsListener(owner),
+        modeChangesListener(owner) {}
 
   Tav_PlayerControllerComponent& hero;
   Tav_HeroRig& rig;
-  Tav_HeroAirMoves::Listener& airListener;
-  Tav_HeroImpulses::Listener& impulsesListener;
   Tav_HeroScriptedMoves::Listener& scriptedListener;
   Tav_HeroLife::Listener& lifeListener;
   Tav_HeroCombat::Listener& combatListener;
   Tav_HeroScreenBounds::Listener& screenBoundsListener;
+  Tav_HeroModeChangesListener& modeChangesListener;
   Tav_HeroEffects effects{rig, body, modes};
   Tav_HeroScriptedMoves scripted{rig, inputRoad, gravity, modes,           body, effects, presence,
                                  air, swimming,  hang,    scriptedListener};
-  Tav_HeroCombat combat{rig, inputRoad, gravity, modes, body, ground, air, hang, combatListener};
-  Tav_HeroHang hang{rig, inputRoad, gravity, modes, body, effects, ground, air};
+  Tav_HeroCombat combat{rig,  inputRoad, gravity, modes, modeChangesListener,
+                        body, ground,    air,     hang,  combatListener};
+  Tav_HeroHang hang{rig, inputRoad, gravity, modes, modeChangesListener, body, effects, ground, air};
   Tav_HeroLife life{rig,     inputRoad,  gravity, modes, body, effects,
                     regions, animInputs, ground,  air,   hang, lifeListener};
   Tav_HeroGroundMoves ground{rig, inputRoad, gravity, modes, body, effects};
-  Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, effects, regions, carrier, ground, airListener};
+  Tav_HeroAirMoves air{rig, inputRoad, gravity, modes, body, effects, regions, carrier, ground};
   Tav_HeroCarrier carrier{rig, gravity};
-  Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, regions, ground};
-  Tav_HeroImpulses impulses{rig, inputRoad, gravity, modes, effects, ground, air, impulsesListener};
+  Tav_HeroSwimming swimming{rig, inputRoad, gravity, modes, modeChangesListener, regions, ground};
+  Tav_HeroImpulses impulses{rig, inputRoad, gravity, modes, modeChangesListener, effects, ground, air};
   Tav_HeroAnimInputs animInputs{rig, body, gravity, regions};
   Tav_HeroLedge ledge{rig, inputRoad, gravity, body, ground, air, hang};
   Tav_HeroPresence presence{rig};
@@ -130,11 +129,10 @@ struct Tav_PlayerControllerComponent::Parts {
   Tav_HeroGravity gravity{rig, modes};
   Tav_HeroRegions regions{rig};
   Tav_HeroCurrents currents{rig, regions};
-  // what a change of mode brings, in this order: the hover's loop, its fall, the jump's gravity and the
-  // wall run's history, the shape bits and the sprint, the water, the hang or rope let go
-  Tav_HeroModes modes{{&effects, &air, &ground, &swimming, &hang}};
+  // a change of mode is recorded here and brought about by the controller (changeMode)
+  Tav_HeroModes modes{};
   Tav_HeroBody body{rig, modes, inputRoad};
-  Tav_HeroScreenBounds screenBounds{rig, modes, screenBoundsListener};
+  Tav_HeroScreenBounds screenBounds{rig, modes, modeChangesListener, screenBoundsListener};
 };
 
 Tav_PlayerControllerComponent::Tav_PlayerControllerComponent()
@@ -273,22 +271,19 @@ bool Tav_PlayerControllerComponent::isPushing() const { return m_ground.isPushin
 
 void Tav_PlayerControllerComponent::addForce(Vector2 force) { m_rig.addForce(force); }
 
-// ---- what his air moves hand up --------------------------------------------------------
+// ---- a bounce his air moves hold, thrown by the impulses ------------------------------
 
-bool Tav_PlayerControllerComponent::onJumpFromHang(Vector2& impulse, float& up) {
-  return m_ledge.applyHangJumpHorizontal(impulse, up);
+void Tav_PlayerControllerComponent::bringPolylineBounce() {
+  // the air moves say what the bounce throws him with, the impulses take it, the air moves end it
+  const Tav_HeroAirMoves::PolylineBounceImpulse bounce =
+      m_air.pendingPolylineBounceImpulse(m_impulses.hasPendingImpulse());
+  if (bounce.asked)
+    throwImpulse(bounce.hitLevel, bounce.kind, bounce.material, bounce.direction, bounce.speed);
+  const bool took = bounce.asked && m_impulses.isTaken();
+  m_air.endPolylineBounce(bounce, took);
 }
 
-bool Tav_PlayerControllerComponent::onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind,
-                                                     NameId material, Vector2 direction, Vector2 speed) {
-  return m_impulses.takePolylineBounce(hitLevel, kind, material, direction, speed);
-}
-
-void Tav_PlayerControllerComponent::onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) {
-  m_impulses.takeStompBounce(direction, speed, point);
-}
-
-// ---- what his fighting reads of the parts beside it and hands to them -----------------
+// ---- what his fighting hands to the parts beside it -------------------------------------
 
 bool Tav_PlayerControllerComponent::isHeldOutOfPlay() const {
   return m_life.isDisabled() || m_life.isInSequence() || m_scripted.isWalkingToPoint();
@@ -301,14 +296,14 @@ void Tav_PlayerControllerComponent::onPushingHit(ObjectHandle sender, Vector2 di
   m_impulses.takePushingHit(sender, direction, speed, target, hitLevel, factor);
 }
 
-// ---- what his impulses read of his attacks and hand to the hits he receives ------------
+// ---- an impulse thrown at him -----------------------------------------------------------
 
-bool Tav_PlayerControllerComponent::isDownPunch() const {
-  return m_combat.getAttackKind() == Tav_HeroAttackKind::DownPunch;
-}
-
-void Tav_PlayerControllerComponent::onHurtingBounce(Vector3 at, std::uint32_t hitLevel) {
-  m_combat.takeHurtingBounce(at, hitLevel);
+void Tav_PlayerControllerComponent::throwImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind,
+                                                 NameId material, Vector2 direction, Vector2 speed) {
+  // the impulses read whether his attack is a down punch; a bounce that hurts goes to the hit states
+  const Tav_HeroImpulses::HurtingBounce hurt = m_impulses.setImpulse(
+      hitLevel, kind, material, direction, speed, m_combat.getAttackKind() == Tav_HeroAttackKind::DownPunch);
+  if (hurt.hurts) m_combat.takeHurtingBounce(hurt.at, hurt.hitLevel);
 }
 
 // ---- what his life reads of the parts beside it and hands to them ---------------------
@@ -331,15 +326,38 @@ void Tav_PlayerControllerComponent::onShieldActorRunning(bool running) {
 
 // ---- what the level's scripted moves hand up -------------------------------------------
 
-void Tav_PlayerControllerComponent::onPageHold(bool disabled) { m_life.setDisabled(disabled); }
-
-void Tav_PlayerControllerComponent::onFunnelStop(bool stop) { m_life.sendStopPlayer(stop); }
-
 void Tav_PlayerControllerComponent::onPlacedByPage(Vector2 position) { m_previousPosition = position; }
 
 // ---- the death the camera limiter's rules deal -----------------------------------------
 
 void Tav_PlayerControllerComponent::onKilledOffScreen() { m_life.requestDeath(Tav_HeroLife::kDeathKilled); }
+
+// ---- a change of his movement mode, brought about -------------------------------------
+
+void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) { bringModeChange(m_modes.change(mode)); }
+
+void Tav_PlayerControllerComponent::forceMode(std::int32_t mode) { bringForcedMode(m_modes.change(mode)); }
+
+void Tav_PlayerControllerComponent::bringModeChange(const Tav_HeroModeChange& change) {
+  if (!change.happened) return;
+  // in this order: the hover's loop, its fall, the jump's gravity and the wall run's history, the
+  // shape bits and the sprint, the water, the hang or rope let go (which may change the mode again)
+  m_effects.onModeChanged(change.previous, change.mode);
+  m_air.onModeChanged(change.previous, change.mode);
+  m_ground.onModeChanged(change.previous, change.mode);
+  m_swimming.onModeChanged(change.previous, change.mode);
+  m_hang.onModeChanged(change.previous, change.mode);
+}
+
+void Tav_PlayerControllerComponent::bringForcedMode(const Tav_HeroModeChange& change) {
+  bringModeChange(change);
+  m_modes.settle();
+  m_effects.onModeForced();
+  m_air.onModeForced();
+  m_ground.onModeForced();
+  m_swimming.onModeForced();
+  m_hang.onModeForced();
+}
 
 // ---- the machine the parts see ------------------------------------------------------
 
@@ -392,7 +410,7 @@ void Tav_PlayerControllerComponent::update(float dt) {
       m_life.requestDeath(Tav_HeroLife::kDeathKilled);
     m_instantKill = false;
   }
-  if (m_air.hasPendingPolylineBounce()) m_air.applyPendingPolylineBounce(m_impulses.hasPendingImpulse());
+  if (m_air.hasPendingPolylineBounce()) bringPolylineBounce();
   groundBookkeeping();
   m_carrier.update(step, m_hang.carrierHold(), m_air.getFallGraceTime() != 0.0f);
   m_regions.update(step);
@@ -467,7 +485,7 @@ void Tav_PlayerControllerComponent::playLandingFeedback() {
 }
 
 void Tav_PlayerControllerComponent::applyDeferredRequests() {
-  if (m_combat.receivePendingPunch()) return;
+  if (m_combat.receivePendingPunch(isHeldOutOfPlay())) return;
   if (!m_pendingPlayAnim) return;
   m_pendingPlayAnim = false;
   statePlayAnim().setAnimation(m_requestedAnimation);

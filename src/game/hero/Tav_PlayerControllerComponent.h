@@ -20,7 +20,7 @@
 // It owns parts by role, each with its own fields, made together in one order
 // (Tav_PlayerControllerComponent.cpp) and reading nothing of him while being
 // made; this header names them only and includes the listeners he answers, each
-// from a header of its own (Tav_HeroAirMovesListener.h), so a change to a
+// from a header of its own (Tav_HeroLifeListener.h), so a change to a
 // part's header rebuilds only the files that use that part: effects, scripted
 // moves (walks, pages, pedestals, scale funnels), combat, ground moves (facing,
 // U-turns, run, sprint, slide), air moves (jump, hover, stomp, walls, bouncy
@@ -35,8 +35,10 @@
 // He runs their per-frame steps and routes their events to them; a part holds
 // the parts below it and reaches the others through the listeners he answers,
 // each answer one call to the part that owns what it touches (Tav_HeroRig.h),
-// never through him; a change of movement mode reaches the parts that listen
-// to it (Tav_HeroModes.h). A state never holds him: it takes the parts
+// never through him; a change of movement mode is asked of him
+// (Tav_HeroModeChangesListener), and he records it in the modes and tells the
+// parts that own what it changes (Tav_HeroModes.h), so the modes call no part.
+// A state never holds him: it takes the parts
 // its family uses when he hands himself over, and sees the other states by
 // name (StateSet; Tav_HeroState.h). His template is
 // Tav_PlayerControllerComponent_Template.
@@ -52,12 +54,13 @@
 #include "engine/core/Vector3.h"
 #include "engine/physics/PhysForceField.h"
 #include "engine/physics/PhysShape.h"
+#include "game/events/Tav_HeroImpulseKind.h"
 #include "game/hero/Tav_BasicPlayerControllerComponent.h"
 #include "game/hero/Tav_HeartShield.h"
-#include "game/hero/Tav_HeroAirMovesListener.h"
 #include "game/hero/Tav_HeroCombatListener.h"
-#include "game/hero/Tav_HeroImpulsesListener.h"
 #include "game/hero/Tav_HeroLifeListener.h"
+#include "game/hero/Tav_HeroModeChange.h"
+#include "game/hero/Tav_HeroModeChangesListener.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
 #include "game/hero/Tav_HeroScreenBoundsListener.h"
@@ -97,10 +100,9 @@ class Tav_HeroSwimming;
 class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
                                       public Tav_HeroNumbers,
                                       private Tav_HeroMachine,
-                                      private Tav_HeroAirMovesListener,
                                       private Tav_HeroCombatListener,
-                                      private Tav_HeroImpulsesListener,
                                       private Tav_HeroLifeListener,
+                                      private Tav_HeroModeChangesListener,
                                       private Tav_HeroScriptedMovesListener,
                                       private Tav_HeroScreenBoundsListener {
   ORV_DECLARE_CLASS(Tav_PlayerControllerComponent, Tav_BasicPlayerControllerComponent)
@@ -276,6 +278,11 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   /// The bounces and wind tunnels that throw him, and the lock after them.
   Tav_HeroImpulses& impulses() { return m_impulses; }
   const Tav_HeroImpulses& impulses() const { return m_impulses; }
+  /// An impulse of that kind (None: ignored) along direction, at his speed, set in his impulses,
+  /// which read whether his attack is a down punch; a hit level above 0 makes it a hit the hit
+  /// states take.
+  void throwImpulse(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
+                    Vector2 speed);
   /// The inputs his animation tree, sound and FX bank read, and the clocks they show.
   Tav_HeroAnimInputs& animInputs() { return m_animInputs; }
   const Tav_HeroAnimInputs& animInputs() const { return m_animInputs; }
@@ -302,9 +309,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   const Tav_HeroRegions& regions() const { return m_regions; }
   /// The currents that carry him.
   const Tav_HeroCurrents& currents() const { return m_currents; }
-  /// His movement mode, the one before, and what a change of mode brings.
-  Tav_HeroModes& modes() { return m_modes; }
+  /// His movement mode and the one before.
   const Tav_HeroModes& modes() const { return m_modes; }
+  /// Who brings a change of his movement mode about (he himself).
+  Tav_HeroModeChangesListener& modeChanges() { return *this; }
   /// His flags word, his phantom and query shapes and his size.
   Tav_HeroBody& body() { return m_body; }
   const Tav_HeroBody& body() const { return m_body; }
@@ -409,21 +417,18 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   void resetDeath() override;
   void handDeathToSequence() override;
 
-  // ---- what his air moves hand up (Tav_HeroAirMoves)
-  bool onJumpFromHang(Vector2& impulse, float& up) override;
-  bool onPolylineBounce(std::uint32_t hitLevel, Tav_HeroImpulseKind kind, NameId material, Vector2 direction,
-                        Vector2 speed) override;
-  void onStompBounce(Vector2 direction, Vector2 speed, Vector2 point) override;
+  // ---- a bounce his air moves hold (Tav_HeroAirMoves)
+  /// A bouncy edge's bounce, waiting in the air moves, thrown as an impulse (bringPolylineBounce).
+  void bringPolylineBounce();
 
-  // ---- what his fighting reads of the parts beside it and hands to them (Tav_HeroCombat)
-  bool isHeldOutOfPlay() const override;
+  /// He is held out of play (disabled, in a level sequence, or walked to a point): no punch
+  /// reaches him (Tav_HeroCombat::receivePendingPunch).
+  bool isHeldOutOfPlay() const;
+
+  // ---- what his fighting hands to the parts beside it (Tav_HeroCombat)
   void onDeadlyHit() override;
   void onPushingHit(ObjectHandle sender, Vector2 direction, Vector2 speed, Vector2 target,
                     std::uint32_t hitLevel, float factor) override;
-
-  // ---- what his impulses read of his attacks and hand to the hits he receives (Tav_HeroImpulses)
-  bool isDownPunch() const override;
-  void onHurtingBounce(Vector3 at, std::uint32_t hitLevel) override;
 
   // ---- what his life reads of the parts beside it and hands to them (Tav_HeroLife)
   bool isWalkedToPoint() const override;
@@ -435,9 +440,16 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   void onShieldActorRunning(bool running) override;
 
   // ---- what the level's scripted moves hand up (Tav_HeroScriptedMoves)
-  void onPageHold(bool disabled) override;
-  void onFunnelStop(bool stop) override;
   void onPlacedByPage(Vector2 position) override;
+
+  // ---- a change of his movement mode, asked by a part or a state (Tav_HeroModeChangesListener)
+  void changeMode(std::int32_t mode) override;
+  void forceMode(std::int32_t mode) override;
+  /// Tells the parts that own what a change of mode changes their share, in turn.
+  void bringModeChange(const Tav_HeroModeChange& change);
+  /// bringModeChange, then the mode counts as its previous one and the parts end what a forced
+  /// mode ends.
+  void bringForcedMode(const Tav_HeroModeChange& change);
 
   // ---- the death the camera limiter's rules deal (Tav_HeroScreenBounds)
   void onKilledOffScreen() override;

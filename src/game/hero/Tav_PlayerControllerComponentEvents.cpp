@@ -227,7 +227,12 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
          hero.life().testCrushed();
      }},
     {Tav_EventChangePage::kClassId, false, [](Hero& hero, Event& event) {
-       hero.m_scripted.onChangePage(as<Tav_EventChangePage>(event));
+       // the scripted moves begin the change, his life is held out of play or let go, they end it
+       const auto& page = as<Tav_EventChangePage>(event);
+       const Tav_HeroScriptedMoves::PageChange change = hero.m_scripted.beginPageChange(page);
+       if (change.step == Tav_HeroScriptedMoves::PageChange::None) return;
+       hero.m_life.setDisabled(change.step == Tav_HeroScriptedMoves::PageChange::Enter);
+       hero.m_scripted.endPageChange(page, change);
      }},
     {Tav_EventQueryAIData::kClassId, false, [](Hero& hero, Event& event) {
        auto& aiData = as<Tav_EventQueryAIData>(event);
@@ -271,7 +276,12 @@ const Tav_PlayerControllerComponent::EventRoute Tav_PlayerControllerComponent::k
            (state == &hero.stateIdle() || state == &hero.stateJump() || state == &hero.stateHelicopter()) ? 1 : 0;
      }},
     {Tav_EventScaleFunnelTrigger::kClassId, false, [](Hero& hero, Event& event) {
-       hero.m_scripted.onScaleFunnelTrigger(as<Tav_EventScaleFunnelTrigger>(event));
+       // the scripted moves pass the funnel, his life stops the player or lets him go, they end it
+       const auto& funnel = as<Tav_EventScaleFunnelTrigger>(event);
+       const Tav_HeroScriptedMoves::FunnelPass pass = hero.m_scripted.passScaleFunnel(funnel);
+       if (pass == Tav_HeroScriptedMoves::FunnelPass::None) return;
+       hero.m_life.sendStopPlayer(pass == Tav_HeroScriptedMoves::FunnelPass::In);
+       if (pass == Tav_HeroScriptedMoves::FunnelPass::Out) hero.m_scripted.endScaleFunnel(funnel);
      }},
     {Tav_EventReturnTeeth::kClassId, false, nullptr},
     {Tav_MoveOnPolylineFromNautilus::kClassId, false, [](Hero& hero, Event& event) {
@@ -366,8 +376,8 @@ void Tav_PlayerControllerComponent::onBounceStim(BounceStim& stim) {
   const Vector3 pos = m_actor->getPos();
   const Vector2 direction = stim.getDirectionFor(Vector2(pos.x, pos.y));
   if (direction.x == 0.0f && direction.y == 0.0f) return;
-  m_impulses.setImpulse(0, impulseKindOf(stim.m_bounceType), NameId(), direction,
-                        physics() != nullptr ? physics()->getSpeed() : Vector2());
+  throwImpulse(0, impulseKindOf(stim.m_bounceType), NameId(), direction,
+               physics() != nullptr ? physics()->getSpeed() : Vector2());
   if (m_impulses.impulse().kind == Tav_HeroImpulseKind::None) return;
   // the bounce carries him onto the stim's place over the flight (the jump state's bounce motion)
   m_impulses.impulse().target = stim.m_position;

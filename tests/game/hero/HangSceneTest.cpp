@@ -512,20 +512,20 @@ TEST_F(HangSceneTest, modeChangesSetAndRestoreThePhysics) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   auto* physics = static_cast<ORV::StickToPolylinePhysComponent*>(m_actor->getStickToPolylinePhysComponent());
   ASSERT_NE(physics, nullptr);
-  m_hero->modes().change(Hero::kModeHover);
+  m_hero->modeChanges().changeMode(Hero::kModeHover);
   EXPECT_EQ(physics->getGravityMultiplier(), 0.0f);
   EXPECT_EQ(physics->m_airFrictionScale, m_hero->heroTemplate()->m_hoverAirFriction);
   EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal);
-  m_hero->modes().change(Hero::kModeHover);
+  m_hero->modeChanges().changeMode(Hero::kModeHover);
   EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal) << "the same mode changes nothing";
-  m_hero->modes().change(Hero::kModeNormal);
+  m_hero->modeChanges().changeMode(Hero::kModeNormal);
   EXPECT_EQ(physics->getGravityMultiplier(), 1.0f);
   EXPECT_EQ(physics->m_airFrictionScale, 0.0f);
 
   m_hero->ground().setSprinting(true);
-  m_hero->modes().change(Hero::kModeWallRun);
+  m_hero->modeChanges().changeMode(Hero::kModeWallRun);
   EXPECT_FALSE(m_hero->ground().isSprinting()) << "only the normal and swim modes keep the sprint";
-  m_hero->modes().force(Hero::kModeNormal);
+  m_hero->modeChanges().forceMode(Hero::kModeNormal);
   EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
   EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal);
 }
@@ -562,8 +562,8 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
     if (c.jumpBuffered) m_hero->onInputAction(Hero::kJump);
     runFrames(1);
     ASSERT_EQ(m_hero->input().isJumpBuffered(), c.jumpBuffered);
-    m_hero->impulses().setImpulse(0, ORV::impulseKindOf(c.kind), ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
-                                  ORV::Vector2());
+    m_hero->throwImpulse(0, ORV::impulseKindOf(c.kind), ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
+                         ORV::Vector2());
     ASSERT_TRUE(m_hero->impulses().hasPendingImpulse());
     EXPECT_EQ(m_hero->impulses().getImpulse().strength, c.strength);
     EXPECT_FALSE(m_hero->input().isJumpBuffered()) << "the impulse takes the buffered jump";
@@ -600,8 +600,8 @@ TEST_F(HangSceneTest, impulsesLaunchHimToTheHeightOfTheirKindAndStrength) {
   runFrames(20);
   m_hero->changeState(&m_hero->stateHitRelease());
   m_hero->combat().setAttackKind(ORV::Tav_HeroAttackKind::DownPunch, 1);
-  m_hero->impulses().setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, ORV::NameId(),
-                                ORV::Vector2(0.0f, 1.0f), ORV::Vector2());
+  m_hero->throwImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, ORV::NameId(), ORV::Vector2(0.0f, 1.0f),
+                       ORV::Vector2());
   EXPECT_EQ(m_hero->impulses().getImpulse().strength, 3);
   physics->setForce(ORV::Vector2());
   m_hero->impulses().applyPendingImpulse();

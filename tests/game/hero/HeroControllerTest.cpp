@@ -822,7 +822,7 @@ TEST_F(HeroControllerTest, landingGivesTheAirAttackBackOffAWallRunAndAnActivatio
   m_hero->combat().setAirAttackUsed(true);
   frame();
   EXPECT_FALSE(m_hero->combat().isAirAttackUsed());
-  m_hero->modes().change(Hero::kModeWallRun);
+  m_hero->modeChanges().changeMode(Hero::kModeWallRun);
   m_hero->combat().setAirAttackUsed(true);
   frame();
   EXPECT_TRUE(m_hero->combat().isAirAttackUsed()) << "a wall run is on an edge, not on the ground";

@@ -406,8 +406,7 @@ TEST_F(HeroFightTest, aHitWindowPunchesWhatComesIntoReachUntilItCloses) {
 TEST_F(HeroFightTest, aBounceThatHurtsIsAPushOneLevelBelowTheMaterials) {
   standAt(0.0f);
   m_physics->setForce(Vector2());
-  m_hero->impulses().setImpulse(2, ORV::Tav_HeroImpulseKind::PolylineBounce, NameId(), Vector2(0.0f, 1.0f),
-                                Vector2());
+  m_hero->throwImpulse(2, ORV::Tav_HeroImpulseKind::PolylineBounce, NameId(), Vector2(0.0f, 1.0f), Vector2());
   EXPECT_EQ(m_hero->combat().receivedHit().level, 1u);
   EXPECT_EQ(m_hero->combat().receivedHit().damage, 2u);
   EXPECT_EQ(m_hero->combat().receivedHit().hitType, static_cast<std::int32_t>(ORV::PunchHitType::Push));
@@ -592,8 +591,7 @@ TEST_F(HeroFightTest, theCameraDirectorHearsOfHisJumpsBouncesAndLiftingHits) {
   EXPECT_EQ(jump.launched + jump.hit, 0u);
   landAgain();
   const ORV::CameraSubjectFrameFlags bounce = heard([&] {
-    m_hero->impulses().setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, NameId(), Vector2(0.0f, 1.0f),
-                                  Vector2());
+    m_hero->throwImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, NameId(), Vector2(0.0f, 1.0f), Vector2());
     m_hero->impulses().applyPendingImpulse();
   });
   EXPECT_EQ(bounce.launched, 1u) << "a bounce";
@@ -658,8 +656,7 @@ TEST_F(HeroFightTest, aDownPunchThatBouncesHitsWhatIsUnderHimAndJumpsOffIt) {
   placeTarget({m_actor->getPos().x, m_actor->getPos().y - 1.0f});
   bounceMarker(Hero::StateHitRelease::kComboSweepMarker);
   m_targetLog.punches.clear();
-  m_hero->impulses().setImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, NameId(), Vector2(0.0f, 1.0f),
-                                Vector2());
+  m_hero->throwImpulse(0, ORV::Tav_HeroImpulseKind::UpBounce, NameId(), Vector2(0.0f, 1.0f), Vector2());
   EXPECT_EQ(m_hero->impulses().getImpulse().strength, 3) << "a bounce out of a down punch";
   frame();
   EXPECT_EQ(m_targetLog.punches.size(), 1u) << "what is under him is punched as he bounces";

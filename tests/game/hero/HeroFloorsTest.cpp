@@ -253,6 +253,8 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroInputRoad", kBase},
       {"Tav_HeroModes", kBase},
       {"Tav_HeroModesListener", kBase},
+      {"Tav_HeroModeChange", kBase},
+      {"Tav_HeroModeChangesListener", kBase},
       {"Tav_HeroGravity", kBase},
       {"Tav_HeroBody", kBase},
       {"Tav_HeroEffects", kAround},
@@ -263,14 +265,12 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroAnimInputs", kAround},
       {"Tav_HeroGroundMoves", kGround},
       {"Tav_HeroAirMoves", kAir},
-      {"Tav_HeroAirMovesListener", kAir},
       {"Tav_HeroSwimming", kAir},
       {"Tav_HeroHang", kHold},
       {"Tav_HeroLedge", kHold},
       {"Tav_HeroCombat", kTop},
       {"Tav_HeroCombatListener", kTop},
       {"Tav_HeroImpulses", kTop},
-      {"Tav_HeroImpulsesListener", kTop},
       {"Tav_HeroLife", kTop},
       {"Tav_HeroLifeListener", kTop},
       {"Tav_HeroScriptedMoves", kTop},
@@ -407,6 +407,26 @@ TEST(HeroFloorsTest, findsAStateEnteredOrTheMachineReachedBelowTheFloorThatMay) 
 
   EXPECT_EQ(placesOf(entries), (std::set<std::string>{"Tav_HeroLow.cpp:3", "Tav_HeroLow.cpp:4"}))
       << describe(entries);
+}
+
+// The modes record a change of mode and call no part: the controller brings the change about and
+// tells the parts that own what it changes, so a part that only reads the mode calls none of them.
+TEST(HeroFloorsTest, theModesNameNoPartButTheirChangeAndTheStep) {
+  const fs::path folder = fs::path(TAVRIN_SOURCE_DIR) / "src" / "game" / "hero";
+  const std::set<std::string> allowed = {"Tav_HeroModes", "Tav_HeroModeChange", "Tav_HeroStep"};
+  const std::regex name(R"(\bTav_\w+)");
+  std::set<std::string> named;
+  for (const char* file : {"Tav_HeroModes.h", "Tav_HeroModes.cpp"}) {
+    const std::string code = codeText(folder / file);
+    for (std::sregex_iterator it(code.begin(), code.end(), name), end; it != end; ++it) {
+      if (allowed.count(it->str()) == 0) named.insert(std::string(file) + ": " + it->str());
+    }
+  }
+  EXPECT_TRUE(named.empty()) << [&] {
+    std::string all;
+    for (const std::string& n : named) all += n + "\n";
+    return all;
+  }();
 }
 
 TEST(HeroFloorsTest, theHeroConvertsTimeOnlyThroughHisStep) {

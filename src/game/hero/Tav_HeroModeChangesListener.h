@@ -1,0 +1,25 @@
+#pragma once
+// Tav_HeroModeChangesListener: who brings a change of the hero's movement mode
+// about. A part or state that changes the mode asks it; the controller answers,
+// records the change in Tav_HeroModes, then tells each part that owns what the
+// change changes its share (Tav_HeroModesListener), in the order
+// Tav_PlayerControllerComponent.cpp gives. It stands on the base floor beside
+// the modes, so any part may ask it.
+
+#include <cstdint>
+
+namespace ORV {
+
+/// Who brings a change of the movement mode about.
+class Tav_HeroModeChangesListener {
+ public:
+  /// The mode, and the parts bring what goes with it (nothing when it is the current one).
+  virtual void changeMode(std::int32_t mode) = 0;
+  /// changeMode, then the mode counts as the previous one too and the hover loop stops.
+  virtual void forceMode(std::int32_t mode) = 0;
+
+ protected:
+  ~Tav_HeroModeChangesListener() = default;
+};
+
+}  // namespace ORV
