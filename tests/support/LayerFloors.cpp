@@ -41,10 +41,22 @@ bool isSource(const fs::directory_entry& entry) {
   return entry.is_regular_file() && (extension == ".h" || extension == ".cpp");
 }
 
-/// The code of a line with its comments and string literals blanked; inBlock carries a block
-/// comment over to the next line. A character literal is skipped whole ('"' opens no string); a
-/// lone quote (a digit separator) is code.
-std::string codeOf(const std::string& line, bool& inBlock) {
+/// The layers of src/, lowest first.
+constexpr const char* kLayers = "platform,framework,engine,game,services,frontend";
+
+/// True when path has ".." as one of its parts.
+bool climbs(const std::string& path) {
+  std::stringstream in(path);
+  std::string part;
+  while (std::getline(in, part, '/')) {
+    if (part == "..") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string codeOfLine(const std::string& line, bool& inBlock) {
   std::string code;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (inBlock) {
@@ -79,21 +91,6 @@ std::string codeOf(const std::string& line, bool& inBlock) {
   }
   return code;
 }
-
-/// The layers of src/, lowest first.
-constexpr const char* kLayers = "platform,framework,engine,game,services,frontend";
-
-/// True when path has ".." as one of its parts.
-bool climbs(const std::string& path) {
-  std::stringstream in(path);
-  std::string part;
-  while (std::getline(in, part, '/')) {
-    if (part == "..") return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::vector<FloorBreak> findUnplacedIncludes(const fs::path& root, const std::string& layers) {
   const std::map<std::string, int> known = floorsFrom(layers);
@@ -201,7 +198,7 @@ std::vector<FloorBreak> findEngineStepCopies(const fs::path& root, const std::ve
     std::string text;
     bool inBlock = false;
     for (int line = 1; std::getline(in, text); ++line) {
-      if (std::regex_search(codeOf(text, inBlock), step)) {
+      if (std::regex_search(codeOfLine(text, inBlock), step)) {
         copies.push_back({relative, line, text, "the engine step written out (use ORV::kEngineStep)"});
       }
     }

@@ -19,6 +19,11 @@
 
 namespace TestSupport {
 
+/// The code of a line with its comments and string literals blanked (a string becomes one
+/// space); inBlock carries a block comment over to the next line. A character literal is
+/// skipped whole ('"' opens no string); a lone quote (a digit separator) is code.
+std::string codeOfLine(const std::string& line, bool& inBlock);
+
 /// The floor of each folder of a comma-separated list, lowest first, 0 the lowest.
 std::map<std::string, int> floorsFrom(const std::string& list);
 

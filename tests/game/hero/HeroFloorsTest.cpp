@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LayerFloors.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -40,33 +41,7 @@ std::vector<std::string> readLines(const fs::path& path) {
 std::vector<std::string> codeOf(const std::vector<std::string>& lines) {
   std::vector<std::string> code;
   bool inBlock = false;
-  for (const std::string& line : lines) {
-    std::string out;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (inBlock) {
-        if (line.compare(i, 2, "*/") == 0) {
-          inBlock = false;
-          ++i;
-        }
-        continue;
-      }
-      if (line.compare(i, 2, "//") == 0) break;
-      if (line.compare(i, 2, "/*") == 0) {
-        inBlock = true;
-        ++i;
-        continue;
-      }
-      if (line[i] == '"') {
-        for (++i; i < line.size() && line[i] != '"'; ++i) {
-          if (line[i] == '\\') ++i;
-        }
-        out += ' ';
-        continue;
-      }
-      out += line[i];
-    }
-    code.push_back(out);
-  }
+  for (const std::string& line : lines) code.push_back(TestSupport::codeOfLine(line, inBlock));
   return code;
 }
 
