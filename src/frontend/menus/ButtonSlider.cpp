@@ -92,7 +92,10 @@ int32_t ButtonSlider::execute(int64_t /*stepMs*/) {
     return std::abs(static_cast<float>(tx) - m_knobScreen[0]) <= 30.0f &&
            std::abs(static_cast<float>(ty) - m_knobScreen[1]) <= 50.0f;
   };
-  if (!m_dragging && touching && nearKnob()) m_dragging = true;
+  // under an alert or a notice the touch and the keys are the box's: no drag starts, no key
+  // steps the knob (a drag begun before it still ends at its release)
+  const bool held = input->isModalAlertShowing();
+  if (!m_dragging && touching && !held && nearKnob()) m_dragging = true;
   if (!touching) {
     if (m_dragging && m_listener != nullptr) m_listener->released(this);
     m_dragging = false;
@@ -109,7 +112,7 @@ int32_t ButtonSlider::execute(int64_t /*stepMs*/) {
     }
   }
   Vesk::Cursor* cursor = input->getCursor() != nullptr ? Vesk::Cursor::getRegistered() : nullptr;
-  if (isCursorOnRow(cursor)) {
+  if (!held && isCursorOnRow(cursor)) {
     moveByPad(*input, *cursor);
   } else {
     m_padHeldFrames = 0;

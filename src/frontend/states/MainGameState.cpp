@@ -171,8 +171,9 @@ void MainGameState::holdInputForNotices() {
   if (input == nullptr) return;
   // a notice (or a score page) over the game holds the menus' buttons and the cursor like an alert
   const bool notice = ScoreFeed::isOverlayShown() || m_popups->isNoticeShown();
-  if (notice) {
-    // it goes at Enter or Escape (a controller's A or B) or a click, as a dialog would
+  if (notice && !input->isAlertBoxShowing()) {
+    // it goes at Enter or Escape (a controller's A or B) or a click, as a dialog would; an
+    // alert box over it takes those first
     for (const int button : kNoticeButtons) {
       if (!input->isGamePadButtonPressed(0, button)) continue;
       m_noticeKeys |= 1u << button;

@@ -257,6 +257,15 @@ TEST_F(MenuRouterTest, aNoticeGoesAtEnterOrEscape) {
     keyFrames(30);
     ASSERT_TRUE(ScoreFeed::isOverlayShown()) << "the notice stays while unread";
     ASSERT_TRUE(input.isModalAlertShowing());
+    // an alert box over the notice takes the key that answers it: the notice stays
+    input.setAlertBoxShowing(true);
+    pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), true);
+    keyFrames(1);
+    pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), false);
+    keyFrames(40);
+    input.setAlertBoxShowing(false);
+    keyFrames(1);
+    ASSERT_TRUE(ScoreFeed::isOverlayShown()) << "the key that answered the alert leaves the notice";
     pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), true);
     keyFrames(1);
     pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), false);
@@ -751,6 +760,12 @@ TEST_F(MenuRouterTest, theKeysStepAndSlideAnOptionsSliderAndTheCursorOnlyTheWayP
     EXPECT_EQ(cursor.getRow(), 0) << "the cursor stays on the slider";
     EXPECT_EQ(cursor.getColumn(), 0);
   }
+  // under an alert or a notice the keys are the box's: the knob stays where it was
+  music.setValue(50);
+  input.setModalAlertShowing(true);
+  press("right", 40);
+  EXPECT_EQ(music.getValue(), 50) << "a key held under a modal box moves no knob";
+  input.setModalAlertShowing(false);
   // Up at the top does not wrap round to the bottom of the column; Down goes on
   press("up", 1);
   EXPECT_EQ(cursor.getRow(), 0) << "no wrap past the top";
