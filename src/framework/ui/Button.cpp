@@ -1,12 +1,12 @@
 #include "framework/ui/Button.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "framework/elements/GameElementAggregate.h"
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/graphics/RoundedCorner.h"
 #include "framework/input/InputMgr.h"
 #include "framework/input/PadButton.h"
 #include "framework/ui/Cursor.h"
@@ -34,15 +34,6 @@ constexpr float kOuterOutline = 3.0f;
 constexpr float kAccentWidth = 6.0f;
 constexpr float kInnerOutline = 2.0f;
 
-/// How far a rounded edge of the radius stands in from its side on the row whose centre lies
-/// `row` pixels from its top or bottom.
-float cornerInset(float radius, float row) {
-  if (row >= radius || radius <= 0.0f) return 0.0f;
-  const float dy = radius - row;
-  const float squared = radius * radius - dy * dy;
-  return radius - (squared > 0.0f ? std::sqrt(squared) : 0.0f);
-}
-
 /// A ring of the width along the inside of the rounded box (x0, y0) - (x1, y1), in the current colour.
 void paintRoundedRing(Graphic* graphic, float x0, float y0, float x1, float y1, float radius, float width) {
   const float w = x1 - x0;
@@ -55,12 +46,12 @@ void paintRoundedRing(Graphic* graphic, float x0, float y0, float x1, float y1, 
   const int cornerRows = static_cast<int>(radius);
   const float straight = static_cast<float>(cornerRows);
   const auto row = [&](float top, float fromEdge) {
-    const float outer = cornerInset(radius, fromEdge + 0.5f);
+    const float outer = roundedCornerInset(radius, fromEdge + 0.5f);
     if (fromEdge < width) {
       graphic->fillRect(x0 + outer, top, w - 2.0f * outer, 1.0f);
       return;
     }
-    const float inner = width + cornerInset(radius - width, fromEdge - width + 0.5f);
+    const float inner = width + roundedCornerInset(radius - width, fromEdge - width + 0.5f);
     graphic->fillRect(x0 + outer, top, inner - outer, 1.0f);
     graphic->fillRect(x1 - inner, top, inner - outer, 1.0f);
   };

@@ -127,8 +127,6 @@ class Button : public Actor {
   /// The highlight a button under the keyboard's cursor asked for while the views painted, drawn
   /// now and forgotten: called once a frame after every menu, so that no later sibling covers it.
   static void paintPendingHighlight(Graphic* graphic);
-  /// Whether a button asked for the highlight since the last paintPendingHighlight.
-  static bool hasPendingHighlight() { return s_pending.wanted; }
 
  protected:
   void updateTouchHit(Graphic* graphic);

@@ -34,12 +34,8 @@ const Vesk::GameAchievementsAndLeaderboards* table() {
 /// The count line: the text the notice of the local achievements uses, its %1 and %2 filled.
 std::u32string countText(int unlocked, int total) {
   std::u32string text = MenuSupport::text("STR_ACHIEVEMENTS_LOCAL", 100);
-  auto fill = [&text](const std::u32string& from, int value) {
-    const size_t at = text.find(from);
-    if (at != std::u32string::npos) text.replace(at, from.size(), MenuSupport::widen(std::to_string(value)));
-  };
-  fill(U"%1", unlocked);
-  fill(U"%2", total);
+  MenuSupport::fillNumber(text, U"%1", unlocked);
+  MenuSupport::fillNumber(text, U"%2", total);
   return text;
 }
 }  // namespace

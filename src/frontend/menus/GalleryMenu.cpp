@@ -391,9 +391,7 @@ void GalleryMenu::onButtonReleased(Vesk::Button* button) {
     // a locked picture says what opens it
     if (m_items[row]->locked) {
       std::u32string note = MenuSupport::text("STR_GALLERY_LOCKED_NOTE", 200);
-      const size_t at = note.find(U"%d");
-      if (at != std::u32string::npos)
-        note.replace(at, 2, MenuSupport::widen(std::to_string(kRows[row].threshold)));
+      MenuSupport::fillNumber(note, U"%d", kRows[row].threshold);
       m_note.show(note);
     }
     return;

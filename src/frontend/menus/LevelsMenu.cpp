@@ -253,9 +253,7 @@ void LevelsMenu::explainLocked(int k) {
   if (k <= 0 || k >= kLevelButtons) return;
   // the level before opens this one: its number is the one shown on its button (k)
   std::u32string note = MenuSupport::text("STR_LEVEL_LOCKED_NOTE", 200);
-  const std::u32string number = MenuSupport::widen(std::to_string(k));
-  const size_t at = note.find(U"%d");
-  if (at != std::u32string::npos) note.replace(at, 2, number);
+  MenuSupport::fillNumber(note, U"%d", k);
   m_note.show(note);
 }
 

@@ -1,9 +1,9 @@
 #include "frontend/menus/MenuPanel.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "framework/graphics/Graphic.h"
+#include "framework/graphics/RoundedCorner.h"
 
 namespace {
 
@@ -31,14 +31,6 @@ void fill(Vesk::Graphic* graphic, const Rgba& c, float x, float y, float w, floa
   graphic->drawQuad(nullptr, x, y, w, h, 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-/// How far a rounded rectangle of the radius stands in from its side on the row at
-/// distance `row` (pixels, its centre) from its top or bottom edge.
-float inset(float radius, float row) {
-  if (row >= radius) return 0.0f;
-  const float dy = radius - row;
-  return radius - std::sqrt(std::max(0.0f, radius * radius - dy * dy));
-}
-
 }  // namespace
 
 namespace MenuPanel {
@@ -52,11 +44,14 @@ void paintPlate(Vesk::Graphic* graphic, float x, float y, float w, float h, Plat
   const float faceEdge = kOutlineWidth + kRingWidth;
   // rows of one pixel where the corners round; the band between them in three quads a layer
   const auto rowSpans = [&](float top, float rowHeight, float fromEdge) {
-    const float outer = inset(kRadius, fromEdge + 0.5f);
-    const float ring =
-        fromEdge >= ringEdge ? ringEdge + inset(kRadius - ringEdge, fromEdge - ringEdge + 0.5f) : -1.0f;
+    const float outer = Vesk::roundedCornerInset(kRadius, fromEdge + 0.5f);
+    const float ring = fromEdge >= ringEdge ? ringEdge + Vesk::roundedCornerInset(kRadius - ringEdge,
+                                                                                  fromEdge - ringEdge + 0.5f)
+                                            : -1.0f;
     const float faceInset =
-        fromEdge >= faceEdge ? faceEdge + inset(kRadius - faceEdge, fromEdge - faceEdge + 0.5f) : -1.0f;
+        fromEdge >= faceEdge
+            ? faceEdge + Vesk::roundedCornerInset(kRadius - faceEdge, fromEdge - faceEdge + 0.5f)
+            : -1.0f;
     if (ring < 0.0f) {
       fill(graphic, kOutline, x + outer, top, w - 2.0f * outer, rowHeight);
       return;

@@ -36,6 +36,11 @@ bool isWorldBuilt(const PlayerData& progress, int world) {
 
 std::u32string widen(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
 
+void fillNumber(std::u32string& text, const std::u32string& marker, int value) {
+  const size_t at = text.find(marker);
+  if (at != std::u32string::npos) text.replace(at, marker.size(), widen(std::to_string(value)));
+}
+
 int64_t nowMs() {
   Vesk::TimeMgr* time = Vesk::TimeMgr::getInstance();
   return time != nullptr ? time->getTimeMs() : 0;

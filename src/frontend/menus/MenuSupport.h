@@ -40,6 +40,9 @@ bool isWorldBuilt(const PlayerData& progress, int world);
 std::u32string text(const char* key, int capacity = 200);
 /// An ASCII string (numbers, times) as a wide text.
 std::u32string widen(const std::string& ascii);
+/// Writes the number in place of the first marker of the text ("%d", "%1"); a text without
+/// it is left as it is.
+void fillNumber(std::u32string& text, const std::u32string& marker, int value);
 /// The time manager's milliseconds (0 without one).
 int64_t nowMs();
 /// The controller cursor the buttons test, or null.
