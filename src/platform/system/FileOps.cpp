@@ -46,7 +46,8 @@ std::vector<std::string> listFiles(const std::string& folder) {
   return names;
 }
 
-bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size, std::string* why) {
+bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size, std::string* why,
+                     const CommitFile& commit) {
   const auto fail = [why](const char* step, int number) {
     if (why != nullptr)
       *why = std::string(step) + ": " + (number != 0 ? std::strerror(number) : "no reason given");
@@ -83,7 +84,9 @@ bool writeAtomically(const std::string& path, const std::uint8_t* data, std::siz
     failedErrno = errno != 0 ? errno : EIO;
   }
   errno = 0;
-  if (failedStep == nullptr && std::rename(tempPath.c_str(), path.c_str()) != 0) {
+  const bool committed = failedStep == nullptr &&
+                         (commit ? commit(tempPath, path) : std::rename(tempPath.c_str(), path.c_str()) == 0);
+  if (failedStep == nullptr && !committed) {
     failedStep = "renaming the temporary file over it failed";
     failedErrno = errno;
   }

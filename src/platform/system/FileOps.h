@@ -7,6 +7,7 @@
 // written through a temporary file, then the source removed.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,15 @@ bool isFile(const std::string& path);
 bool makeFolder(const std::string& path);
 /// The names of the regular files directly inside folder, sorted; none when it cannot be listed.
 std::vector<std::string> listFiles(const std::string& folder);
+/// Puts the written temporary file in the place of path; true when it stands there (errno says
+/// why not).
+using CommitFile = std::function<bool(const std::string& tempPath, const std::string& path)>;
 /// Replaces path with size bytes: written to a temporary file of the same folder,
-/// flushed, then renamed over path. On false the previous file is untouched, and why (when
-/// given) says which step failed and the system's reason ("no temporary file: Read-only file system").
+/// flushed, then renamed over path (by commit, when given). On false the previous file is
+/// untouched, and why (when given) says which step failed and the system's reason ("no
+/// temporary file: Read-only file system").
 bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size,
-                     std::string* why = nullptr);
+                     std::string* why = nullptr, const CommitFile& commit = {});
 /// Moves the file from to to; refuses (false) when to exists already or from is
 /// not a file. On false both stay as they were.
 bool moveFile(const std::string& from, const std::string& to);

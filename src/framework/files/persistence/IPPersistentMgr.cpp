@@ -1,7 +1,5 @@
 #include "framework/files/persistence/IPPersistentMgr.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 
 #include "framework/MemoryMgr.h"
 #include "platform/Log.h"
+#include "platform/system/FileOps.h"
 #include "platform/system/Paths.h"
 
 namespace Vesk {
@@ -96,52 +95,14 @@ bool IPPersistentMgr::saveFile(const char* name, const void* data, int32_t size,
     Platform::logLine("PERSIST", "refused to save \"%s\"", name ? name : "(null)");
     return false;
   }
-  std::string tempPath = path + ".tmp-XXXXXX";
-  errno = 0;
-  int fd = mkstemp(tempPath.data());
-  if (fd < 0) {
-    // the reason is what the player can act on: a read-only folder, a full disk, a file in the way
-    Platform::logLine("PERSIST", "cannot save \"%s\": no temporary file: %s", path.c_str(),
-                      std::strerror(errno != 0 ? errno : EIO));
-    return false;
-  }
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  size_t written = 0;
-  const char* failedStep = nullptr;
-  int failedErrno = 0;
-  while (written < static_cast<size_t>(size)) {
-    errno = 0;
-    ssize_t n = ::write(fd, bytes + written, static_cast<size_t>(size) - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failedStep = "writing";
-      // a write of no bytes is a full disk that did not say so
-      failedErrno = n < 0 && errno != 0 ? errno : ENOSPC;
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
-  errno = 0;
-  if (::fsync(fd) != 0 && failedStep == nullptr) {
-    failedStep = "flushing";
-    failedErrno = errno != 0 ? errno : EIO;
-  }
-  errno = 0;
-  if (::close(fd) != 0 && failedStep == nullptr) {
-    failedStep = "closing";
-    failedErrno = errno != 0 ? errno : EIO;
-  }
-  if (failedStep == nullptr) {
-    errno = 0;
-    if (!commitFile(tempPath, path)) {
-      failedStep = "renaming the temporary file over it";
-      failedErrno = errno;
-    }
-  }
-  if (failedStep != nullptr) {
-    std::remove(tempPath.c_str());
-    Platform::logLine("PERSIST", "cannot save \"%s\": %s failed: %s; the file is as it was", path.c_str(),
-                      failedStep, failedErrno != 0 ? std::strerror(failedErrno) : "no reason given");
+  // the reason is what the player can act on: a read-only folder, a full disk, a file in the way
+  std::string why;
+  const auto commit = [this](const std::string& tempPath, const std::string& target) {
+    return commitFile(tempPath, target);
+  };
+  if (!Platform::FileOps::writeAtomically(path, static_cast<const uint8_t*>(data), static_cast<size_t>(size),
+                                          &why, commit)) {
+    Platform::logLine("PERSIST", "cannot save \"%s\": %s; the file is as it was", path.c_str(), why.c_str());
     return false;
   }
   return true;
