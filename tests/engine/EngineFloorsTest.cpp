@@ -69,7 +69,7 @@ TEST(EngineFloorsTest, findsAnIncludeThatReachesUpAndAFolderOnNoFloor) {
 
 // The engine's fixed step has one home, ORV::kEngineStep (engine/core/EngineStep.h): a copy
 // written out elsewhere drifts from it unseen. Each folder is read whole but for the folders it
-// lists as checked on their own (the hero's parts keep a check of their own).
+// lists as checked on their own (the hero's parts keep a stricter check besides).
 TEST(EngineFloorsTest, theEngineStepIsWrittenOutOnlyInEngineStepH) {
   const fs::path source = fs::path(TAVRIN_SOURCE_DIR);
   const struct {
@@ -77,9 +77,9 @@ TEST(EngineFloorsTest, theEngineStepIsWrittenOutOnlyInEngineStepH) {
     std::vector<std::string> skipped;
     const char* allowed;
   } folders[] = {
-      {"src/platform", {}, ""},   {"src/framework", {}, ""}, {"src/engine", {}, "core/EngineStep.h"},
-      {"src/game", {"hero"}, ""}, {"src/services", {}, ""},  {"src/frontend", {}, ""},
-      {"bench", {}, ""},          {"tools", {}, ""},
+      {"src/platform", {}, ""}, {"src/framework", {}, ""}, {"src/engine", {}, "core/EngineStep.h"},
+      {"src/game", {}, ""},     {"src/services", {}, ""},  {"src/frontend", {}, ""},
+      {"bench", {}, ""},        {"tools", {}, ""},
   };
   for (const auto& f : folders) {
     SCOPED_TRACE(f.folder);

@@ -448,7 +448,6 @@ bool Tav_HeroAirMoves::beginStomp(bool held, Vector2 from, Stomp& stomp) const {
   if (m_rig.onEdge() && !m_rig.inState(Tav_HeroStateId::WallSlide)) return false;
   const Tav_PlayerControllerComponent_Template& d = m_rig.tuning();
   if (m_rig.physics()->getSpeed().dot(m_gravity.getDir()) < d.m_stompMinFallSpeed) return false;
-  stomp = Stomp();
   stomp.at = m_rig.actor()->getPos();
   const Vector2 at(stomp.at.x, stomp.at.y);
   world->collidePhantoms(from, at, m_body.queryShape(), kStompPhantomMask, stomp.contacts,

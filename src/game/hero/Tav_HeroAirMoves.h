@@ -14,7 +14,7 @@
 // is in, the carrier under him and his ground moves. What it reads of the parts above
 // (a pending impulse, the magnet's pull, whether he may stomp and where he
 // stood) its callers hand it; the impulses it throws him with and the hang's
-// say in a jump go to its listener, the controller.
+// say in a jump are handed on by its callers, the states and the controller.
 
 #include <cstdint>
 
@@ -154,8 +154,9 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   };
   /// A stomp crushes what answers a crush below him as he falls fast enough (swept from where he
   /// stood last update); nothing while held (disabled, or walking to a point). False when he cannot
-  /// stomp now; else stomp holds what he touched. His caller crushes them one by one (crushNext),
-  /// bounces him up off each (the impulses take the bounce), then ends each bounce (endStompBounce).
+  /// stomp now; else stomp (a fresh one) holds what he touched. His caller crushes them one by one
+  /// (crushNext), bounces him up off each (the impulses take the bounce), then ends each bounce
+  /// (endStompBounce).
   bool beginStomp(bool held, Vector2 from, Stomp& stomp) const;
   /// Crushes the next actor the stomp touched that answers a crush, once however many of its shapes
   /// he touches; the bounce up off it is in stomp. False when none is left.

@@ -10,8 +10,8 @@
 // His controller owns it and runs down its lock every update; it moves him
 // only through his physics. It stands on the top floor (Tav_HeroRig.h), on
 // the base, his effects, his ground moves and his air moves; whether his
-// attack is a down punch, and the hit a hurting bounce deals, go through its
-// listener, the controller.
+// attack is a down punch is handed in by the controller, and the hit a hurting
+// bounce deals is handed back to it.
 
 #include <cstdint>
 

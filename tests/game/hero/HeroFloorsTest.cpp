@@ -101,12 +101,12 @@ std::vector<UpwardReach> findUpwardReaches(const fs::path& folder, const std::ma
   return reaches;
 }
 
-/// Every place a hero file keeps its own copy of the engine's step: a number divided by 60 or the
-/// step's value written out, or a use of the engine's step constants outside Tav_HeroStep.h, the one
-/// file that turns per-second rates into per-step amounts. Comments and strings do not count.
+/// Every place a hero file keeps its own copy of the engine's step: a number divided by 60, or a
+/// use of the engine's step constants outside Tav_HeroStep.h, the one file that turns per-second
+/// rates into per-step amounts (the step's value written out is the engine floors' check, which
+/// reads the hero too). Comments and strings do not count.
 std::vector<UpwardReach> findStepCopies(const fs::path& folder) {
   const std::regex overSixty(R"((?:^|[^\w.])\d+(?:\.\d*)?f?\s*/\s*60(?:\.0*)?f?\b)");
-  const std::regex written(R"(\b0?\.01666+[67]?\d*f?\b)");
   const std::regex engineStep(R"(\bkEngineStep(?:sPerSecond)?\b)");
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -121,7 +121,6 @@ std::vector<UpwardReach> findStepCopies(const fs::path& folder) {
     for (std::size_t i = 0; i < code.size(); ++i) {
       const int line = static_cast<int>(i + 1);
       if (std::regex_search(code[i], overSixty)) copies.push_back({shown, line, "divides by 60"});
-      if (std::regex_search(code[i], written)) copies.push_back({shown, line, "writes the step out"});
       if (shown != "Tav_HeroStep.h" && std::regex_search(code[i], engineStep))
         copies.push_back({shown, line, "converts by the engine's step outside Tav_HeroStep"});
     }
@@ -423,15 +422,14 @@ TEST(HeroFloorsTest, findsEveryCopyOfTheStepButNotTheOneRoadNorComments) {
              "const char* s = \"1.0f / 60.0f\";\n"
              "m_time = 3.0f / 60.0f;\n"
              "const float v = h / kEngineStep;\n"
-             "const float w = speed * 0.016666668f;\n"
+             "const float w = speed * 0.016666668f;  // the engine floors' check\n"
              "const float a = angle / 600.0f + x.y / 60.5f + turn * 60.0f;\n"
              "m_wait = 1/60;\n");
 
   const auto copies = findStepCopies(root.path());
 
-  EXPECT_EQ(placesOf(copies),
-            (std::set<std::string>{"Tav_HeroPart.cpp:1", "Tav_HeroPart.cpp:4", "Tav_HeroPart.cpp:5",
-                                   "Tav_HeroPart.cpp:6", "Tav_HeroPart.cpp:8"}))
+  EXPECT_EQ(placesOf(copies), (std::set<std::string>{"Tav_HeroPart.cpp:1", "Tav_HeroPart.cpp:4",
+                                                     "Tav_HeroPart.cpp:5", "Tav_HeroPart.cpp:8"}))
       << describe(copies);
 }
 
