@@ -80,7 +80,6 @@ def parts_reached(function, seen=None):
 
 # ---- the listeners' answers: the methods each listener header declares
 listener_header = {
-    "listener": "Tav_HeroModesListener.h",
     "scriptedListener": "Tav_HeroScriptedMovesListener.h",
     "lifeListener": "Tav_HeroLifeListener.h",
     "combatListener": "Tav_HeroCombatListener.h",

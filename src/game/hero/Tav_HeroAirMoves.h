@@ -24,7 +24,6 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "game/events/Tav_HeroImpulseKind.h"
-#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -43,7 +42,7 @@ class Tav_HeroRegions;
 class Tav_HeroRig;
 struct Tav_HeroStep;
 
-class Tav_HeroAirMoves final : public Tav_HeroModesListener {
+class Tav_HeroAirMoves final {
  public:
   /// The phantoms a stomp lands on.
   static constexpr std::uint32_t kStompPhantomMask = 4;
@@ -96,7 +95,7 @@ class Tav_HeroAirMoves final : public Tav_HeroModesListener {
   void allowJumpGravityMode() { m_allowJumpGravity = true; }
   /// A change of movement mode: the hover's light, braked fall while it lasts, the jump's gravity
   /// ended on the ground, and a wall run's fresh motion history.
-  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
+  void onModeChanged(std::int32_t previous, std::int32_t mode);
   bool isJumpGravityAllowed() const { return m_allowJumpGravity; }
   void clearJumpGravityAllowance() { m_allowJumpGravity = false; }
   void startJumpGravityMode();

@@ -193,8 +193,6 @@ void Tav_HeroEffects::onModeChanged(std::int32_t previous, std::int32_t mode) {
   }
 }
 
-void Tav_HeroEffects::onModeForced() { stopHoverLoop(); }
-
 void Tav_HeroEffects::stopLoops() {
   stopFxRow(kRowSurface);
   stopFxRow(kRowWallSlide);

@@ -14,7 +14,6 @@
 
 #include "engine/core/NameId.h"
 #include "engine/core/ObjectHandle.h"
-#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -25,7 +24,7 @@ class Tav_HeroModes;
 class Tav_HeroRig;
 struct Tav_HeroStep;
 
-class Tav_HeroEffects final : public Tav_HeroModesListener {
+class Tav_HeroEffects final {
  public:
   /// The feedback effect played on the material he lands on.
   static constexpr NameId kLandFx = NameId::fromCString("LandFx");
@@ -95,9 +94,7 @@ class Tav_HeroEffects final : public Tav_HeroModesListener {
   void startHoverLoop();
   void stopHoverLoop();
   /// A change of movement mode: the hover's loop plays while he hovers.
-  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
-  /// A forced mode: the hover's loop stops.
-  void onModeForced() override;
+  void onModeChanged(std::int32_t previous, std::int32_t mode);
   /// The loops stop as he leaves the game: surface, wall slide, rope slide, hover.
   void stopLoops();
   std::int32_t getFxRow(FxRow row) const { return m_fxRows[row]; }

@@ -18,7 +18,6 @@
 
 #include "engine/core/NameId.h"
 #include "engine/core/Vector2.h"
-#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -30,7 +29,7 @@ class Tav_HeroModes;
 class Tav_HeroRig;
 struct Tav_HeroStep;
 
-class Tav_HeroGroundMoves final : public Tav_HeroModesListener {
+class Tav_HeroGroundMoves final {
  public:
   /// The U-turns, by the numbers his animation tree reads: none, on the ground, in the air, on a rope.
   enum UTurnKind : std::int32_t { kUTurnNone = 0, kUTurnGround = 1, kUTurnAir = 2, kUTurnRope = 5 };
@@ -94,7 +93,7 @@ class Tav_HeroGroundMoves final : public Tav_HeroModesListener {
   void setSprinting(bool on);
   /// A change of movement mode: a mode other than normal drops the compact and slide bits, and
   /// one off the ground and out of water the sprint.
-  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
+  void onModeChanged(std::int32_t previous, std::int32_t mode);
   /// Sprinting stays off for the template's block time (after landing without input).
   void blockSprint();
   /// Moves that exclude each other: the power run, the slide, the compact shape.

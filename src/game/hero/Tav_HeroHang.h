@@ -21,7 +21,6 @@
 #include "game/hero/Tav_HeroCarrier.h"
 #include "game/hero/Tav_HeroEffects.h"
 #include "game/hero/Tav_HeroModeChangesListener.h"
-#include "game/hero/Tav_HeroModesListener.h"
 #include "game/hero/Tav_HeroRig.h"
 
 namespace ORV {
@@ -40,7 +39,7 @@ class Tav_HeroModes;
 class Tav_PlayerControllerComponent_Template;
 struct Tav_HeroStep;
 
-class Tav_HeroHang final : public Tav_HeroModesListener {
+class Tav_HeroHang final {
  public:
   /// What he holds by a hang, by the numbers his animation tree reads: a ledge or an actor, or a rope.
   enum HangKind : std::int32_t { kHangLedge = 0, kHangRope = 1 };
@@ -125,7 +124,7 @@ class Tav_HeroHang final : public Tav_HeroModesListener {
   void releaseHang();
   void releaseRope();
   /// A change of movement mode: leaving a hang or a rope lets go of it.
-  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
+  void onModeChanged(std::int32_t previous, std::int32_t mode);
   void detachFromSwing();
   /// A swing latched onto him: its actor, rope length, largest angle and speed scale.
   void latchSwing(const Tav_EventSwingLatch& latch);

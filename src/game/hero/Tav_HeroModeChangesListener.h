@@ -2,7 +2,7 @@
 // Tav_HeroModeChangesListener: who brings a change of the hero's movement mode
 // about. A part or state that changes the mode asks it; the controller answers,
 // records the change in Tav_HeroModes, then tells each part that owns what the
-// change changes its share (Tav_HeroModesListener), in the order
+// change changes its share (its onModeChanged), in the order
 // Tav_PlayerControllerComponent.cpp gives. It stands on the base floor beside
 // the modes, so any part may ask it.
 

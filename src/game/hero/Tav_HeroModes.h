@@ -5,7 +5,7 @@
 // It records a change and calls no part: what a change brings belongs to the
 // parts far above this one that own what it changes. A part or state that
 // changes the mode asks Tav_HeroModeChangesListener; the controller answers,
-// records the change here and tells those parts (Tav_HeroModesListener) in
+// records the change here and tells those parts (each one's onModeChanged) in
 // turn: the effects (the hover's loop), the air moves (the hover's light braked
 // fall, the jump's gravity ended on the ground, the wall run's fresh history),
 // the ground moves (the shape bits a mode other than normal drops, no sprint

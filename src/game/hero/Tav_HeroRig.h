@@ -35,10 +35,6 @@
 //   Tav_HeroModeChangesListener    a change of movement mode asked by a part
 //                                  or a state, which he records in the
 //                                  modes and brings about
-//   Tav_HeroModesListener          each part's share of what a change of
-//                                  movement mode brings (answered by the
-//                                  effects, air moves, ground moves,
-//                                  swimming and hang, told by him)
 //   Tav_HeroCombatListener         a deadly hit, the push of a pushing hit
 //   Tav_HeroLifeListener           the walk, the page, the impulse, the
 //                                  pending requests, the snap to the ground

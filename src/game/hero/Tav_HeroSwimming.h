@@ -16,7 +16,6 @@
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Vector2.h"
 #include "game/hero/Tav_HeroModeChangesListener.h"
-#include "game/hero/Tav_HeroModesListener.h"
 
 namespace ORV {
 
@@ -27,7 +26,7 @@ class Tav_HeroModes;
 class Tav_HeroRegions;
 class Tav_HeroRig;
 
-class Tav_HeroSwimming final : public Tav_HeroModesListener {
+class Tav_HeroSwimming final {
  public:
   /// The region type of water.
   static constexpr std::uint32_t kWaterRegion = 0x4b05aaa2u;
@@ -56,7 +55,7 @@ class Tav_HeroSwimming final : public Tav_HeroModesListener {
   void setSwimRegion(ObjectHandle polyline);
   /// A change of movement mode: into the water his physics and gravity are the water's, out of it
   /// they are the air's again and the water lets him go.
-  void onModeChanged(std::int32_t previous, std::int32_t mode) override;
+  void onModeChanged(std::int32_t previous, std::int32_t mode);
   bool isPointInWaterRegion(Vector2 point) const;
   ObjectHandle getWaterRegion() const { return m_waterRegion; }
   float getWaterDensity() const { return m_waterDensity; }

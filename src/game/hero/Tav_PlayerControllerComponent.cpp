@@ -352,11 +352,8 @@ void Tav_PlayerControllerComponent::bringModeChange(const Tav_HeroModeChange& ch
 void Tav_PlayerControllerComponent::bringForcedMode(const Tav_HeroModeChange& change) {
   bringModeChange(change);
   m_modes.settle();
-  m_effects.onModeForced();
-  m_air.onModeForced();
-  m_ground.onModeForced();
-  m_swimming.onModeForced();
-  m_hang.onModeForced();
+  // a forced mode stops the hover's loop whatever the change was
+  m_effects.stopHoverLoop();
 }
 
 // ---- the machine the parts see ------------------------------------------------------

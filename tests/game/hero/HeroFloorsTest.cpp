@@ -226,7 +226,6 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroNumbers", kBase},
       {"Tav_HeroInputRoad", kBase},
       {"Tav_HeroModes", kBase},
-      {"Tav_HeroModesListener", kBase},
       {"Tav_HeroModeChange", kBase},
       {"Tav_HeroModeChangesListener", kBase},
       {"Tav_HeroGravity", kBase},
