@@ -34,13 +34,7 @@ float decrease(float timer, float dt) { return std::max(0.0f, timer - dt); }
 
 /// Writes value into input index when it was found, as the input's type wants it.
 void setInput(AnimInputVector& inputs, std::uint32_t index, float value) {
-  if (index >= inputs.size()) return;
-  AnimInput& input = inputs[index];
-  if (input.m_type == kAnimInputU32) {
-    input.setU32(value <= 0.0f ? 0u : static_cast<std::uint32_t>(value));
-  } else {
-    input.setFloat(value);
-  }
+  if (index < inputs.size()) inputs[index].setValue(value);
 }
 
 }  // namespace

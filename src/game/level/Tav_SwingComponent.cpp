@@ -150,13 +150,7 @@ void Tav_SwingComponent::updateAnimInput() {
   AnimInputVector& inputs = m_animComponent->getInputs();
   // each input takes the value in the type the animation declared it with
   const auto write = [&inputs](std::int32_t index, float value) {
-    if (index < 0 || std::size_t(index) >= inputs.size()) return;
-    AnimInput& input = inputs[std::size_t(index)];
-    if (input.m_type == kAnimInputU32) {
-      input.setU32(std::uint32_t(value));
-    } else {
-      input.setFloat(value);
-    }
+    if (index >= 0 && std::size_t(index) < inputs.size()) inputs[std::size_t(index)].setValue(value);
   };
   const bool flipped = m_actor->isFlipped();
   for (std::uint32_t i = 0; i < kMaxRopes && i < m_ropes.size(); ++i) {

@@ -37,6 +37,14 @@ struct AnimInput {
   float asFloat() const;
   void setFloat(float value) { m_value.f = value; }
   void setU32(std::uint32_t value) { m_value.u = value; }
+  /// The value in the type the input was declared with (a u32 input takes 0 for a negative one).
+  void setValue(float value) {
+    if (m_type == kAnimInputU32) {
+      setU32(value <= 0.0f ? 0u : static_cast<std::uint32_t>(value));
+    } else {
+      setFloat(value);
+    }
+  }
 };
 
 using AnimInputVector = std::vector<AnimInput>;
