@@ -148,22 +148,6 @@ std::string utf8FromUtf16(const char16_t* units, std::uint32_t count) {
 
 }  // namespace
 
-std::string quotedText(const std::string& text) {
-  constexpr std::size_t kMaxBytes = 60;
-  // cut first: the escapes then never split, and a cut character is shown as U+FFFD
-  const bool cut = text.size() > kMaxBytes;
-  const std::string shown =
-      Json(cut ? text.substr(0, kMaxBytes) : text).dump(-1, ' ', false, Json::error_handler_t::replace);
-  return cut ? shown.substr(0, shown.size() - 1) + "...\"" : shown;
-}
-
-std::string pathKey(const std::string& key) {
-  const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-  });
-  return plain ? key : quotedText(key);
-}
-
 std::string describeValue(const Json& value) {
   switch (value.type()) {
     case Json::value_t::object:

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "engine/core/CSerializerObject.h"
+#include "json/JsonPlace.h"
 
 namespace TavrinCook {
 
@@ -162,12 +163,9 @@ class CSerializerObjectJson final : public ORV::CSerializerObject {
 /// quoted and escaped, a number or literal as written, an array or object by its kind
 /// and size ("an array of 3 elements"), never by its content.
 std::string describeValue(const Json& value);
-/// text as a message quotes it: in double quotes, escaped as a JSON string (a newline
-/// shows as \n), cut to 60 bytes. For names and keys taken from a description.
-std::string quotedText(const std::string& text);
-/// A key as a message's path shows it: as it stands when it is printable ASCII without
-/// quotes or backslashes, else quotedText.
-std::string pathKey(const std::string& key);
+/// Names and keys taken from a description are quoted as every tool quotes them.
+using TavrinJson::pathKey;
+using TavrinJson::quotedText;
 
 /// Degrees shown for angleRad: the shortest decimal that converts back to the same radians.
 double degreesForRadians(float angleRad);

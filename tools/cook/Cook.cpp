@@ -76,67 +76,6 @@ bool readWholeFile(const std::string& path, std::string& out, std::string& error
   return true;
 }
 
-/// Where the parser stands: per open object its current key (and whether its
-/// value was read whole), per open array the number of elements begun.
-class JsonPathTracker {
- public:
-  bool onEvent(Json::parse_event_t event, const Json& parsed) {
-    using Event = Json::parse_event_t;
-    const bool begins = event == Event::object_start || event == Event::array_start || event == Event::value;
-    if (begins && !m_levels.empty() && m_levels.back().isArray) ++m_levels.back().begun;
-    switch (event) {
-      case Event::object_start:
-      case Event::array_start:
-        m_levels.push_back({event == Event::array_start, 0, std::string(), false});
-        break;
-      case Event::object_end:
-      case Event::array_end:
-        if (!m_levels.empty()) m_levels.pop_back();
-        markValueRead();
-        break;
-      case Event::key:
-        if (!m_levels.empty() && parsed.is_string()) {
-          m_levels.back().key = pathKey(parsed.get<std::string>());
-          m_levels.back().isValueRead = false;
-        }
-        break;
-      case Event::value:
-        markValueRead();
-        break;
-    }
-    return true;
-  }
-
-  /// The JSON path of the value being read when the parser stopped.
-  std::string path() const {
-    std::string text;
-    for (std::size_t i = 0; i < m_levels.size(); ++i) {
-      const Level& level = m_levels[i];
-      const bool innermost = i + 1 == m_levels.size();
-      if (level.isArray) {
-        // an outer array stands in its last element begun; the innermost stopped after it
-        text += "[" + std::to_string(innermost ? level.begun : level.begun - 1) + "]";
-      } else if (!level.key.empty() && !(innermost && level.isValueRead)) {
-        text += (text.empty() ? "" : ".") + level.key;
-      }
-    }
-    return text.empty() ? std::string("(top)") : text;
-  }
-
- private:
-  void markValueRead() {
-    if (!m_levels.empty() && !m_levels.back().isArray) m_levels.back().isValueRead = true;
-  }
-
-  struct Level {
-    bool isArray;
-    std::uint32_t begun;
-    std::string key;
-    bool isValueRead;
-  };
-  std::vector<Level> m_levels;
-};
-
 }  // namespace
 
 bool parseDescription(const std::string& text, Json& out, std::string& error) {
@@ -145,20 +84,11 @@ bool parseDescription(const std::string& text, Json& out, std::string& error) {
     error = "(top): malformed JSON: " + deep;
     return false;
   }
-  JsonPathTracker tracker;
-  try {
-    out = Json::parse(text, [&tracker](int, Json::parse_event_t event, Json& parsed) {
-      return tracker.onEvent(event, parsed);
-    });
-    return true;
-  } catch (const Json::exception& e) {
-    // "[json.exception.out_of_range.406] number overflow parsing '1e400'": the library's words, without its
-    // tag
-    std::string what = e.what();
-    const std::size_t cut = what.find("] ");
-    error = tracker.path() + ": malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2));
-    return false;
-  }
+  std::string where;
+  std::string what;
+  if (TavrinJson::parseWithPlace(text, out, where, what)) return true;
+  error = where + ": malformed JSON: " + what;
+  return false;
 }
 
 // ============================================================================

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ColourRecipe.h"
+#include "json/JsonPlace.h"
 
 namespace TavrinContent {
 
@@ -150,25 +151,7 @@ const LookFields<LevelLook>& levelFields() {
 
 // ---- reading a look file ----------------------------------------------------------------------
 
-/// A text as a refusal quotes it: in double quotes, escaped as a JSON string (a newline shows as
-/// \n, a byte that is no UTF-8 as U+FFFD) and cut to 60 bytes, so that a refusal is one line.
-std::string quoted(const std::string& text) {
-  constexpr std::size_t kMaxBytes = 60;
-  // cut first: an escape is then never split
-  const bool cut = text.size() > kMaxBytes;
-  const std::string shown =
-      json(cut ? text.substr(0, kMaxBytes) : text).dump(-1, ' ', false, json::error_handler_t::replace);
-  return cut ? shown.substr(0, shown.size() - 1) + "...\"" : shown;
-}
-
-/// A key as a refusal's path shows it: as it stands when it is printable ASCII with no quote or
-/// backslash, else quoted.
-std::string pathKey(const std::string& key) {
-  const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-    return c > 0x20 && c < 0x7F && c != '"' && c != '\\';
-  });
-  return plain ? key : quoted(key);
-}
+using TavrinJson::pathKey;
 
 /// Reads a list of names into their indices (-1 for "none"); false unless it holds 1 to
 /// kMaxListSize names, each known, with bad set to the first one that is not (-1: the list).
@@ -322,55 +305,6 @@ bool readLook(const json& file, const LookFields<Look>& fields, const Palette& p
   return true;
 }
 
-/// Where the JSON parser stands in a look file, for a file it refuses: the key of the top
-/// object's field being read and, in that field's list, the element. (A look is one object of
-/// fields, a few of them lists: two levels are all a path needs.)
-class ParsePlace {
- public:
-  bool onEvent(json::parse_event_t event, const json& parsed) {
-    using Event = json::parse_event_t;
-    switch (event) {
-      case Event::object_start:
-      case Event::array_start:
-        if (m_depth == 2) ++m_element;
-        ++m_depth;
-        if (m_depth == 2) m_element = -1;
-        break;
-      case Event::object_end:
-      case Event::array_end:
-        --m_depth;
-        m_isValueRead = m_depth == 1;
-        break;
-      case Event::key:
-        if (m_depth == 1 && parsed.is_string()) {
-          m_key = pathKey(parsed.get<std::string>());
-          m_element = -1;
-          m_isValueRead = false;
-        }
-        break;
-      case Event::value:
-        if (m_depth == 2) ++m_element;
-        m_isValueRead = m_depth == 1;
-        break;
-    }
-    return true;
-  }
-
-  /// The JSON path of the value being read when the parser stopped ("(top)" outside every field).
-  std::string path() const {
-    // between two fields the parser stands in none
-    if (m_depth < 1 || m_key.empty() || (m_depth == 1 && m_isValueRead)) return "(top)";
-    // inside a list the parser stopped at the element after the last one read
-    return m_depth >= 2 ? m_key + "[" + std::to_string(m_element + 1) + "]" : m_key;
-  }
-
- private:
-  int m_depth = 0;
-  int m_element = -1;
-  std::string m_key;
-  bool m_isValueRead = false;
-};
-
 bool readLookFile(const std::filesystem::path& path, json& out, std::string& error) {
   std::error_code failed;
   const std::uintmax_t size = std::filesystem::file_size(path, failed);
@@ -384,17 +318,10 @@ bool readLookFile(const std::filesystem::path& path, json& out, std::string& err
     error = "cannot read";
     return false;
   }
-  ParsePlace place;
-  try {
-    out = json::parse(text, [&place](int, json::parse_event_t event, json& parsed) {
-      return place.onEvent(event, parsed);
-    });
-  } catch (const json::exception& e) {
-    // every error of the reader, not only a parse error: a number too large for a double
-    // ("1e400") is an out-of-range one. The library's words, without their tag.
-    const std::string what = e.what();
-    const std::size_t tag = what.find("] ");
-    error = place.path() + ": not JSON: " + (tag == std::string::npos ? what : what.substr(tag + 2));
+  std::string where;
+  std::string what;
+  if (!TavrinJson::parseWithPlace(text, out, where, what)) {
+    error = where + ": not JSON: " + what;
     return false;
   }
   if (!out.is_object()) {
