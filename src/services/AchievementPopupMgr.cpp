@@ -20,6 +20,10 @@ constexpr float kWrapWidth = 385.0f;
 constexpr float kWrapHeight = 100.0f;
 constexpr float kTextScale = 0.7f;
 constexpr float kIconScale = 0.9375f;
+// a title beside the icon stands right of the plate's middle, clear of it, and a little above it;
+// without an icon the lines stand in the plate's middle
+constexpr float kTextBesideIconX = 40.0f;
+constexpr float kTextBesideIconRise = 4.9f;
 constexpr int kTextFlags = Vesk::TextAlign::kHCenter | Vesk::TextAlign::kVCenter;
 }  // namespace
 
@@ -94,14 +98,16 @@ int32_t AchievementPopup::execute(int64_t stepMs) {
   m_elapsed += stepMs;
   const float step = kSpeed * static_cast<float>(stepMs);
   switch (m_state) {
-    case kSlidingIn:
+    case kSlidingIn: {
       if (m_elapsed < m_startDelay) break;
+      const float shownY = m_notice ? kNoticeShownY : kShownY;
       m_y += step;
-      if (m_y >= kShownY) {
-        m_y = kShownY;
+      if (m_y >= shownY) {
+        m_y = shownY;
         setState(kShown);
       }
       break;
+    }
     case kShown:
       // a notice is the player's to send away: read or not, it would be gone after five seconds
       if (!m_notice && m_elapsed > m_stateStart + kShownMs) setState(kSlidingOut);
@@ -122,7 +128,8 @@ int32_t AchievementPopup::execute(int64_t stepMs) {
 void AchievementPopup::paint(Vesk::Graphic* graphic) {
   if (!isVisible() || graphic == nullptr) return;
   const auto x = static_cast<float>(s_centreX);
-  const auto top = static_cast<float>(static_cast<int32_t>(m_y - kShownY));
+  // the centre line is half the plate's height below its top
+  const auto top = static_cast<float>(static_cast<int32_t>(m_y - kPlateHeight / 2.0f));
   graphic->pushState();
   graphic->setColor(0.0f, 0.0f, 0.0f);
   graphic->setAlpha(1.0f);
@@ -137,7 +144,10 @@ void AchievementPopup::paint(Vesk::Graphic* graphic) {
     graphic->pushState();
     graphic->setColor(1.0f, 1.0f, 1.0f);
     graphic->setAlpha(1.0f);
-    m_font->drawTextLines(graphic, m_lines.block(0), kTextFlags, x + 40.0f, m_y - 4.9f, 0.0f, kTextScale);
+    const bool besideIcon = m_icon != nullptr;
+    const float textX = besideIcon ? x + kTextBesideIconX : x;
+    const float textY = besideIcon ? m_y - kTextBesideIconRise : m_y;
+    m_font->drawTextLines(graphic, m_lines.block(0), kTextFlags, textX, textY, 0.0f, kTextScale);
     graphic->popState();
   }
   if (m_icon != nullptr) {

@@ -13,8 +13,10 @@
 // away at Enter, Escape, a pad's A or B, or a click, as a dialog would.
 //
 // A banner (AchievementPopup) is a dark 360 x 80 plate centred on the screen's
-// middle, its title wrapped into at most two lines beside an optional icon. Its
-// centre line y goes from -42 (hidden) to 40 (shown) at 0.2 units per ms.
+// middle, its title wrapped into at most two lines beside an optional icon (centred
+// on the plate without one). Its centre line y goes from -42 (hidden) to 40 (shown)
+// at 0.2 units per ms; a notice, which stays, comes down further, to 54, its plate
+// 14 units clear of the screen's top edge as the menus' plates are.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +37,8 @@ class AchievementPopup final : public Vesk::GameElement {
   enum State : int32_t { kFinished = 0, kSlidingIn = 1, kShown = 2, kSlidingOut = 3 };
   static constexpr float kHiddenY = -42.0f;
   static constexpr float kShownY = 40.0f;
+  /// A notice's shown centre line: its plate 14 units below the top edge.
+  static constexpr float kNoticeShownY = 54.0f;
   static constexpr float kSpeed = 0.2f;  // units per ms
   static constexpr int64_t kShownMs = 5000;
   /// Slide-in (82 units at 0.2 per ms) plus the time shown.

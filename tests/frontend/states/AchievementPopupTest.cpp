@@ -83,11 +83,12 @@ TEST_F(AchievementPopupTest, aNoticeStaysUntilDismissedAndHoldsTheBannersBehindI
   const AchievementPopup& behind = *popups.getPopups()[1];
   for (int i = 0; i < 2000; ++i) popups.execute(10);  // twenty seconds
   EXPECT_EQ(notice.getState(), AchievementPopup::kShown);
-  EXPECT_FLOAT_EQ(notice.getY(), AchievementPopup::kShownY);
+  EXPECT_FLOAT_EQ(notice.getY(), AchievementPopup::kNoticeShownY);
   EXPECT_FLOAT_EQ(behind.getY(), AchievementPopup::kHiddenY) << "the banner behind waits";
   EXPECT_TRUE(popups.isNoticeShown());
   popups.dismissAll();
-  for (int i = 0; i < 41; ++i) popups.execute(10);
+  // 96 units up from the notice's line at 0.2 a ms
+  for (int i = 0; i < 48; ++i) popups.execute(10);
   EXPECT_TRUE(popups.getPopups().empty());
   EXPECT_FALSE(popups.isNoticeShown());
   popups.release();
@@ -100,6 +101,18 @@ TEST_F(AchievementPopupTest, aShownBannerHasItsPlateIconAndTitle) {
   for (int i = 0; i < 50; ++i) popups.execute(16);
   ASSERT_EQ(popups.getPopups()[0]->getState(), AchievementPopup::kShown);
   EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot(popups), reference("achievement_banner.png")));
+  popups.release();
+}
+
+// A notice has no icon: its lines stand in the middle of its plate, and the plate stands below
+// the screen's top edge.
+TEST_F(AchievementPopupTest, aShownNoticeCentresItsLinesOnAPlateBelowTheTopEdge) {
+  AchievementPopupMgr popups(&graphic);
+  popups.load();
+  popups.showNotice("STR_PRIVACY_NOTE");
+  for (int i = 0; i < 50; ++i) popups.execute(16);
+  ASSERT_EQ(popups.getPopups()[0]->getState(), AchievementPopup::kShown);
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot(popups), reference("notice.png")));
   popups.release();
 }
 
