@@ -156,7 +156,9 @@ void AlertPlate::execute(int64_t stepMs) {
 
 void AlertPlate::paint(Vesk::Graphic* graphic, int pressedButton) {
   if (graphic == nullptr || !isOpen()) return;
-  MenuPanel::paintPlate(graphic, m_plate.x0, m_plate.y0, m_plate.getWidth(), m_plate.getHeight());
+  // opaque: under the box's dimming the menus and the hub still move, and would show between the lines
+  MenuPanel::paintPlate(graphic, m_plate.x0, m_plate.y0, m_plate.getWidth(), m_plate.getHeight(),
+                        MenuPanel::PlateFace::kOpaque);
   const float centreX = (m_plate.x0 + m_plate.x1) / 2.0f;
   graphic->pushState();
   graphic->setColor(1.0f, 1.0f, 1.0f);

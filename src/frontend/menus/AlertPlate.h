@@ -1,6 +1,6 @@
 #pragma once
 // AlertPlate: the look of the application's alert box in the menus' style. Over the
-// dimmed screen (the box's) a plate of the menus (MenuPanel) is centred on the logical
+// dimmed screen (the box's) an opaque plate of the menus (MenuPanel) is centred on the logical
 // screen: the title in the pause menu's gold letters at its top, shrunk to the plate's
 // width when it must; the text below it in white, wrapped into lines that fit the plate;
 // and the buttons at its bottom, blue pills of the menus with their yellow labels (fitted

@@ -377,10 +377,12 @@ int32_t CreditsMenu::execute(int64_t stepMs) {
 
 void CreditsMenu::paint(Vesk::Graphic* graphic) {
   if (!isVisible()) return;
-  // the pages slide over a still plate right of the Back button
+  // the pages slide over a still plate right of the Back button, opaque: the hub's hero and creatures
+  // walk right behind its lines
   graphic->pushState();
   graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
-  MenuPanel::paintPlate(graphic, kPlateLeft, kPlateTop, kPlateRight - kPlateLeft, kPlateBottom - kPlateTop);
+  MenuPanel::paintPlate(graphic, kPlateLeft, kPlateTop, kPlateRight - kPlateLeft, kPlateBottom - kPlateTop,
+                        MenuPanel::PlateFace::kOpaque);
   // the pages learn where the plate is on the canvas: its lines show only inside it
   const float clipTop = graphic->transformByModelView(0.0f, kPlateTop + kClipInset, 0.0f).y;
   const float clipBottom = graphic->transformByModelView(0.0f, kPlateBottom - kClipInset, 0.0f).y;

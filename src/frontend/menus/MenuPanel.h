@@ -2,8 +2,8 @@
 // MenuPanel: what a menu lays behind itself over the live hub or a running level, so
 // that its texts never run over the scene: a plate (a rounded rectangle of the night's
 // dark blue in a two-tone border) or a darkening of the whole screen. A plate's face is
-// nearly opaque, or wholly so (the options, whose rows stand right over the hub's hero and
-// creatures: even faint, they would show between the rows).
+// nearly opaque, or wholly so (the options, the credits and the alerts, whose rows stand right
+// over the hub's hero and creatures: even faint, they would show between the rows).
 // Both are plain coloured quads; the plate's corners round one row of pixels at a time.
 //
 // Depends on: the framework's Graphic.
