@@ -7,6 +7,7 @@
 #include "engine/sound/SoundComponent.h"
 #include "framework/audio/AudioMgr.h"
 #include "framework/files/persistence/PersistentMgr.h"
+#include "framework/graphics/AARectangle.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
 #include "framework/input/PadButton.h"
@@ -37,6 +38,10 @@ constexpr Vesk::ColorRGBA kResetColour{1.0f, 0.45f, 0.4f, 1.0f};
 constexpr float kPlateTop = 166.0f;
 constexpr float kPlateBottom = 578.0f;
 constexpr float kPlateHalfWidth = 250.0f;
+// the room the text rows' boxes keep round their labels: the keyboard's highlight frames a box from
+// a little outside it, and its ring reaches a few pixels in, which would cut through the letters
+constexpr float kLabelRoomX = 16.0f;
+constexpr float kLabelRoomY = 8.0f;
 /// The sound the effects slider plays when let go (a Vell's pick-up, on the Vell music manager).
 constexpr ORV::NameId kTestSound{0xac205a3fu};
 }  // namespace
@@ -183,6 +188,12 @@ void OptionsMenu::onButtonReleased(Vesk::Button* button) {
 void OptionsMenu::load() {
   m_confirmPopup->load();
   Vesk::Menu::load();
+  // loading sized each text row's box to its label: widened now, it takes the highlight clear of the text
+  for (ButtonWithSound* button : {m_slotSelectionButton.get(), m_creditsButton.get(), m_resetButton.get()}) {
+    const Vesk::AARectangle label = button->getTouchBox();
+    button->setTouchBox(Vesk::AARectangle(label.x0 - kLabelRoomX, label.y0 - kLabelRoomY,
+                                          label.x1 + kLabelRoomX, label.y1 + kLabelRoomY));
+  }
 }
 
 void OptionsMenu::release() {

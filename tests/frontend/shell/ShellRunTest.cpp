@@ -260,10 +260,11 @@ TEST(ShellRunTest, theKeyboardMovesTheOptionsMusicSlider) {
 
 // The screens a keyboard player walks to, each read whole inside its plate and the screen,
 // with the highlight of the item the cursor stands on drawn whole over it: the credits, the
-// save slots of a new game on the middle slot, the achievements' list, the world chooser on
-// world 2 (world 3 beside it off the screen) and on world 6's download, the level grid answering
-// Enter on a locked level, the gallery answering Enter on a locked picture and naming its page
-// keys, and the pause menu on Continue.
+// save slots of a new game on the middle slot, the options on the save slots' row (the frame
+// clear of its letters), the achievements' list, the world chooser on world 2 (world 3 beside it
+// off the screen) and on world 6's download, the level grid answering Enter on a locked level,
+// the gallery answering Enter on a locked picture and naming its page keys, and the pause menu
+// on Continue.
 TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
   struct Walk {
     const char* picture;
@@ -273,6 +274,7 @@ TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
   const Walk walks[] = {
       {"credits_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n108 down\n112 return\n"},
       {"slots_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n108 return\n180 down\n"},
+      {"options_slots_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n", 180},
       {"achievements_keyboard.png", "26 right\n30 right\n34 down\n38 down\n42 return\n"},
       {"worlds_keyboard.png", "26 right\n30 return\n100 right\n104 right\n"},
       {"worlds_download_keyboard.png",
