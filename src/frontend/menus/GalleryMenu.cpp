@@ -109,6 +109,13 @@ constexpr const char* kWallpaperStems[GalleryMenu::kItemCount] = {
 constexpr float kWallpaperScale = 1024.0f / 175.0f;
 // the key names beside the page arrows, smaller than the menu texts
 constexpr float kKeyHintScale = 0.6f;
+// the page arrows stand clear of the card (which spans y 152 to 632 on the canvas): the previous
+// page's above it, right of the title, the next page's below it, each key name on its far side
+constexpr float kPageArrowX = 890.0f;
+constexpr float kPrevPageY = 84.0f;
+constexpr float kNextPageY = 690.0f;
+constexpr float kPrevKeyY = 24.0f;
+constexpr float kNextKeyY = 752.0f;
 
 }  // namespace
 
@@ -150,10 +157,10 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_backButton = makeButton(*this, owner, 51, 1, text("STR_BACK", 100), 80.0f, 600.0f);
   m_backButton->setScale(0.8f, 0.8f, 0.8f);
   m_backButton->setControllerHint(Vesk::PadButton::kB, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
-  m_prevPageButton = makeButton(*this, this, 62, -1, U"", 890.0f, 150.0f);
+  m_prevPageButton = makeButton(*this, this, 62, -1, U"", kPageArrowX, kPrevPageY);
   m_prevPageButton->setVisible(false);
   m_prevPageButton->setControllerHint(Vesk::PadButton::kLeftShoulder, 60.0f, 20.0f);
-  m_nextPageButton = makeButton(*this, this, 63, -1, U"", 890.0f, 620.0f);
+  m_nextPageButton = makeButton(*this, this, 63, -1, U"", kPageArrowX, kNextPageY);
   m_nextPageButton->setControllerHint(Vesk::PadButton::kRightShoulder, 60.0f, 20.0f);
 
   for (int row = 0; row < kItemCount; ++row) {
@@ -200,11 +207,11 @@ GalleryMenu::GalleryMenu(Vesk::ButtonListener* owner, PlayerData& progress)
   m_wallpaper->setSound(ButtonWithSound::kClickSound);
   const std::u32string prevKey = text("STR_KEY_PAGE_UP", 50);
   m_prevPageKey = std::make_unique<Vesk::TextLabel>(-1, 1, prevKey.c_str());
-  m_prevPageKey->setPosition2D(890.0f, 92.0f);
+  m_prevPageKey->setPosition2D(kPageArrowX, kPrevKeyY);
   m_prevPageKey->setScale(kKeyHintScale);
   const std::u32string nextKey = text("STR_KEY_PAGE_DOWN", 50);
   m_nextPageKey = std::make_unique<Vesk::TextLabel>(-1, 1, nextKey.c_str());
-  m_nextPageKey->setPosition2D(890.0f, 690.0f);
+  m_nextPageKey->setPosition2D(kPageArrowX, kNextKeyY);
   m_nextPageKey->setScale(kKeyHintScale);
   for (int p = 0; p < kPageCount; ++p) {
     m_pages[p] = std::make_unique<GalleryPage>();
@@ -314,7 +321,7 @@ void GalleryMenu::layoutCursorGrid(bool entering, bool wentBack) {
     row = r;
   };
   cursor->setMode(Vesk::Cursor::kModeGrid);
-  if (page >= 1) cursor->setGridPoint(0, 0, 890.0f + m, 150.0f);
+  if (page >= 1) cursor->setGridPoint(0, 0, kPageArrowX + m, kPrevPageY);
   // a page changed with an arrow keeps the focus on an arrow
   if (page == 0) {
     if (!entering) {
@@ -339,7 +346,7 @@ void GalleryMenu::layoutCursorGrid(bool entering, bool wentBack) {
   }
   int next = firstRow + (items.getItemCount() + 3) / 4;
   if (page <= 1) {
-    cursor->setGridPoint(0, next++, 890.0f + m, 620.0f);
+    cursor->setGridPoint(0, next++, kPageArrowX + m, kNextPageY);
   } else if (column == 0 && row == 3) {
     focus(0, 0);
   } else {

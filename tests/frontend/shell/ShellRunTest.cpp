@@ -263,8 +263,8 @@ TEST(ShellRunTest, theKeyboardMovesTheOptionsMusicSlider) {
 // save slots of a new game on the middle slot, the options on the save slots' row (the frame
 // clear of its letters), the achievements' list, the world chooser on world 2 (world 3 beside it
 // off the screen) and on world 6's download, the level grid answering Enter on a locked level,
-// the gallery answering Enter on a locked picture and naming its page keys, and the pause menu
-// on Continue.
+// the gallery answering Enter on a locked picture and naming its page keys, its second page with
+// both arrows clear of the card, and the pause menu on Continue.
 TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
   struct Walk {
     const char* picture;
@@ -281,6 +281,7 @@ TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
        "26 right\n30 return\n100 right\n130 right\n160 right\n190 right\n220 right\n", 300},
       {"levels_keyboard.png", "26 right\n30 return\n100 return\n190 right\n200 return\n"},
       {"gallery_keyboard.png", "26 right\n30 right\n34 down\n38 return\n120 right\n130 return\n"},
+      {"gallery_second_page_keyboard.png", "26 right\n30 right\n34 down\n38 return\n120 pagedown\n"},
       {"pause_keyboard.png", "26 right\n30 return\n100 return\n160 return\n420 escape\n", 460},
   };
   for (const Walk& walk : walks) {
