@@ -24,6 +24,7 @@ HeroesSelectionMenu::HeroesSelectionMenu(Vesk::ButtonListener* owner, PlayerData
     const float y = 200.0f + 100.0f * static_cast<float>(i);
     m_heroButtons[i] = makeButton(*this, this, 189, 1, text(kNameKeys[i], 100), 512.0f, y);
     MenuSupport::fitLabel(*m_heroButtons[i], 189);
+    m_plankBox = m_heroButtons[i]->getTouchBox();
     m_portraits[i] = std::make_unique<Vesk::TextLabel>(206 + i, 0, nullptr);
     m_portraits[i]->setPosition2D(i % 2 == 0 ? 762.0f : 262.0f, y);
     addChild(m_portraits[i].get());
@@ -52,6 +53,9 @@ void HeroesSelectionMenu::refreshHeroButtons() {
   for (int i = 0; i < kOfferedHeroes; ++i) {
     const bool selected = i == m_progress.getCurrentHero();
     MenuSupport::setButtonDrawable(*m_heroButtons[i], selected ? 347 : 189);
+    // the selected plank sways and glows, a picture without a box of its own: each plank keeps the
+    // still one's, or the selected hero would take neither the keyboard's highlight nor a touch
+    m_heroButtons[i]->setTouchBox(m_plankBox);
     MenuSupport::setButtonDrawable(*m_portraits[i], selected ? 389 + i : 206 + i);
   }
 }

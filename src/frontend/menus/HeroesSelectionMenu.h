@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "framework/graphics/AARectangle.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Menu.h"
 
@@ -36,7 +37,7 @@ class HeroesSelectionMenu final : public Vesk::Menu, public Vesk::ButtonListener
   /// The hero of the file; a missing (or out of range) file selects hero 0 and writes it.
   void loadSelectedHero();
   void saveSelectedHero();
-  /// The selected hero's button and portrait wear their selected pictures.
+  /// The selected hero's button and portrait wear their selected pictures; every plank keeps its box.
   void refreshHeroButtons();
   void layoutCursorGrid();
 
@@ -51,6 +52,8 @@ class HeroesSelectionMenu final : public Vesk::Menu, public Vesk::ButtonListener
   std::unique_ptr<ButtonWithSound> m_heroButtons[kOfferedHeroes];
   std::unique_ptr<Vesk::TextLabel> m_portraits[kOfferedHeroes];
   std::unique_ptr<ButtonWithSound> m_backButton;
+  /// A plank's touch box (the still plank's, centred), whatever picture it wears.
+  Vesk::AARectangle m_plankBox;
   int m_shownHero = -1;
   PlayerData& m_progress;
 };

@@ -264,7 +264,8 @@ TEST(ShellRunTest, theKeyboardMovesTheOptionsMusicSlider) {
 // clear of its letters), the achievements' list, the world chooser on world 2 (world 3 beside it
 // off the screen) and on world 6's download, the level grid answering Enter on a locked level,
 // the gallery answering Enter on a locked picture and naming its page keys, its second page with
-// both arrows clear of the card, and the pause menu on Continue.
+// both arrows clear of the card, the heroes lit on the selected hero from the start, and the
+// pause menu on Continue.
 TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
   struct Walk {
     const char* picture;
@@ -282,6 +283,7 @@ TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
       {"levels_keyboard.png", "26 right\n30 return\n100 return\n190 right\n200 return\n"},
       {"gallery_keyboard.png", "26 right\n30 right\n34 down\n38 return\n120 right\n130 return\n"},
       {"gallery_second_page_keyboard.png", "26 right\n30 right\n34 down\n38 return\n120 pagedown\n"},
+      {"heroes_keyboard.png", "26 right\n30 down\n34 return\n", 150},
       {"pause_keyboard.png", "26 right\n30 return\n100 return\n160 return\n420 escape\n", 460},
   };
   for (const Walk& walk : walks) {
