@@ -566,6 +566,11 @@ TEST_F(HangSceneTest, aChangeAskedDuringAChangeReachesEveryPartAfterItWithItsOwn
     ASSERT_EQ(m_hero->modes().get(), Hero::kModeSwim);
     ASSERT_TRUE(inPool());
 
+    // the hang search's find becomes his hang record, and the hang state is the one to enter
+    if (!c.forced) {
+      ASSERT_EQ(m_hero->hang().startHang(spot), ORV::Tav_HeroStateId::Hanging);
+    }
+
     // each part as it is told: the change, and what the modes report then
     std::vector<std::string> told;
     const auto line = [](const std::string& part, std::int32_t previous, std::int32_t mode,
@@ -580,7 +585,6 @@ TEST_F(HangSceneTest, aChangeAskedDuringAChangeReachesEveryPartAfterItWithItsOwn
     if (c.forced) {
       m_hero->modeChanges().forceMode(Hero::kModeHanging);
     } else {
-      ASSERT_EQ(m_hero->hang().startHang(spot), ORV::Tav_HeroStateId::Hanging);
       m_hero->changeState(&m_hero->stateHanging());
     }
     m_hero->setModeChangeWitness(nullptr);
