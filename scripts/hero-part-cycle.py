@@ -10,7 +10,9 @@ call from each of them. The modes themselves only record a change; the controlle
 brings it about (changeMode), so a part that asks for a change calls the parts
 that answer names, and a part that only reads the mode calls none. The script
 prints each part's calls, the strongly connected groups of more than one part,
-and the size of the largest against the number of parts.
+and the size of the largest against the number of parts. Sources it cannot read (a
+file, the parts, a part's member or an answer's body it does not find) fail it on one
+line naming what is missing, so a rename cannot make the cycles look smaller.
 
   scripts/hero-part-cycle.py [folder of the hero's sources]
 """
@@ -20,8 +22,21 @@ import sys
 from pathlib import Path
 
 HERO = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "src/game/hero")
-CONTROLLER = (HERO / "Tav_PlayerControllerComponent.cpp").read_text()
-HEADER = (HERO / "Tav_PlayerControllerComponent.h").read_text()
+
+
+def fail(what):
+    sys.exit(f"hero-part-cycle: {what}")
+
+
+def read(name):
+    try:
+        return (HERO / name).read_text()
+    except (OSError, UnicodeDecodeError) as e:
+        fail(f"cannot read {HERO / name}: {getattr(e, 'strerror', None) or e}")
+
+
+CONTROLLER = read("Tav_PlayerControllerComponent.cpp")
+HEADER = read("Tav_PlayerControllerComponent.h")
 
 
 def strip_comments(text):
@@ -32,7 +47,10 @@ def strip_comments(text):
 CODE = strip_comments(CONTROLLER)
 
 # ---- the parts and what each holds (the Parts struct)
-parts_block = re.search(r"struct Tav_PlayerControllerComponent::Parts \{(.*?)\n\};", CODE, re.S).group(1)
+parts_match = re.search(r"struct Tav_PlayerControllerComponent::Parts \{(.*?)\n\};", CODE, re.S)
+if parts_match is None:
+    fail(f"no struct Tav_PlayerControllerComponent::Parts in {HERO / 'Tav_PlayerControllerComponent.cpp'}")
+parts_block = parts_match.group(1)
 holds = {}
 listener_of = {}  # listener member -> the parts that name it
 for m in re.finditer(r"^\s*Tav_Hero\w+\s+(\w+)\{(.*?)\};", parts_block, re.M | re.S):
@@ -44,6 +62,8 @@ for name, args in holds.items():
         if a.endswith("Listener") or a == "listener":
             listener_of.setdefault(a, []).append(name)
 PARTS = list(holds)
+if not PARTS:
+    fail(f"no parts in the Parts struct of {HERO / 'Tav_PlayerControllerComponent.cpp'}")
 for name in PARTS:
     holds[name] = [a for a in holds[name] if a in holds]
 
@@ -51,6 +71,9 @@ for name in PARTS:
 member = {}
 for m in re.finditer(r"(m_\w+)\(m_parts->(\w+)\)", CODE):
     member[m.group(1)] = m.group(2)
+unnamed = sorted(set(PARTS) - set(member.values()))
+if unnamed:
+    fail(f"no member of the controller (m_x(m_parts->x)) for the parts {', '.join(unnamed)}")
 
 # ---- the controller's function bodies
 bodies = {}
@@ -93,10 +116,15 @@ if unknown:
 calls = {p: set(holds[p]) for p in PARTS}
 answers = {}
 for listener, header in listener_header.items():
-    text = strip_comments((HERO / header).read_text())
+    text = strip_comments(read(header))
     methods = re.findall(r"virtual\s+[\w:<>&*\s]+?\b(\w+)\s*\([^)]*\)[^;]*=\s*0;", text)
     if listener not in listener_of:
         continue  # the controller no longer answers it
+    if not methods:
+        fail(f"no answers declared in {HERO / header}")
+    missing = [method for method in methods if method not in bodies]
+    if missing:
+        fail(f"no body in the controller for the answers {', '.join(missing)} of {header}")
     for part in listener_of[listener]:
         for method in methods:
             reached = parts_reached(method) - {part}

@@ -10,7 +10,10 @@
 // fall, the jump's gravity ended on the ground, the wall run's fresh history),
 // the ground moves (the shape bits a mode other than normal drops, no sprint
 // off the ground), the swimming (the water's physics and gravity) and hang (the
-// hang or rope let go).
+// hang or rope let go). A change asked for while the parts are being told of
+// one is recorded here only at its turn, once that one has reached every part
+// (Tav_HeroModeChangeRun), so what the modes report is the change the parts are
+// told of.
 
 #include <cstdint>
 

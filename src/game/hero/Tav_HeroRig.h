@@ -12,7 +12,7 @@
 // names each file uses):
 //
 //   base     the rig, the step, the numbers; the input road, the movement
-//            modes, gravity and the body
+//            modes and the run of their changes, gravity and the body
 //   around   the effects, the regions and currents he is in, the carrier under
 //            him, his soft-collision presence, his animation inputs
 //   ground   the ground moves

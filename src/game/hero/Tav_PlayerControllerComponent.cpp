@@ -334,26 +334,42 @@ void Tav_PlayerControllerComponent::onKilledOffScreen() { m_life.requestDeath(Ta
 
 // ---- a change of his movement mode, brought about -------------------------------------
 
-void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) { bringModeChange(m_modes.change(mode)); }
+void Tav_PlayerControllerComponent::changeMode(std::int32_t mode) { runModeChanges(mode, false); }
 
-void Tav_PlayerControllerComponent::forceMode(std::int32_t mode) { bringForcedMode(m_modes.change(mode)); }
+void Tav_PlayerControllerComponent::forceMode(std::int32_t mode) { runModeChanges(mode, true); }
+
+void Tav_PlayerControllerComponent::runModeChanges(std::int32_t mode, bool forced) {
+  // asked while a change is being brought about (by a part's share of it), the change waits in the
+  // run going, which brings it about once the current change has reached every part
+  if (!m_modeRun.ask(mode, forced)) return;
+  // each is recorded at its turn, so the parts told of it read its own previous and new mode
+  for (std::int32_t next = 0; m_modeRun.next(next);) bringModeChange(m_modes.change(next));
+  if (!m_modeRun.isForced()) return;
+  // after the forced change and every change it set off, the mode counts as its previous one, and
+  // the hover's loop stops whatever the changes were
+  m_modes.settle();
+  m_effects.stopHoverLoop();
+}
 
 void Tav_PlayerControllerComponent::bringModeChange(const Tav_HeroModeChange& change) {
   if (!change.happened) return;
   // in this order: the hover's loop, its fall, the jump's gravity and the wall run's history, the
-  // shape bits and the sprint, the water, the hang or rope let go (which may change the mode again)
+  // shape bits and the sprint, the water, the hang or rope let go (the last two may ask for the
+  // normal mode, which waits its turn in the run)
+  witnessModeChange("effects", change);
   m_effects.onModeChanged(change.previous, change.mode);
+  witnessModeChange("air", change);
   m_air.onModeChanged(change.previous, change.mode);
+  witnessModeChange("ground", change);
   m_ground.onModeChanged(change.previous, change.mode);
+  witnessModeChange("swimming", change);
   m_swimming.onModeChanged(change.previous, change.mode);
+  witnessModeChange("hang", change);
   m_hang.onModeChanged(change.previous, change.mode);
 }
 
-void Tav_PlayerControllerComponent::bringForcedMode(const Tav_HeroModeChange& change) {
-  bringModeChange(change);
-  m_modes.settle();
-  // a forced mode stops the hover's loop whatever the change was
-  m_effects.stopHoverLoop();
+void Tav_PlayerControllerComponent::witnessModeChange(const char* part, const Tav_HeroModeChange& change) {
+  if (m_modeChangeWitness) m_modeChangeWitness(part, change);
 }
 
 // ---- the machine the parts see ------------------------------------------------------

@@ -37,7 +37,9 @@
 // each answer one call to the part that owns what it touches (Tav_HeroRig.h),
 // never through him; a change of movement mode is asked of him
 // (Tav_HeroModeChangesListener), and he records it in the modes and tells the
-// parts that own what it changes (Tav_HeroModes.h), so the modes call no part.
+// parts that own what it changes (Tav_HeroModes.h), so the modes call no part;
+// a change a part asks for while he tells them of one waits its turn
+// (Tav_HeroModeChangeRun).
 // A state never holds him: it takes the parts
 // its family uses when he hands himself over, and sees the other states by
 // name (StateSet; Tav_HeroState.h). His template is
@@ -45,7 +47,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/NameId.h"
@@ -60,6 +64,7 @@
 #include "game/hero/Tav_HeroCombatListener.h"
 #include "game/hero/Tav_HeroLifeListener.h"
 #include "game/hero/Tav_HeroModeChange.h"
+#include "game/hero/Tav_HeroModeChangeRun.h"
 #include "game/hero/Tav_HeroModeChangesListener.h"
 #include "game/hero/Tav_HeroNumbers.h"
 #include "game/hero/Tav_HeroRig.h"
@@ -313,6 +318,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   const Tav_HeroModes& modes() const { return m_modes; }
   /// Who brings a change of his movement mode about (he himself).
   Tav_HeroModeChangesListener& modeChanges() { return *this; }
+  /// Hears each part told its share of a change of mode (the part's name, the change) just before it
+  /// is told: tests follow a run of changes by it. None by default.
+  using ModeChangeWitness = std::function<void(const char* part, const Tav_HeroModeChange& change)>;
+  void setModeChangeWitness(ModeChangeWitness witness) { m_modeChangeWitness = std::move(witness); }
   /// His flags word, his phantom and query shapes and his size.
   Tav_HeroBody& body() { return m_body; }
   const Tav_HeroBody& body() const { return m_body; }
@@ -445,11 +454,14 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   // ---- a change of his movement mode, asked by a part or a state (Tav_HeroModeChangesListener)
   void changeMode(std::int32_t mode) override;
   void forceMode(std::int32_t mode) override;
+  /// Brings the change to mode about, and then every change asked while one is brought about, in
+  /// order (Tav_HeroModeChangeRun); asked during a run, the change only waits in it. A forced
+  /// change ends the run with the mode counting as its previous one and the hover's loop stopped.
+  void runModeChanges(std::int32_t mode, bool forced);
   /// Tells the parts that own what a change of mode changes their share, in turn.
   void bringModeChange(const Tav_HeroModeChange& change);
-  /// bringModeChange, then the mode counts as its previous one and the parts end what a forced
-  /// mode ends.
-  void bringForcedMode(const Tav_HeroModeChange& change);
+  /// The witness, when there is one, hears that part is told of change.
+  void witnessModeChange(const char* part, const Tav_HeroModeChange& change);
 
   // ---- the death the camera limiter's rules deal (Tav_HeroScreenBounds)
   void onKilledOffScreen() override;
@@ -481,6 +493,10 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   Tav_HeroModes& m_modes;
   Tav_HeroBody& m_body;
   Tav_HeroScreenBounds& m_screenBounds;
+
+  // ---- the changes of movement mode waiting in the run going, and who hears each part told of one
+  Tav_HeroModeChangeRun m_modeRun;
+  ModeChangeWitness m_modeChangeWitness;
 
   // ---- the states
   StateSet m_stateSet;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "HeroSceneFixture.h"
 #include "engine/actors/Actor.h"
@@ -528,6 +530,79 @@ TEST_F(HangSceneTest, modeChangesSetAndRestoreThePhysics) {
   m_hero->modeChanges().forceMode(Hero::kModeNormal);
   EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
   EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal);
+}
+
+// Swimming under the far bank he catches its corner, as a hit in the water lets him (the hang search,
+// then the hang state): the change from swimming to hanging lets go of the water, which asks for the
+// normal mode. That change waits until the first has reached all five parts, then reaches each of
+// them with its own previous and new mode, and the modes report the change each part is told of. A
+// forced change settles only after the change it set off.
+TEST_F(HangSceneTest, aChangeAskedDuringAChangeReachesEveryPartAfterItWithItsOwnModes) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  auto* pool = dynamic_cast<ORV::Zodud*>(m_scene->findPickableByName("pool"));
+  ASSERT_NE(pool, nullptr);
+  ASSERT_NE(pool->fluid(), nullptr);
+  const auto inPool = [&] {
+    const auto& swimmers = pool->fluid()->swimmers;
+    return std::any_of(swimmers.begin(), swimmers.end(), [&](const ORV::FluidSwimmer& swimmer) {
+      return swimmer.actor.value() == m_actor->getHandle().value();
+    });
+  };
+  struct Case {
+    const char* name;
+    bool forced;
+  };
+  // the caught hang last: it leaves him in the hang state
+  for (const Case c : {Case{"a forced hang", true}, Case{"the hang caught", false}}) {
+    SCOPED_TRACE(c.name);
+    // into the pool and along to its far bank, then up under the bank's corner until it is in reach
+    placeAt(37.0f);
+    ASSERT_TRUE(stepUntil(&m_hero->stateSwim(), 120, 1.0f)) << "no swim at " << at().x << ", " << at().y;
+    for (int i = 0; i < 400 && at().x < 49.0f; ++i) step(1.0f);
+    ORV::Tav_HeroHang::HangRecord spot;
+    for (int i = 0; i < 180 && !m_hero->hang().findHangSpot(false, spot); ++i)
+      step(1.0f, i < 30 ? -1.0f : 1.0f);
+    ASSERT_TRUE(Hero::isSet(spot.polyline)) << "no hang in reach at " << at().x << ", " << at().y;
+    ASSERT_EQ(m_hero->modes().get(), Hero::kModeSwim);
+    ASSERT_TRUE(inPool());
+
+    // the hang search's find becomes his hang record, and the hang state is the one to enter
+    if (!c.forced) {
+      ASSERT_EQ(m_hero->hang().startHang(spot), ORV::Tav_HeroStateId::Hanging);
+    }
+
+    // each part as it is told: the change, and what the modes report then
+    std::vector<std::string> told;
+    const auto line = [](const std::string& part, std::int32_t previous, std::int32_t mode,
+                         std::int32_t modesPrevious, std::int32_t modesMode) {
+      return part + " " + std::to_string(previous) + ">" + std::to_string(mode) + ", the modes " +
+             std::to_string(modesPrevious) + ">" + std::to_string(modesMode);
+    };
+    m_hero->setModeChangeWitness([&](const char* part, const ORV::Tav_HeroModeChange& change) {
+      told.push_back(
+          line(part, change.previous, change.mode, m_hero->modes().getPrevious(), m_hero->modes().get()));
+    });
+    if (c.forced) {
+      m_hero->modeChanges().forceMode(Hero::kModeHanging);
+    } else {
+      m_hero->changeState(&m_hero->stateHanging());
+    }
+    m_hero->setModeChangeWitness(nullptr);
+
+    std::vector<std::string> expected;
+    for (const auto& [previous, mode] :
+         {std::pair{Hero::kModeSwim, Hero::kModeHanging}, std::pair{Hero::kModeHanging, Hero::kModeNormal}}) {
+      for (const char* part : {"effects", "air", "ground", "swimming", "hang"})
+        expected.push_back(line(part, previous, mode, previous, mode));
+    }
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
+    EXPECT_EQ(m_hero->modes().getPrevious(), c.forced ? Hero::kModeNormal : Hero::kModeHanging)
+        << "a forced change settles after the change it set off";
+    EXPECT_FALSE(Hero::isSet(m_hero->swimming().getWaterRegion()));
+    EXPECT_EQ(m_hero->gravity().getMode(), ORV::Tav_HeroGravity::kNone);
+    EXPECT_FALSE(inPool()) << "the pool heard him leave";
+  }
 }
 
 // An impulse waits for the jump, which launches him with v = sqrt(2 |g| h) /

@@ -227,6 +227,7 @@ const std::map<std::string, int>& heroFloors() {
       {"Tav_HeroInputRoad", kBase},
       {"Tav_HeroModes", kBase},
       {"Tav_HeroModeChange", kBase},
+      {"Tav_HeroModeChangeRun", kBase},
       {"Tav_HeroModeChangesListener", kBase},
       {"Tav_HeroGravity", kBase},
       {"Tav_HeroBody", kBase},
