@@ -11,7 +11,8 @@ own up to the width. Keys keep their order, and numbers and strings keep the ver
 written in, so a file printed twice is the same and its cooked data does not change. A file that
 cannot be read or printed (not UTF-8, not JSON, nested too deep, a key that is no text) fails on
 one line naming it, with exit status 1, and is left as it was: a file is written through a
-temporary file of its folder renamed over it.
+temporary file of its folder renamed over it. Under --check, each file not in the layout is
+named on one line the same way, inside the checkout or not.
 """
 import json
 import os
@@ -188,6 +189,13 @@ def write(path, text):
     return None
 
 
+def shown(path):
+    """The path as a message names it: from the checkout when it lies inside it, else as given."""
+    if path.is_absolute() and path.is_relative_to(ROOT):
+        return path.relative_to(ROOT)
+    return path
+
+
 def main(argv):
     if len(argv) < 2 or argv[1] not in ("--check", "--write"):
         print(__doc__.strip(), file=sys.stderr)
@@ -206,9 +214,9 @@ def main(argv):
             print(f"json: {path}: {error}", file=sys.stderr)
             return 1
     for path in bad:
-        print(f"json: not in the printed layout: {path.relative_to(ROOT) if path.is_absolute() else path}")
+        print(f"json: {shown(path)}: not in the printed layout (scripts/print-json.py --write prints it so)",
+              file=sys.stderr)
     if bad:
-        print("json: to fix them: scripts/print-json.py --write", file=sys.stderr)
         return 1
     if argv[1] == "--check":
         print(f"json: {len(files)} files in the printed layout")

@@ -50,8 +50,10 @@ class DataSlotMgr {
   /// Keeps the slot's present record beside it: called before the first save over a
   /// record the game could not read, so that record is not lost. Each unreadable
   /// record gets a keep of its own (UnreadableRecords.h); none replaces an earlier one.
-  /// The manager logs what it did; the base keeps nothing.
-  virtual void keepUnreadableSlot(int /*index*/) {}
+  /// True when the record may be saved over; false when it could not be kept, and the
+  /// caller then leaves the slot as it is. The manager logs what it did; the base keeps
+  /// nothing and lets the save go on.
+  [[nodiscard]] virtual bool keepUnreadableSlot(int /*index*/) { return true; }
   /// Looks for slots changed elsewhere (called on every resume but the first).
   virtual void refresh() = 0;
   /// kSlotReady, or a busy state (the slot is being opened or written).

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -9,6 +11,17 @@
 #include "framework/input/InputMgr.h"
 #include "platform/Log.h"
 #include "services/UnreadableRecords.h"
+
+namespace {
+
+/// The scores a double holds that convert to std::int64_t: from -2^63 (exact) up to, not
+/// including, 2^63, which is one past the largest int64 and the double that INT64_MAX rounds to.
+constexpr double kLowestScore = -9223372036854775808.0;
+constexpr double kPastHighestScore = 9223372036854775808.0;
+static_assert(kLowestScore == static_cast<double>(std::numeric_limits<std::int64_t>::min()));
+static_assert(kPastHighestScore == -kLowestScore);
+
+}  // namespace
 
 GameCenterManager::GameCenterManager(std::string playerName) : m_playerName(std::move(playerName)) {}
 
@@ -26,6 +39,7 @@ void GameCenterManager::authenticateLocalUser() {
 
 std::map<std::string, double> GameCenterManager::readTable(const char* file, bool* isWhole) {
   std::map<std::string, double> table;
+  const bool isScoreTable = std::strcmp(file, kScoresFile) == 0;
   if (isWhole != nullptr) *isWhole = true;
   Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
   if (files == nullptr) return table;
@@ -69,6 +83,16 @@ std::map<std::string, double> GameCenterManager::readTable(const char* file, boo
       isDamaged = true;
       continue;
     }
+    // a score is read back as a 64-bit integer: a value past that range has no such reading
+    if (isScoreTable && !(value >= kLowestScore && value < kPastHighestScore)) {
+      Platform::logLine(
+          "SCORES",
+          "%s:%d: expected a score inside the 64-bit range, found %.17g; line not read (the file "
+          "is kept aside before it is saved over)",
+          file, number, value);
+      isDamaged = true;
+      continue;
+    }
     table[identifier] = value;
   }
   if (cut) {
@@ -107,13 +131,14 @@ bool GameCenterManager::writeTable(const char* file, const std::map<std::string,
   }
   if (leftOut != nullptr) *leftOut = dropped;
   // what the old file holds that the new one will not (lines it could not read, entries left
-  // out) goes aside first, as a save slot's does
+  // out) goes aside first, as a save slot's does; what cannot be kept is not saved over, and the
+  // new entry waits for the next save
   if (!isOldWhole || dropped > 0) {
+    if (!UnreadableRecords::keepDocument("SCORES", file)) return false;
     if (dropped > 0) {
       Platform::logLine("SCORES", "%s: %d entries do not fit in %d bytes and are left out", file, dropped,
                         kMaxFileBytes);
     }
-    UnreadableRecords::keepDocument("SCORES", file);
   }
   return files->saveFile(file, text.data(), static_cast<std::int32_t>(text.size()),
                          Vesk::PersistentMgr::kDocumentsFolder, true);

@@ -8,14 +8,15 @@
 //   "GameCenterAchievements"  each achievement reported, with its percent
 //   "GameCenterScores"        each leaderboard's best (least) score
 //
-// Reads are bounded; a bad line is logged with its number and not read. A file past
-// the bound is logged and read up to its last whole line inside it. What was not
-// read is never lost: before such a file is saved over it is kept aside, as an
-// unreadable save slot is (UnreadableRecords: "GameCenterScores.bad", ".bad.2", ...).
-// A save writes the entry just reported first and leaves out the entries past the
-// bound (kept aside the same way), so a new best is never the one the bound cuts.
-// Saves go through a temporary file renamed over the old one. Nothing is ever said
-// to have been reported unless it was written.
+// Reads are bounded; a bad line (a score past the 64-bit range too) is logged with its
+// number and not read. A file past the bound is logged and read up to its last whole
+// line inside it. What was not read is never lost: before such a file is saved over it
+// is kept aside, as an unreadable save slot is (UnreadableRecords: "GameCenterScores.bad",
+// ".bad.2", ...), and when it cannot be kept the file is not saved over: the report fails
+// and the new entry waits for a later save. A save writes the entry just reported first
+// and leaves out the entries past the bound (kept aside the same way), so a new best is
+// never the one the bound cuts. Saves go through a temporary file renamed over the old
+// one. Nothing is ever said to have been reported unless it was written.
 
 #include <cstdint>
 #include <map>
@@ -57,7 +58,8 @@ class GameCenterManager final {
   static std::map<std::string, double> readTable(const char* file, bool* isWhole = nullptr);
   /// Saves the table over the file, the entry first first, the others as they fit in
   /// kMaxFileBytes; the old file is kept aside first when it was not read whole (isOldWhole
-  /// false) or entries are left out, whose number goes to leftOut (when given).
+  /// false) or entries are left out, whose number goes to leftOut (when given). False when
+  /// nothing was written: the save failed, or the keep did and the old file is left as it was.
   static bool writeTable(const char* file, const std::map<std::string, double>& table,
                          const std::string& first, bool isOldWhole, int* leftOut = nullptr);
 

@@ -43,9 +43,9 @@ std::unique_ptr<std::uint8_t[]> LocalDataSlotMgr::loadSlot(int index, std::int32
   return buffer;
 }
 
-void LocalDataSlotMgr::keepUnreadableSlot(int index) {
-  if (!isSlotIndex(index)) return;
-  UnreadableRecords::keepDocument("SLOTS", slotFileName(index));
+bool LocalDataSlotMgr::keepUnreadableSlot(int index) {
+  if (!isSlotIndex(index)) return false;
+  return UnreadableRecords::keepDocument("SLOTS", slotFileName(index));
 }
 
 bool LocalDataSlotMgr::saveSlot(int index, const std::uint8_t* data, std::int32_t size) {

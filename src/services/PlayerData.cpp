@@ -179,7 +179,9 @@ bool PlayerData::saveProgress() {
   }
   const uint32_t slotBit = m_currentSlot >= 0 && m_currentSlot < 32 ? 1u << m_currentSlot : 0u;
   if ((m_unreadableSlots & slotBit) != 0) {
-    slots->keepUnreadableSlot(m_currentSlot);
+    // what cannot be kept is not saved over: the slot stays as it is (the keep's log line says
+    // why) and the next save tries the keep again
+    if (!slots->keepUnreadableSlot(m_currentSlot)) return false;
     m_unreadableSlots &= ~slotBit;
   }
   const SlotRecord::Bytes record = SlotRecord::write(progressTable());

@@ -129,8 +129,9 @@ class PlayerData final {
   void resetProgress();
   /// Writes the progress table as the current slot's record; when the slot holds a
   /// record loadProgress could not read, the slot manager keeps that one first.
-  /// True when the record is stored; false when there is no slot manager or the slot
-  /// could not be written (it then keeps its previous record).
+  /// True when the record is stored; false when there is no slot manager, the slot
+  /// could not be written, or the unreadable record could not be kept (the slot then
+  /// keeps its previous record, and a later save tries the keep again).
   bool saveProgress();
 
   // ---- secondary save flags ---------------------------------------------------------

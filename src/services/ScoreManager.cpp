@@ -57,7 +57,7 @@ bool ScoreManager::loadAchievements() {
     // unlocked achievement: it goes aside before the defaults are written over it.
     // (an empty file holds nothing to keep)
     const bool present = error ? !error.isMissing() : size > 0;
-    if (!loaded && present) UnreadableRecords::keepDocument("SCORES", kFileName);
+    m_isUnreadableFileUnkept = !loaded && present;
   }
   if (!loaded) {
     m_iUnlockedMask = 0;
@@ -67,16 +67,22 @@ bool ScoreManager::loadAchievements() {
   return loaded;
 }
 
-void ScoreManager::saveAchievements() {
+bool ScoreManager::saveAchievements() {
   PersistentMgr* files = PersistentMgr::getSingleton();
-  if (files == nullptr) return;
+  if (files == nullptr) return false;
+  if (m_isUnreadableFileUnkept) {
+    // what cannot be kept is not saved over: the file stays as it is (the keep's log line says
+    // why) and the next save tries the keep again
+    if (!UnreadableRecords::keepDocument("SCORES", kFileName)) return false;
+    m_isUnreadableFileUnkept = false;
+  }
   uint8_t record[kFileSize];
   int32_t pos = 0;
   writeUInt16LE(record, &pos, kFileVersion);
   writeInt32LE(record, &pos, m_iUnlockedMask);
   writeInt32LE(record, &pos, m_iRatingCounter);
   // the persistent manager logs its own failure and keeps the previous file
-  files->saveFile(kFileName, record, kFileSize, PersistentMgr::kDocumentsFolder, true);
+  return files->saveFile(kFileName, record, kFileSize, PersistentMgr::kDocumentsFolder, true);
 }
 
 void ScoreManager::unlockAchievement(Achievement* achievement) {

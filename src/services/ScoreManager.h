@@ -12,6 +12,8 @@
 // A missing, short or foreign file loads as the defaults (mask 0, counter 5),
 // which are written at once; a short or foreign one is first kept aside as
 // "Achievements.bad" (or the next free keep, UnreadableRecords.h), with a log line.
+// One that cannot be kept is not saved over: every save tries the keep first, and
+// writes nothing until it succeeds.
 
 #include <cstdint>
 #include <memory>
@@ -51,7 +53,8 @@ class ScoreManager {
   static constexpr const char* kFileName = "Achievements";
 
   /// Reads the mask and the counter; false (defaults written) when the file is
-  /// missing, short or of another version (then kept aside first).
+  /// missing, short or of another version (then kept aside first, and not written
+  /// over when it cannot be kept).
   virtual bool loadAchievements();
   /// Loads the achievements; called on the application's first resume.
   virtual void start() { loadAchievements(); }
@@ -73,8 +76,10 @@ class ScoreManager {
   void notifyAchievements(int32_t event);
   /// Every achievement of the table unlocks when complete (judged on the player's progress).
   void checkAllAchievements(const PlayerData& progress);
-  /// Writes the "Achievements" file.
-  void saveAchievements();
+  /// Writes the "Achievements" file, keeping the unreadable one loadAchievements found
+  /// first; false when nothing was written (the keep or the write failed, or no
+  /// persistent-file manager), the file then as it was.
+  bool saveAchievements();
   /// Mask 0, rating counter 5, saved.
   void resetAchievements();
   /// One counted level towards the rating prompt: the counter counts down to 0,
@@ -107,6 +112,8 @@ class ScoreManager {
   int32_t m_iRatingCounter = kDefaultRatingCounter;
   int32_t m_iUnlockedMask = 0;
   bool m_ratingAsked = false;
+  /// The file holds a record loadAchievements could not read, not kept aside yet.
+  bool m_isUnreadableFileUnkept = false;
 };
 
 }  // namespace Vesk

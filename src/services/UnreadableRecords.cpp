@@ -7,25 +7,31 @@ namespace UnreadableRecords {
 
 namespace {
 
-std::string keepFirstFree(const char* tag, const std::string& displayName, const std::string& base,
-                          const std::function<bool(const std::string&)>& taken,
-                          const std::function<bool(const std::string&)>& write) {
+/// Ends every line of a record that is not kept: the caller leaves it alone.
+constexpr const char* kLeftAsItWas = "it is left as it was, not saved over";
+
+bool keepFirstFree(const char* tag, const std::string& displayName, const std::string& base,
+                   const std::function<bool(const std::string&)>& taken, const WriteKeep& write,
+                   std::string* keptAs) {
   for (int n = 1; n <= kMaxKeeps; ++n) {
     const std::string kept = keepName(base, n);
     if (taken(kept)) continue;
-    if (write(kept)) {
+    std::string why;
+    if (write(kept, &why)) {
       Platform::logLine(tag, "%s could not be read: kept as %s before it is saved over", displayName.c_str(),
                         kept.c_str());
-      return kept;
+      if (keptAs != nullptr) *keptAs = kept;
+      return true;
     }
-    Platform::logLine(tag, "%s could not be read and could not be kept as %s", displayName.c_str(),
-                      kept.c_str());
-    return {};
+    Platform::logLine(tag, "%s could not be read and could not be kept as %s (%s): %s", displayName.c_str(),
+                      kept.c_str(), why.empty() ? "no reason given" : why.c_str(), kLeftAsItWas);
+    return false;
   }
   Platform::logLine(
-      tag, "%s could not be read and is not kept: %d earlier records are kept already (%s to %s)",
-      displayName.c_str(), kMaxKeeps, keepName(base, 1).c_str(), keepName(base, kMaxKeeps).c_str());
-  return {};
+      tag, "%s could not be read and is not kept: %d earlier records are kept already (%s to %s); %s",
+      displayName.c_str(), kMaxKeeps, keepName(base, 1).c_str(), keepName(base, kMaxKeeps).c_str(),
+      kLeftAsItWas);
+  return false;
 }
 
 }  // namespace
@@ -34,18 +40,27 @@ std::string keepName(const std::string& name, int n) {
   return n <= 1 ? name + ".bad" : name + ".bad." + std::to_string(n);
 }
 
-std::string keepDocument(const char* tag, const std::string& name) {
+bool keepDocument(const char* tag, const std::string& name) {
   Vesk::PersistentMgr* files = Vesk::PersistentMgr::getSingleton();
-  if (files == nullptr) return {};
+  if (files == nullptr) {
+    Platform::logLine(tag, "%s could not be read and could not be kept (no persistent-file manager): %s",
+                      name.c_str(), kLeftAsItWas);
+    return false;
+  }
   std::uint8_t* bytes = nullptr;
   std::int32_t size = 0;
   const Platform::DataError error =
       files->loadFile(name.c_str(), &bytes, &size, kMaxKeptBytes, Vesk::PersistentMgr::kDocumentsFolder);
+  if (error && error.isMissing()) {
+    // gone since it was read: nothing of it is left to lose
+    Platform::logLine(tag, "%s could not be read and is gone now: nothing to keep", name.c_str());
+    return true;
+  }
   if (error || bytes == nullptr) {
     Vesk::PersistentMgr::freeData(bytes);
-    Platform::logLine(tag, "%s could not be read and could not be kept: %s", name.c_str(),
-                      error ? error.message().c_str() : "no bytes");
-    return {};
+    Platform::logLine(tag, "%s could not be read and could not be kept (%s): %s", name.c_str(),
+                      error ? error.message().c_str() : "no bytes", kLeftAsItWas);
+    return false;
   }
   const auto taken = [files](const std::string& kept) {
     // anything there, a kept record or a folder, holds the name
@@ -56,18 +71,18 @@ std::string keepDocument(const char* tag, const std::string& name) {
     Vesk::PersistentMgr::freeData(probe);
     return !there.isMissing();
   };
-  const auto write = [&](const std::string& kept) {
-    return files->saveFile(kept.c_str(), bytes, size, Vesk::PersistentMgr::kDocumentsFolder, true);
+  const auto write = [&](const std::string& kept, std::string* why) {
+    return files->saveFile(kept.c_str(), bytes, size, Vesk::PersistentMgr::kDocumentsFolder, true, why);
   };
-  std::string kept = keepFirstFree(tag, name, name, taken, write);
+  const bool isKept = keepFirstFree(tag, name, name, taken, write, nullptr);
   Vesk::PersistentMgr::freeData(bytes);
-  return kept;
+  return isKept;
 }
 
-std::string keepAt(const char* tag, const std::string& displayName, const std::string& path,
-                   const std::function<bool(const std::string&)>& taken,
-                   const std::function<bool(const std::string&)>& write) {
-  return keepFirstFree(tag, displayName, path, taken, write);
+bool keepAt(const char* tag, const std::string& displayName, const std::string& path,
+            const std::function<bool(const std::string&)>& taken, const WriteKeep& write,
+            std::string* keptAs) {
+  return keepFirstFree(tag, displayName, path, taken, write, keptAs);
 }
 
 }  // namespace UnreadableRecords

@@ -78,17 +78,17 @@ bool iCloudRobustDataSlotMgr::saveSlot(int index, const std::uint8_t* data, std:
   return saveDocument(index);
 }
 
-void iCloudRobustDataSlotMgr::keepUnreadableSlot(int index) {
+bool iCloudRobustDataSlotMgr::keepUnreadableSlot(int index) {
   const ByteArrayDocument* document = getDocument(index);
-  if (document == nullptr) return;
+  if (document == nullptr) return false;
   const auto taken = [](const std::string& path) {
     return Platform::FileOps::isFile(path) || Platform::FileOps::isFolder(path);
   };
-  const auto write = [document](const std::string& path) {
-    return Platform::FileOps::writeAtomically(path, document->getByteArray(),
-                                              static_cast<std::size_t>(std::max(document->getSize(), 0)));
+  const auto write = [document](const std::string& path, std::string* why) {
+    return Platform::FileOps::writeAtomically(
+        path, document->getByteArray(), static_cast<std::size_t>(std::max(document->getSize(), 0)), why);
   };
-  UnreadableRecords::keepAt("SLOTS", document->getFileName(), document->getPath(), taken, write);
+  return UnreadableRecords::keepAt("SLOTS", document->getFileName(), document->getPath(), taken, write);
 }
 
 void iCloudRobustDataSlotMgr::fail(int index, const std::string& why) {

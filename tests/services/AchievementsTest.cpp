@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
 #include "support/LogCapture.h"
+#include "support/NoRoomForKeeps.h"
 #include "support/ProgressEdits.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
@@ -77,7 +79,8 @@ class AchievementsTest : public ::testing::Test {
   TestSupport::TempDir m_user;
   TestSupport::ScopedPaths m_paths{{}, m_user.path()};
   PlayerData progress;
-  Vesk::IPPersistentMgr m_files;
+  /// Reset where a test puts another persistent manager in its place.
+  std::optional<Vesk::IPPersistentMgr> m_files{std::in_place};
 };
 
 TEST_F(AchievementsTest, aCounterUnlocksAtItsTargetAndTellsTheListenerOnce) {
@@ -367,6 +370,136 @@ TEST_F(AchievementsTest, theGameServiceKeepsWhatItCannotReadAndNeverCutsANewBest
   EXPECT_EQ(service.bestScore("a00001"), 0);
   EXPECT_FALSE(log.contains("kept as")) << log.all();
   EXPECT_FALSE(std::filesystem::exists(documents / "GameCenterScores.bad.4"));
+}
+
+// What cannot be kept is not saved over: with no room for the keep, a report over a file that
+// was not read whole (a damaged line, lines past the bound) fails and leaves the file byte for
+// byte, the log saying why; an achievement cache does not take the failed submission for written.
+// With room again, the old file is kept and the new entry saved.
+TEST_F(AchievementsTest, theGameServiceLeavesAFileItCannotKeepAsItWas) {
+  const std::filesystem::path documents = file().parent_path();
+  std::filesystem::create_directories(documents);
+  // 4,000 boards of 22-byte lines: the last 1,022 lie past the bound
+  std::string longBoard;
+  for (int i = 0; i < 4000; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "leaderboard_%04d 1234\n", i);
+    longBoard += line;
+  }
+  const struct {
+    const char* what;
+    const char* file;
+    std::string content;
+  } cases[] = {
+      {"lines past the bound", GameCenterManager::kScoresFile, longBoard},
+      {"a damaged line", GameCenterManager::kScoresFile, "board 900\nbroken line here\n"},
+      {"a damaged achievement line", GameCenterManager::kAchievementsFile, "done 100\n???\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(documents / c.file, std::ios::binary) << c.content;
+    const bool isScore = std::string(c.file) == GameCenterManager::kScoresFile;
+    GameCenterManager service("Ada");
+    service.authenticateLocalUser();
+    const auto report = [&] {
+      return isScore ? service.reportScore(800, "new_board") : service.submitAchievement("new_board", 50.0);
+    };
+    m_files.reset();
+    {
+      TestSupport::NoRoomForKeeps files;
+      TestSupport::LogCapture log;
+      EXPECT_FALSE(report());
+      EXPECT_EQ(readFile(c.file), c.content) << "left as it was";
+      EXPECT_FALSE(std::filesystem::exists(documents / (std::string(c.file) + ".bad")));
+      EXPECT_TRUE(
+          log.contains(std::string(c.file) + " could not be read and could not be kept as " + c.file +
+                       ".bad (renaming the temporary file over it failed: No space left on device): it "
+                       "is left as it was, not saved over"))
+          << log.all();
+      EXPECT_TRUE(log.contains(isScore ? "Score Report Failed!" : "Achievement Submission Failed!"))
+          << log.all();
+      EXPECT_FALSE(log.contains("High Score Reported!")) << log.all();
+      EXPECT_FALSE(log.contains("left out")) << "nothing is left out of a file not written: " << log.all();
+    }
+    m_files.emplace();
+    // the same report again, now that there is room: kept, then saved
+    EXPECT_TRUE(report()) << "the failed report was not taken for written";
+    EXPECT_EQ(readFile((std::string(c.file) + ".bad").c_str()), c.content);
+    if (isScore) {
+      EXPECT_EQ(service.bestScore("new_board"), 800);
+    } else {
+      EXPECT_EQ(service.achievementPercent("new_board"), 50.0);
+    }
+    std::filesystem::remove(documents / (std::string(c.file) + ".bad"));
+  }
+}
+
+// A score past the 64-bit range (1e300, or 2^63, which INT64_MAX reads as) has no value as
+// a score: its line is damaged, not read, and the file is kept before a save goes over it.
+// The ends of the range that a double holds are read.
+TEST_F(AchievementsTest, aScorePastThe64BitRangeIsADamagedLine) {
+  const std::filesystem::path documents = file().parent_path();
+  std::filesystem::create_directories(documents);
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> read;
+  } cases[] = {
+      {"1e300", std::nullopt},
+      {"-1e300", std::nullopt},
+      {"9223372036854775807", std::nullopt},
+      {"9223372036854775808", std::nullopt},
+      {"-9223372036854777856", std::nullopt},
+      {"9223372036854774784", INT64_C(9223372036854774784)},
+      {"-9223372036854775808", INT64_MIN},
+      {"1234", 1234},
+  };
+  GameCenterManager service("Ada");
+  service.authenticateLocalUser();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(documents / GameCenterManager::kScoresFile) << "board " << c.text << "\n";
+    TestSupport::LogCapture log;
+    EXPECT_EQ(service.bestScore("board"), c.read);
+    EXPECT_EQ(log.contains("GameCenterScores:1: expected a score inside the 64-bit range"), !c.read)
+        << log.all();
+  }
+  // the damaged line is kept before the file is saved over
+  std::ofstream(documents / GameCenterManager::kScoresFile) << "board 1e300\n";
+  EXPECT_TRUE(service.reportScore(5, "other"));
+  EXPECT_EQ(readFile("GameCenterScores.bad"), "board 1e300\n");
+  EXPECT_EQ(readFile(GameCenterManager::kScoresFile), "other 5\n");
+}
+
+// An unreadable "Achievements" file that cannot be kept is not saved over, neither by the
+// defaults nor by a later unlock; the first save with room keeps it, then writes.
+TEST_F(AchievementsTest, anAchievementsFileThatCannotBeKeptIsNotSavedOver) {
+  const std::string damaged = record(2, 7, 50);
+  writeFile(damaged);
+  SmallTable table;
+  PromptCountingScores scores;
+  m_files.reset();
+  {
+    TestSupport::NoRoomForKeeps files;
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(scores.loadAchievements());
+    scores.unlockAchievement(&table.retryCounter);
+    EXPECT_FALSE(scores.saveAchievements());
+    EXPECT_EQ(readFile(), damaged);
+    EXPECT_EQ(files.keepsTried, 3) << "each save tries the keep first";
+    EXPECT_EQ(
+        log.count("Achievements could not be read and could not be kept as Achievements.bad (renaming the "
+                  "temporary file over it failed: No space left on device): it is left as it was, not "
+                  "saved over"),
+        3)
+        << log.all();
+  }
+  m_files.emplace();
+  EXPECT_TRUE(scores.saveAchievements());
+  EXPECT_EQ(readFile("Achievements.bad"), damaged);
+  EXPECT_EQ(readFile(), record(1, 1 << 1, 5)) << "the unlock that waited";
+  TestSupport::LogCapture log;
+  EXPECT_TRUE(scores.saveAchievements());
+  EXPECT_FALSE(log.contains("Achievements could not be read")) << "kept once: " << log.all();
 }
 
 // The rating question: yes stops it for good, no brings it back after five more

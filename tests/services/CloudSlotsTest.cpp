@@ -16,6 +16,7 @@
 #include "platform/system/Paths.h"
 #include "services/PlayerData.h"
 #include "services/TavrinConflictSolver.h"
+#include "services/UnreadableRecords.h"
 #include "services/iCloudRobustDataSlotMgr.h"
 #include "support/LogCapture.h"
 #include "support/ProgressEdits.h"
@@ -192,6 +193,26 @@ TEST_F(CloudSlotsTest, anUnreadableSlotIsKeptInTheContainerBeforeItIsSavedOver) 
   player.saveProgress();
   EXPECT_EQ(read(cloud() / "slot0.dat.bad"), damaged.bytes);
   EXPECT_EQ(read(cloud() / "slot0.dat.bad.2"), again.bytes);
+}
+
+// An unreadable slot that cannot be kept (every keep name in the container taken) is not
+// saved over: the save fails and the slot stays as it was.
+TEST_F(CloudSlotsTest, anUnreadableSlotThatCannotBeKeptIsNotSavedOver) {
+  Record damaged = Record().set(5, 0, 90, 4000);
+  damaged.bytes[0] = 7;
+  write(cloud() / "slot0.dat", damaged.bytes);
+  for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n)
+    fs::create_directories(UnreadableRecords::keepName((cloud() / "slot0.dat").string(), n));
+  iCloudRobustDataSlotMgr slots(3, "container id", m_container.path().string());
+  PlayerData player;
+  player.loadProgress();
+  TestSupport::LogCapture log;
+  EXPECT_FALSE(player.saveProgress());
+  EXPECT_EQ(read(cloud() / "slot0.dat"), damaged.bytes);
+  EXPECT_TRUE(
+      log.contains("slot0.dat could not be read and is not kept: 20 earlier records are kept already"))
+      << log.all();
+  EXPECT_TRUE(log.contains("it is left as it was, not saved over")) << log.all();
 }
 
 // The move into the container fails (the name is taken there by a folder): the slot

@@ -120,21 +120,26 @@ TEST_F(LocalDataSlotMgrTest, aFailedWriteLeavesTheOldSlotWhole) {
   EXPECT_EQ(documentNames(), std::vector<std::string>{"slot1.dat"}) << "no temporary file is left";
 }
 
-// Where an unreadable record goes: the first name nothing holds, up to the most keeps; a keep
-// that cannot be written, or no free name, keeps nothing, and the log line says which.
+// Where an unreadable record goes: the first name nothing holds, up to the most keeps. A keep
+// that cannot be written, or no free name, keeps nothing and answers that the record must not be
+// saved over; the log line says why (the writer's reason) and that it is left as it was.
 TEST(UnreadableRecordsTest, aRecordGoesToTheFirstFreeKeepUpToTheMost) {
   const struct {
     const char* name;
     int taken;
     bool writes;
+    bool isKept;
     std::string kept;
     const char* logged;
   } cases[] = {
-      {"none kept yet", 0, true, "rec.bad", "rec could not be read: kept as rec.bad before"},
-      {"two kept", 2, true, "rec.bad.3", "kept as rec.bad.3"},
-      {"the write fails", 1, false, "", "rec could not be read and could not be kept as rec.bad.2"},
-      {"every keep taken", UnreadableRecords::kMaxKeeps, true, "",
-       "is not kept: 20 earlier records are kept already (rec.bad to rec.bad.20)"},
+      {"none kept yet", 0, true, true, "rec.bad", "rec could not be read: kept as rec.bad before"},
+      {"two kept", 2, true, true, "rec.bad.3", "kept as rec.bad.3"},
+      {"the write fails", 1, false, false, "",
+       "rec could not be read and could not be kept as rec.bad.2 (writing failed: No space left on device): "
+       "it is left as it was, not saved over"},
+      {"every keep taken", UnreadableRecords::kMaxKeeps, true, false, "",
+       "is not kept: 20 earlier records are kept already (rec.bad to rec.bad.20); it is left as it was, not "
+       "saved over"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,12 +150,15 @@ TEST(UnreadableRecordsTest, aRecordGoesToTheFirstFreeKeepUpToTheMost) {
       }
       return false;
     };
-    const auto write = [&](const std::string& path) {
+    const auto write = [&](const std::string& path, std::string* why) {
       written.push_back(path);
+      if (!c.writes) *why = "writing failed: No space left on device";
       return c.writes;
     };
     TestSupport::LogCapture log;
-    EXPECT_EQ(UnreadableRecords::keepAt("SLOTS", "rec", "rec", taken, write), c.kept);
+    std::string kept;
+    EXPECT_EQ(UnreadableRecords::keepAt("SLOTS", "rec", "rec", taken, write, &kept), c.isKept);
+    EXPECT_EQ(kept, c.kept);
     EXPECT_LE(written.size(), 1u) << "one write at most";
     EXPECT_EQ(log.count("rec could not be read"), 1);
     EXPECT_TRUE(log.contains(c.logged)) << log.all();

@@ -3,12 +3,14 @@
 // the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "framework/files/IPFileMgr.h"
@@ -19,7 +21,9 @@
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
+#include "services/UnreadableRecords.h"
 #include "support/LogCapture.h"
+#include "support/NoRoomForKeeps.h"
 #include "support/ProgressEdits.h"
 #include "support/ScopedPaths.h"
 #include "support/TempDir.h"
@@ -338,6 +342,76 @@ TEST(PlayerProgressFilesTest, eachUnreadableSlotIsKeptBesideItBeforeTheFirstSave
   player.saveProgress();
   EXPECT_TRUE(std::filesystem::is_directory(documents / "slot1.dat.bad.3"));
   EXPECT_EQ(readFile(documents / "slot1.dat.bad.4"), third.bytes);
+}
+
+// What cannot be kept is not saved over: with no room for the keep (or every keep name taken)
+// the save fails and the damaged slot stays byte for byte, the log saying why; the result
+// waits, and the first save that can keep the record stores it.
+TEST(PlayerProgressFilesTest, anUnreadableSlotThatCannotBeKeptIsNotSavedOver) {
+  TestSupport::TempDir user;
+  TestSupport::ScopedPaths paths({}, user.path());
+  const std::filesystem::path documents(Platform::Paths::documentsDir());
+  auto readFile = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  auto names = [&documents] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(documents))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  Record damaged;
+  for (int index = 0; index < 42; ++index) damaged.set(index, 0, 65, 1000);
+  damaged.bytes[0] = 7;  // one flipped bit in the version
+  std::filesystem::create_directories(documents);
+  std::ofstream(documents / "slot1.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(damaged.bytes.data()),
+             static_cast<std::streamsize>(damaged.bytes.size()));
+
+  LocalDataSlotMgr slots;
+  PlayerData player;
+  {
+    TestSupport::NoRoomForKeeps files;
+    player.loadProgress();
+    player.setCurrentLevelIdx(0);
+    player.levelResults().counter = 10;
+    player.levelResults().levelTimeMs = 5000;
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(player.recordLevelResult(0)) << "not saved: the result is not reported stored";
+    EXPECT_FALSE(player.saveProgress()) << "a later save tries the keep again";
+    EXPECT_EQ(files.keepsTried, 2);
+    EXPECT_EQ(readFile(documents / "slot1.dat"), damaged.bytes);
+    EXPECT_EQ(names(), std::vector<std::string>{"slot1.dat"}) << "no keep, no temporary file";
+    EXPECT_EQ(log.count("slot1.dat could not be read and could not be kept as slot1.dat.bad (renaming the "
+                        "temporary file over it failed: No space left on device): it is left as it was, not "
+                        "saved over"),
+              2)
+        << log.all();
+  }
+  {
+    // every keep name taken (folders in the way): nothing is saved over either
+    for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n)
+      std::filesystem::create_directories(documents / UnreadableRecords::keepName("slot1.dat", n));
+    Vesk::IPPersistentMgr files;
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(player.saveProgress());
+    EXPECT_EQ(readFile(documents / "slot1.dat"), damaged.bytes);
+    EXPECT_TRUE(
+        log.contains("slot1.dat could not be read and is not kept: 20 earlier records are kept already "
+                     "(slot1.dat.bad to slot1.dat.bad.20); it is left as it was, not saved over"))
+        << log.all();
+    std::filesystem::remove(documents / "slot1.dat.bad");
+    // room again: the record is kept, then the waiting result is saved
+    EXPECT_TRUE(player.saveProgress());
+  }
+  EXPECT_EQ(readFile(documents / "slot1.dat.bad"), damaged.bytes);
+  EXPECT_EQ(readFile(documents / "slot1.dat")[0], 3);
+  Vesk::IPPersistentMgr files;
+  PlayerData again;
+  again.loadProgress();
+  EXPECT_EQ(again.levelProgress(0).m_iBestVells, 10) << "the result that waited";
 }
 
 // A world is there when it ships with the game or one of its packs is installed:

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/print-json.py given files it cannot print: each fails on one line naming the file, with a
 # nonzero exit, and the file stays byte for byte as it was (a write goes through a temporary file
-# renamed over it, after the text is known to encode); a file it can print is rewritten in place,
-# keeping its mode, and leaves no temporary file.
+# renamed over it, after the text is known to encode); --check names a file not in the layout on
+# one line too, wherever it lies; a file it can print is rewritten in place, keeping its mode, and
+# leaves no temporary file.
 #
 #   tests/tools/print-json-test.sh SOURCE_DIR
 set -uo pipefail
@@ -42,6 +43,17 @@ done
 out=$(python3 "$script" --write "$scratch/missing.json" 2>&1)
 [ $? -ne 0 ] && [[ "$out" == "json: $scratch/missing.json: cannot read: No such file or directory" ]] ||
   fail "a missing file: $out"
+
+# a file outside the checkout that is not in the layout: --check names it on one line, as it was given
+loose="$scratch/loose.json"
+printf '{"a":  1}' > "$loose"
+cp "$loose" "$scratch/loose.before"
+out=$(python3 "$script" --check "$loose" 2>&1)
+status=$?
+[ "$status" -eq 1 ] || fail "loose --check: exit $status, not 1"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "loose --check: not one line: $out"
+[[ "$out" == "json: $loose: not in the printed layout"* ]] || fail "loose --check: got: $out"
+cmp -s "$loose" "$scratch/loose.before" || fail "loose --check: the file changed"
 
 # a file it can print: rewritten, its mode kept, nothing left beside it
 good="$scratch/good/look.json"

@@ -1,5 +1,7 @@
 #include "framework/text/IPTextMgr.h"
 
+#include <optional>
+
 #include "framework/files/FileMgr.h"
 #include "framework/text/TextUtils.h"
 #include "platform/Log.h"
@@ -61,9 +63,10 @@ class StringsParser {
   /// Reads every entry it can into out. A faulty entry is skipped: the reader takes up again at
   /// the line after the one the entry began on, so one bad line costs its own entry (and at most
   /// the lines a runaway quote swallowed), not the table. An unclosed comment ends the text. A
-  /// byte of a key or value that is no UTF-8 reads as U+FFFD and the entry stays. The first
-  /// kMaxListedFaults faults go to problems, each with what became of it; answers the number of
-  /// faults.
+  /// byte of a key or value that is no UTF-8, and an escape of no character (a lone surrogate,
+  /// U+0000), read as U+FFFD and the entry stays. Each faulty entry is one fault, told once with
+  /// its fate: skipped, or kept with U+FFFD (its first such place named). The first
+  /// kMaxListedFaults faults go to problems; answers the number of faults.
   int parse(std::map<std::string, std::string, std::less<>>& out, std::vector<Problem>& problems) {
     m_problems = &problems;
     m_faults = 0;
@@ -80,14 +83,18 @@ class StringsParser {
       const int entryLine = m_line;
       std::string key;
       std::string value;
+      m_replaced.reset();
       const bool read = readQuoted(key, problem) && skipSpaceAndComments(problem) && expect('=', problem) &&
                         skipSpaceAndComments(problem) && readQuoted(value, problem) &&
                         skipSpaceAndComments(problem) && expect(';', problem);
       if (read) {
+        // kept: told once, at its first U+FFFD
+        if (m_replaced) note(*m_replaced);
         out[std::move(key)] = std::move(value);
         continue;
       }
-      // the rest of the text is inside a comment that never ends
+      // not read: the entry's one line says it is skipped (what of it read as U+FFFD goes
+      // untold); here the rest of the text is inside a comment that never ends
       if (problem.expected == kCommentEnd) {
         problem.outcome = "the entry of line " + std::to_string(entryLine) +
                           " is skipped and the comment from line " + std::to_string(m_line) +
@@ -157,12 +164,73 @@ class StringsParser {
     return std::string("byte 0x") + kDigits[c >> 4] + kDigits[c & 15];
   }
 
+  /// Keeps the first place of the entry that reads as U+FFFD, told if the entry is kept.
+  void replaced(Problem problem) {
+    if (!m_replaced) m_replaced = std::move(problem);
+  }
+
+  /// The value of the four hexadecimal digits at pos; false, with the end of the text when it
+  /// comes first, or else the place of the first that is none, when there are not four.
+  bool hexDigitsAt(size_t pos, char32_t& value, size_t& badAt) const {
+    value = 0;
+    if (pos + 4 > m_text.size()) {
+      badAt = m_text.size();
+      return false;
+    }
+    for (size_t i = pos; i < pos + 4; ++i) {
+      const char h = m_text[i];
+      int digit = -1;
+      if (h >= '0' && h <= '9') digit = h - '0';
+      if (h >= 'a' && h <= 'f') digit = h - 'a' + 10;
+      if (h >= 'A' && h <= 'F') digit = h - 'A' + 10;
+      if (digit < 0) {
+        badAt = i;
+        return false;
+      }
+      value = value * 16 + static_cast<char32_t>(digit);
+    }
+    return true;
+  }
+
+  /// The \u escape after its 'u' (m_pos at its digits) into out: a character as UTF-8, a
+  /// surrogate pair as the one character it stands for, and U+FFFD for an escape of no
+  /// character (a lone surrogate, U+0000, which would end the text).
+  bool readUnicodeEscape(std::string& out, Problem& problem) {
+    const size_t escapeStart = m_pos - 2;
+    char32_t codePoint = 0;
+    size_t badAt = 0;
+    if (!hexDigitsAt(m_pos, codePoint, badAt)) {
+      problem = {"four hexadecimal digits after \\u", foundAt(badAt), badAt};
+      return false;
+    }
+    m_pos += 4;
+    if (codePoint >= 0xD800 && codePoint < 0xDC00 && m_pos + 1 < m_text.size() && m_text[m_pos] == '\\' &&
+        (m_text[m_pos + 1] == 'u' || m_text[m_pos + 1] == 'U')) {
+      char32_t low = 0;
+      if (hexDigitsAt(m_pos + 2, low, badAt) && low >= 0xDC00 && low < 0xE000) {
+        m_pos += 6;
+        encodeUtf8Char(0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00), out);
+        return true;
+      }
+    }
+    const bool isSurrogate = codePoint >= 0xD800 && codePoint < 0xE000;
+    if (isSurrogate || codePoint == 0) {
+      const std::string escape(m_text.substr(escapeStart, 6));
+      replaced({"a character after \\u",
+                escape + (isSurrogate ? ", a lone surrogate" : ", which would end the text"), escapeStart,
+                m_line, "the escape reads as U+FFFD, the entry is kept"});
+      out += "\xEF\xBF\xBD";
+      return true;
+    }
+    encodeUtf8Char(codePoint, out);
+    return true;
+  }
+
   bool readQuoted(std::string& out, Problem& problem) {
     if (!expect('"', problem)) {
       problem.expected = "a quoted text";
       return false;
     }
-    bool isBadUtf8Noted = false;
     while (m_pos < m_text.size()) {
       const char c = m_text[m_pos++];
       if (c == '"') return true;
@@ -170,13 +238,8 @@ class StringsParser {
       if (static_cast<unsigned char>(c) >= 0x80) {
         const size_t length = utf8SequenceLength(m_text, m_pos - 1);
         if (length == 0) {
-          // one note an entry's text: its first byte that is no UTF-8
-          if (!isBadUtf8Noted) {
-            Problem bad{"UTF-8", foundAt(m_pos - 1), m_pos - 1, m_line,
-                        "each byte that is no UTF-8 reads as U+FFFD, the entry is kept"};
-            note(bad);
-            isBadUtf8Noted = true;
-          }
+          replaced({"UTF-8", foundAt(m_pos - 1), m_pos - 1, m_line,
+                    "each byte that is no UTF-8 reads as U+FFFD, the entry is kept"});
           out += "\xEF\xBF\xBD";
         } else {
           out.append(m_text.substr(m_pos - 1, length));
@@ -207,27 +270,9 @@ class StringsParser {
           out.push_back('\\');
           break;
         case 'u':
-        case 'U': {
-          if (m_pos + 4 > m_text.size()) {
-            problem = {"four hexadecimal digits after \\u", "end of data", m_text.size()};
-            return false;
-          }
-          char32_t codePoint = 0;
-          for (int i = 0; i < 4; ++i) {
-            const char h = m_text[m_pos++];
-            int digit = -1;
-            if (h >= '0' && h <= '9') digit = h - '0';
-            if (h >= 'a' && h <= 'f') digit = h - 'a' + 10;
-            if (h >= 'A' && h <= 'F') digit = h - 'A' + 10;
-            if (digit < 0) {
-              problem = {"four hexadecimal digits after \\u", foundAt(m_pos - 1), m_pos - 1};
-              return false;
-            }
-            codePoint = codePoint * 16 + static_cast<char32_t>(digit);
-          }
-          encodeUtf8Char(codePoint, out);
+        case 'U':
+          if (!readUnicodeEscape(out, problem)) return false;
           break;
-        }
         default:
           out.push_back(e);
           break;
@@ -242,6 +287,8 @@ class StringsParser {
   int m_line = 1;
   std::vector<Problem>* m_problems = nullptr;
   int m_faults = 0;
+  /// The entry's first place that reads as U+FFFD, if any.
+  std::optional<Problem> m_replaced;
 };
 
 }  // namespace

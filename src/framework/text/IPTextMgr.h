@@ -6,10 +6,12 @@
 //   "STR_LANG" = "en";
 //   "STR_CONNECTION_FAILED_TITLE" = "Connection failed\n";
 //
-// Escapes in keys and values: \" \\ \n \t \r and \uXXXX. A key missing from the
-// table is answered with the key itself, as the platform's lookup does. A byte of a key
-// or value that is no UTF-8 reads as U+FFFD (the entry stays), and is named with its
-// line; a comment that is never closed ends the table there.
+// Escapes in keys and values: \" \\ \n \t \r and \uXXXX (a surrogate pair, \ud83d\ude00,
+// is the one character it stands for). A key missing from the table is answered with the
+// key itself, as the platform's lookup does. A byte of a key or value that is no UTF-8,
+// and an escape of no character (a lone surrogate; \u0000, which would cut the text
+// short), read as U+FFFD (the entry stays), and are named with their line; a comment that
+// is never closed ends the table there. The log tells each faulty entry's fate once.
 
 #include <map>
 #include <string>
@@ -29,7 +31,7 @@ class IPTextMgr final : public TextMgr {
 
   /// Reads the strings file through the file manager (which must exist). A missing
   /// file leaves the table empty; each fault is logged with its line and what became of
-  /// it (the entry skipped, the rest of the file not read, U+FFFD read for a byte).
+  /// it (the entry skipped, the rest of the file not read, U+FFFD read in the entry kept).
   void init() override;
   /// The localized text of a key; the key itself when the table lacks it; " " for no key.
   std::u32string getText(const char* key) override;

@@ -46,6 +46,45 @@ std::vector<std::string> listFiles(const std::string& folder) {
   return names;
 }
 
+namespace {
+
+/// What a temporary file's name adds to its document's: the mark, then mkstemp's letters.
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryLetters = 6;
+
+/// Whether name (a file name, no folder) is one of documentName's temporary files.
+bool isTemporaryFileOf(const std::string& name, const std::string& documentName) {
+  const std::string mark = documentName + kTemporaryMark;
+  if (name.size() != mark.size() + kTemporaryLetters || name.compare(0, mark.size(), mark) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark.size()), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
+
+/// Removes the temporary files a write of path killed half way left beside it (a crash, a
+/// file-size limit): only path's own, and only regular files.
+void removeLeftoverTemporaryFiles(const std::string& path) {
+  const fs::path document(path);
+  const std::string documentName = document.filename().string();
+  if (documentName.empty()) return;
+  const fs::path folder = document.has_parent_path() ? document.parent_path() : fs::path(".");
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  if (error) return;
+  std::vector<fs::path> leftovers;
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    if (error) break;
+    std::error_code typeError;
+    // symlink_status: a link is not the file it names, and is left alone
+    if (fs::is_regular_file(it->symlink_status(typeError)) &&
+        isTemporaryFileOf(it->path().filename().string(), documentName))
+      leftovers.push_back(it->path());
+  }
+  for (const fs::path& leftover : leftovers) ::unlink(leftover.c_str());
+}
+
+}  // namespace
+
 bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size, std::string* why,
                      const CommitFile& commit) {
   const auto fail = [why](const char* step, int number) {
@@ -54,7 +93,9 @@ bool writeAtomically(const std::string& path, const std::uint8_t* data, std::siz
     return false;
   };
   if (path.empty() || (size > 0 && data == nullptr)) return fail("refused", EINVAL);
-  std::string tempPath = path + ".tmp-XXXXXX";
+  // before the new one is made: the room they take may be what this write needs
+  removeLeftoverTemporaryFiles(path);
+  std::string tempPath = path + kTemporaryMark + "XXXXXX";
   errno = 0;
   const int fd = mkstemp(tempPath.data());
   if (fd < 0) return fail("no temporary file", errno != 0 ? errno : EIO);

@@ -6,6 +6,7 @@
 // (bounded). Supports: POSIX file systems; a move across file systems is a copy
 // written through a temporary file, then the source removed.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,7 +28,10 @@ using CommitFile = std::function<bool(const std::string& tempPath, const std::st
 /// Replaces path with size bytes: written to a temporary file of the same folder,
 /// flushed, then renamed over path (by commit, when given). On false the previous file is
 /// untouched, and why (when given) says which step failed and the system's reason ("no
-/// temporary file: Read-only file system").
+/// temporary file: Read-only file system"). The temporary file is "<path>.tmp-" and six
+/// letters or digits (mkstemp's). First the write removes the temporary files of path
+/// that an earlier write killed half way left (a crash, a file-size limit): path's own
+/// only, never another file's.
 bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size,
                      std::string* why = nullptr, const CommitFile& commit = {});
 /// Moves the file from to to; refuses (false) when to exists already or from is

@@ -89,6 +89,12 @@ TEST(IPTextMgrTest, aFaultyEntryIsNamedAndSkippedAndTheOthersStay) {
        10,
        {"B", "C"},
        1},
+      {"a byte that is no UTF-8 in an entry skipped: told once, as skipped",
+       "\"B\" = \"caf\xe9\"\n\"C\" = \"3\";",
+       "bad.strings:2: expected ';', found '\"'",
+       13,
+       {"C"},
+       1},
       {"control byte",
        "\"B\" =\x01\n\"C\" = \"3\";\nD\n\"E\" = \"5\";",
        "bad.strings:1: expected a quoted text, found byte 0x01",
@@ -142,6 +148,55 @@ TEST(IPTextMgrTest, bytesThatAreNoUtf8ReadAsReplacementCharacters) {
     EXPECT_EQ(faults, std::u32string(c.text).find(U'\uFFFD') == std::u32string::npos ? 0 : 1)
         << error.message();
     EXPECT_EQ(texts.getText("K"), c.text);
+  }
+}
+
+// An escape of no character reads as U+FFFD and the entry stays, told on one line with the
+// file and the line: a lone surrogate (either half, or a pair in the wrong order) would be
+// stored as bytes that are no UTF-8, and \u0000 would cut the text short. A pair is the one
+// character it stands for.
+TEST(IPTextMgrTest, escapesOfNoCharacterReadAsReplacementCharacters) {
+  const struct {
+    const char* name;
+    const char* value;
+    const char32_t* text;
+    const char* told;  // null: no fault
+  } cases[] = {
+      {"a lone high surrogate", "\\ud800", U"\uFFFD", "found \\ud800, a lone surrogate"},
+      {"a lone low surrogate", "a\\uDFFFb", U"a\uFFFDb", "found \\uDFFF, a lone surrogate"},
+      {"a high surrogate before another escape", "\\ud800\\u0041", U"\uFFFDA", "found \\ud800, a lone"},
+      {"a pair in the wrong order", "\\ude00\\ud83d", U"\uFFFD\uFFFD", "found \\ude00, a lone surrogate"},
+      {"U+0000 inside a text", "Lead\\u0000erboards", U"Lead\uFFFDerboards",
+       "found \\u0000, which would end the text"},
+      {"a surrogate pair", "\\ud83d\\ude00!", U"\U0001F600!", nullptr},
+      {"the last pair", "\\uDBFF\\uDFFF", U"\U0010FFFF", nullptr},
+      {"the escapes around the surrogates", "\\ud7ff\\ue000", U"\uD7FF\uE000", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vesk::IPTextMgr texts;
+    int faults = 0;
+    std::vector<std::string> told;
+    texts.loadStrings(std::string("\"A\" = \"1\";\n\"K\" = \"") + c.value + "\";", "bad.strings", &faults,
+                      &told);
+    EXPECT_EQ(texts.getText("K"), c.text);
+    EXPECT_EQ(faults, c.told != nullptr ? 1 : 0);
+    ASSERT_EQ(told.size(), c.told != nullptr ? 1u : 0u);
+    if (c.told != nullptr) {
+      EXPECT_EQ(told[0].rfind("bad.strings:2: expected a character after \\u, ", 0), 0u) << told[0];
+      EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+      EXPECT_NE(told[0].find("; the escape reads as U+FFFD, the entry is kept"), std::string::npos)
+          << told[0];
+    }
+    // what is stored is UTF-8 through and through: no 0 byte, no surrogate (0xED 0xA0 to 0xBF)
+    const std::string* stored = texts.findString("K");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->find('\0'), std::string::npos);
+    for (std::size_t i = 0; i + 1 < stored->size(); ++i) {
+      EXPECT_FALSE(static_cast<unsigned char>((*stored)[i]) == 0xED &&
+                   static_cast<unsigned char>((*stored)[i + 1]) >= 0xA0)
+          << "a surrogate at byte " << i;
+    }
   }
 }
 

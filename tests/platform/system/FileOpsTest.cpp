@@ -1,11 +1,19 @@
 // The whole-file operations of the cloud slots' folders: a write that fails says which step failed
-// and the system's reason, and leaves the old file and no temporary file behind.
+// and the system's reason, and leaves the old file and no temporary file behind; a write killed half
+// way leaves one, which the next write of that document removes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/system/FileOps.h"
 #include "support/TempDir.h"
@@ -41,6 +49,60 @@ TEST(FileOpsTest, aFailedWriteSaysWhyAndKeepsTheOldFile) {
   std::string why = "unchanged";
   ASSERT_TRUE(Platform::FileOps::writeAtomically(dir.file("slot1.dat").string(), bytes, data.size(), &why));
   EXPECT_EQ(why, "unchanged") << "a write that works gives no reason";
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A write killed half way (past a file-size limit) leaves its temporary file; the next write of
+// that document removes it and the one left by hand, and nothing else: another document's, names
+// that only look like one (letters too few or too many, a dash), a folder, a link and its file.
+TEST(FileOpsTest, theNextWriteOfADocumentRemovesItsOwnLeftoverTemporaryFilesOnly) {
+  TestSupport::TempDir dir;
+  const std::string slot = dir.file("slot1.dat").string();
+  const std::string big(64 * 1024, 'x');
+  const auto bytes = reinterpret_cast<const std::uint8_t*>(big.data());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // no core file of the killed child; the write passes 1 KiB and is killed there
+    const rlimit noCore{0, 0};
+    const rlimit small{1024, 1024};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setrlimit(RLIMIT_FSIZE, &small);
+    Platform::FileOps::writeAtomically(slot, bytes, big.size());
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+  const std::vector<std::string> killed = namesIn(dir.path());
+  ASSERT_EQ(killed.size(), 1u);
+  EXPECT_EQ(killed[0].rfind("slot1.dat.tmp-", 0), 0u) << killed[0];
+  EXPECT_EQ(killed[0].size(), std::string("slot1.dat.tmp-XXXXXX").size()) << killed[0];
+
+  const std::vector<std::string> others = {
+      "slot2.dat.tmp-AbC123",  "xslot1.dat.tmp-AbC123", "slot1.dat.tmp-AbC12",
+      "slot1.dat.tmp-AbC1234", "slot1.dat.tmp-AbC-23",  "slot1.dat.bad",
+  };
+  for (const std::string& name : others) dir.write(name, "not a leftover of slot1.dat");
+  dir.write("slot1.dat.tmp-Zz9Zz9", "a leftover made by hand");
+  std::filesystem::create_directories(dir.file("slot1.dat.tmp-Folder") / "inside");
+  std::filesystem::create_symlink(dir.file("slot2.dat.tmp-AbC123"), dir.file("slot1.dat.tmp-Linked"));
+  ASSERT_TRUE(Platform::FileOps::writeAtomically(slot, bytes, 16));
+
+  std::vector<std::string> expected = others;
+  expected.insert(expected.end(), {"slot1.dat", "slot1.dat.tmp-Folder", "slot1.dat.tmp-Linked"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesIn(dir.path()), expected);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("slot1.dat.tmp-Folder") / "inside"));
+  std::ifstream kept(dir.file("slot2.dat.tmp-AbC123"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a leftover of slot1.dat");
 }
 
 }  // namespace

@@ -89,20 +89,29 @@ Platform::DataError IPPersistentMgr::loadFile(const char* name, uint8_t** outBuf
 }
 
 bool IPPersistentMgr::saveFile(const char* name, const void* data, int32_t size, int32_t folder,
-                               bool keepBackup) {
+                               bool keepBackup, std::string* why) {
   const std::string path = pathOf(name, folder);
   if (path.empty() || size < 0 || (size > 0 && !data)) {
-    Platform::logLine("PERSIST", "refused to save \"%s\"", name ? name : "(null)");
+    if (why != nullptr) {
+      *why = "refused: a name outside its folder, or no bytes";
+    } else {
+      Platform::logLine("PERSIST", "refused to save \"%s\"", name ? name : "(null)");
+    }
     return false;
   }
   // the reason is what the player can act on: a read-only folder, a full disk, a file in the way
-  std::string why;
+  std::string reason;
   const auto commit = [this](const std::string& tempPath, const std::string& target) {
     return commitFile(tempPath, target);
   };
   if (!Platform::FileOps::writeAtomically(path, static_cast<const uint8_t*>(data), static_cast<size_t>(size),
-                                          &why, commit)) {
-    Platform::logLine("PERSIST", "cannot save \"%s\": %s; the file is as it was", path.c_str(), why.c_str());
+                                          &reason, commit)) {
+    if (why != nullptr) {
+      *why = reason;
+    } else {
+      Platform::logLine("PERSIST", "cannot save \"%s\": %s; the file is as it was", path.c_str(),
+                        reason.c_str());
+    }
     return false;
   }
   return true;

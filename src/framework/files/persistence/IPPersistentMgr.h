@@ -17,7 +17,8 @@ class IPPersistentMgr : public PersistentMgr {
 
   Platform::DataError loadFile(const char* name, uint8_t** outBuffer, int32_t* outSize, int32_t maxBytes,
                                int32_t folder) override;
-  bool saveFile(const char* name, const void* data, int32_t size, int32_t folder, bool keepBackup) override;
+  bool saveFile(const char* name, const void* data, int32_t size, int32_t folder, bool keepBackup,
+                std::string* why = nullptr) override;
 
   /// "<folder path>/<name>", or "" when the name is empty, absolute or has a ".." part.
   static std::string pathOf(const char* name, int32_t folder);

@@ -9,6 +9,7 @@
 // one, so a crash or a full disk never leaves a half-written save.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/DataError.h"
 
@@ -36,9 +37,10 @@ class PersistentMgr {
                                        int32_t maxBytes, int32_t folder) = 0;
   /// Replaces folder/name with size bytes of data. keepBackup false marks the file
   /// as not worth backing up (markers). Returns true when the new content is in place;
-  /// on false the previous file is untouched.
-  virtual bool saveFile(const char* name, const void* data, int32_t size, int32_t folder,
-                        bool keepBackup) = 0;
+  /// on false the previous file is untouched, and the failure is logged, or, when why is
+  /// given, told there (the step that failed and the system's reason) for the caller to log.
+  virtual bool saveFile(const char* name, const void* data, int32_t size, int32_t folder, bool keepBackup,
+                        std::string* why = nullptr) = 0;
 
   /// Frees a buffer returned by loadFile. Null does nothing.
   static void freeData(void* buffer);

@@ -124,13 +124,14 @@ TEST_F(PersistentMgrTest, anInterruptedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(size)), "old-save");
   PersistentMgr::freeData(bytes);
 
-  // A rename that fails reports it and leaves no new temporary file.
+  // A rename that fails reports it and leaves no new temporary file; the save removed the
+  // crash's leftover of its document before it began.
   {
     FailingCommitMgr failing;
     EXPECT_FALSE(failing.saveFile("slot2.dat", "new-save-data", 13, 0, true));
   }
   EXPECT_EQ(readFile(documents() / "slot2.dat"), "old-save");
-  EXPECT_EQ(itemsInDocuments(), 2u);
+  EXPECT_EQ(itemsInDocuments(), 1u);
 
   // The next good save still works over the leftover.
   ASSERT_TRUE(m_mgr.saveFile("slot2.dat", "next", 4, 0, true));
