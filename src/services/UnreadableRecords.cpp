@@ -49,8 +49,9 @@ bool keepDocument(const char* tag, const std::string& name) {
   }
   std::uint8_t* bytes = nullptr;
   std::int32_t size = 0;
+  // one byte past the bound tells a record too large to keep whole from one that fills it
   const Platform::DataError error =
-      files->loadFile(name.c_str(), &bytes, &size, kMaxKeptBytes, Vesk::PersistentMgr::kDocumentsFolder);
+      files->loadFile(name.c_str(), &bytes, &size, kMaxKeptBytes + 1, Vesk::PersistentMgr::kDocumentsFolder);
   if (error && error.isMissing()) {
     // gone since it was read: nothing of it is left to lose
     Platform::logLine(tag, "%s could not be read and is gone now: nothing to keep", name.c_str());
@@ -60,6 +61,14 @@ bool keepDocument(const char* tag, const std::string& name) {
     Vesk::PersistentMgr::freeData(bytes);
     Platform::logLine(tag, "%s could not be read and could not be kept (%s): %s", name.c_str(),
                       error ? error.message().c_str() : "no bytes", kLeftAsItWas);
+    return false;
+  }
+  if (size > kMaxKeptBytes) {
+    // a keep cut short would lose the rest of it once the record is saved over
+    Vesk::PersistentMgr::freeData(bytes);
+    Platform::logLine(
+        tag, "%s could not be read and could not be kept (larger than %d bytes, the most a keep holds): %s",
+        name.c_str(), static_cast<int>(kMaxKeptBytes), kLeftAsItWas);
     return false;
   }
   const auto taken = [files](const std::string& kept) {

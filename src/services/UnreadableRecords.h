@@ -20,7 +20,7 @@ namespace UnreadableRecords {
 
 /// The most keeps of one record.
 inline constexpr int kMaxKeeps = 20;
-/// The largest record copied whole into a keep.
+/// The largest record a keep holds; a larger one is not kept, so it is not saved over either.
 inline constexpr std::int32_t kMaxKeptBytes = 1 << 20;
 
 /// The name of keep number n (1 to kMaxKeeps) of the record named name.
@@ -29,11 +29,11 @@ std::string keepName(const std::string& name, int n);
 /// Writes a keep at path; on false, why (never null) says what failed and the system's reason.
 using WriteKeep = std::function<bool(const std::string& path, std::string* why)>;
 
-/// Keeps the record of the documents folder named name (at most kMaxKeptBytes of it) beside it,
-/// through the persistent-file manager. tag heads the log line. True when the record may be
-/// saved over: it is kept now or it is gone. False when it could not be kept (no persistent-file
-/// manager, the record unreadable, the write failed, every keep name taken): the caller must not
-/// save over it.
+/// Keeps the record of the documents folder named name whole beside it, through the
+/// persistent-file manager. tag heads the log line. True when the record may be saved over: it
+/// is kept now or it is gone. False when it could not be kept (no persistent-file manager, the
+/// record unreadable or larger than kMaxKeptBytes, the write failed, every keep name taken): the
+/// caller must not save over it.
 [[nodiscard]] bool keepDocument(const char* tag, const std::string& name);
 
 /// The same for a record at path in a folder of its own (the cloud container): taken(path)

@@ -120,6 +120,37 @@ TEST_F(LocalDataSlotMgrTest, aFailedWriteLeavesTheOldSlotWhole) {
   EXPECT_EQ(documentNames(), std::vector<std::string>{"slot1.dat"}) << "no temporary file is left";
 }
 
+// A keep holds the whole record or nothing: one cut short would lose the rest once the record is
+// saved over, so a record past the bound is not kept and must not be saved over.
+TEST_F(LocalDataSlotMgrTest, aDocumentIsKeptWholeOrNotAtAll) {
+  const struct {
+    const char* name;
+    std::int32_t size;
+    bool isKept;
+  } cases[] = {
+      {"at the bound", UnreadableRecords::kMaxKeptBytes, true},
+      {"one byte past it", UnreadableRecords::kMaxKeptBytes + 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(documents() / "Record.bad");
+    const std::string record(static_cast<std::size_t>(c.size), 'r');
+    writeFile("Record", record);
+    TestSupport::LogCapture log;
+    EXPECT_EQ(UnreadableRecords::keepDocument("SCORES", "Record"), c.isKept);
+    EXPECT_EQ(std::filesystem::exists(documents() / "Record.bad"), c.isKept);
+    if (c.isKept) {
+      EXPECT_EQ(readFile("Record.bad"), record);
+    } else {
+      EXPECT_TRUE(
+          log.contains("Record could not be read and could not be kept (larger than 1048576 bytes, the "
+                       "most a keep holds): it is left as it was, not saved over"))
+          << log.all();
+    }
+    EXPECT_EQ(readFile("Record"), record);
+  }
+}
+
 // Where an unreadable record goes: the first name nothing holds, up to the most keeps. A keep
 // that cannot be written, or no free name, keeps nothing and answers that the record must not be
 // saved over; the log line says why (the writer's reason) and that it is left as it was.
