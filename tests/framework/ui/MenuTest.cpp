@@ -74,6 +74,31 @@ TEST_F(SlidingMenuTest, smallMovesStartADragOnlyAfterTwoHundredMilliseconds) {
   EXPECT_EQ(pages.draggingChanges, (std::vector<bool>{true}));
 }
 
+// A finger sliding on a box over the pages (an alert) drags none of them; once the box and the
+// finger have gone a slide drags again.
+TEST_F(SlidingMenuTest, aFingerOnABoxOverThePagesDragsNone) {
+  world.input.getHold().hold("a box");
+  world.input.touch(600, 300);
+  frame();
+  world.input.touch(400, 300);
+  frame();
+  world.input.getHold().letGo("a box");
+  world.input.touch(300, 300);
+  frame();
+  EXPECT_FALSE(pages.isDragging());
+  EXPECT_FLOAT_EQ(pages.getOffset(), 0.0f);
+  world.input.lift();
+  frame();
+  world.input.getHold().update();
+  EXPECT_FALSE(world.input.isModalAlertShowing()) << "the finger has gone";
+  world.input.touch(600, 300);
+  frame();
+  world.input.touch(400, 300);
+  frame();
+  EXPECT_TRUE(pages.isDragging());
+  EXPECT_TRUE(pages.told.empty());
+}
+
 TEST_F(SlidingMenuTest, dragPastTheLastPageResistsAndSnapsBackToIt) {
   pages.setCurrentPage(2);
   world.input.touch(600, 300);
