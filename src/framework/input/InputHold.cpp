@@ -55,7 +55,8 @@ bool InputHold::isHeldBy(std::string_view name) const {
 }
 
 bool InputHold::isHeld() const {
-  return std::any_of(m_holders.begin(), m_holders.end(), [this](const Holder& holder) { return holds(holder); });
+  return std::any_of(m_holders.begin(), m_holders.end(),
+                     [this](const Holder& holder) { return holds(holder); });
 }
 
 bool InputHold::isHolding() const { return isClosingPressHeld() || isHeld(); }
