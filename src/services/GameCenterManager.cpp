@@ -31,7 +31,7 @@ void GameCenterManager::authenticateLocalUser() {
   if (m_authenticated) {
     Platform::logLine("SCORES", "(GAMECENTERDEBUG) authenticationChanged :: isAuthenticated == TRUE ");
     // signed in: a sign-in notice no longer holds the buttons
-    if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) input->setModalAlertShowing(false);
+    if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) input->getHold().letGo(kSignInNoticeHold);
   } else {
     Platform::logLine("SCORES", "(GAMECENTERDEBUG) authenticationChanged :: isAuthenticated == FALSE");
   }

@@ -28,6 +28,9 @@ class GameCenterManager final {
   static constexpr const char* kAchievementsFile = "GameCenterAchievements";
   static constexpr const char* kScoresFile = "GameCenterScores";
   static constexpr std::int32_t kMaxFileBytes = 64 * 1024;
+  /// The name a notice of what needs a signed-in player holds the input under while it shows;
+  /// signing in lets go of it.
+  static constexpr const char* kSignInNoticeHold = "sign-in notice";
 
   /// playerName: the signed-in player ("": nobody signs in).
   explicit GameCenterManager(std::string playerName);

@@ -187,7 +187,12 @@ void IOSScoreManager::showBanner(const std::string& text) {
     banners->showNotice(text.c_str());
     // held until the banner has gone (isOverlayShown): only a notice that shows may hold the buttons
     m_noticeShown = true;
-    if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) input->setModalAlertShowing(true);
+    if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) {
+      input->getHold().holdWhile(GameCenterManager::kSignInNoticeHold, [] {
+        const Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance();
+        return scores != nullptr && scores->isOverlayShown();
+      });
+    }
   }
 }
 

@@ -123,9 +123,8 @@ class ScoreManager {
 /// scores and unlocks are then kept in its files. Pages the service would show are
 /// logged (the scores kept), or, without a signed-in player, told in a banner: the
 /// notice of what this computer keeps (its own achievements, its best scores). Like the alert it stands for,
-/// the notice is modal: it sets the input manager's modal flag, and isOverlayShown holds while its banner
-/// shows, so the main game state clears the flag when the banner has gone (a successful sign-in clears it at
-/// once).
+/// the notice is modal: it holds the input (GameCenterManager::kSignInNoticeHold) while isOverlayShown, which
+/// holds while its banner shows (a successful sign-in lets go of it at once).
 class IOSScoreManager final : public Vesk::ScoreManager {
  public:
   /// What the pages say without a signed-in player: the achievements and the best scores
@@ -165,8 +164,7 @@ class IOSScoreManager final : public Vesk::ScoreManager {
   GameCenterManager* getGameCenter() const { return m_gameCenter.get(); }
 
  private:
-  /// The notice: a banner with the text, also written to the log; sets the input manager's
-  /// modal flag.
+  /// The notice: a banner with the text, also written to the log; holds the input while it shows.
   void showBanner(const std::string& text);
   /// How many of the table's achievements this computer has unlocked, in a banner.
   void showLocalAchievements();

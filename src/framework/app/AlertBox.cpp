@@ -98,8 +98,8 @@ void AlertBox::show(Alert alert) {
   Platform::logLine("ALERT", "%s: %s", alert.title.c_str(), alert.text.c_str());
   if (alert.buttons.empty()) alert.buttons.emplace_back("OK");
   m_waiting.push_back(std::move(alert));
-  if (!m_shown) openNext();
-  publishHold();
+  if (!m_shown && !m_closing) openNext();
+  updateHold();
 }
 
 int AlertBox::getButtonCount() const { return m_shown ? static_cast<int>(m_shown->buttons.size()) : 0; }
@@ -142,29 +142,35 @@ void AlertBox::answer(int button) {
                     button >= 0 && button < static_cast<int>(answered.buttons.size())
                         ? answered.buttons[static_cast<size_t>(button)].c_str()
                         : "none");
-  // the input that answered is held until it has been quiet for a frame
-  m_holding = true;
-  m_quietFrames = 0;
   openNext();
-  publishHold();
+  // the key or touch that answered stays held until it is let go
+  updateHold();
   // last: the callback may show another alert
   if (answered.answered) answered.answered(button);
 }
 
 void AlertBox::closeAll() {
-  std::vector<Alert> unanswered;
+  if (m_closing) return;
+  m_closing = true;
   if (m_shown) {
     getLook().close();
-    unanswered.push_back(std::move(*m_shown));
+    m_waiting.push_front(std::move(*m_shown));
     m_shown.reset();
   }
-  for (Alert& alert : m_waiting) unanswered.push_back(std::move(alert));
-  m_waiting.clear();
-  m_holding = false;
-  publishHold();
-  for (Alert& alert : unanswered) {
-    if (alert.answered) alert.answered(-1);
+  // an answer may show another alert: it is answered too, not left on a screen nobody runs
+  for (int round = 0; round < kClosingRounds && !m_waiting.empty(); ++round) {
+    std::deque<Alert> unanswered;
+    unanswered.swap(m_waiting);
+    for (Alert& alert : unanswered) {
+      if (alert.answered) alert.answered(-1);
+    }
   }
+  for (const Alert& alert : m_waiting) {
+    Platform::logLine("ALERT", "closing: not answered: %s: %s", alert.title.c_str(), alert.text.c_str());
+  }
+  m_waiting.clear();
+  m_closing = false;
+  updateHold();
 }
 
 void AlertBox::execute(int64_t stepMs) {
@@ -173,17 +179,8 @@ void AlertBox::execute(int64_t stepMs) {
   if (m_shown) {
     if (input != nullptr) readInput(*input);
     if (m_shown) getLook().execute(stepMs);
-  } else if (m_holding) {
-    const bool quiet =
-        input == nullptr ||
-        (input->isGamePadButtonUp(0, PadButton::kA) && input->isGamePadButtonUp(0, PadButton::kB) &&
-         input->isGamePadButtonUp(0, PadButton::kBack) && !input->isTouching() && !input->wasTouching());
-    m_quietFrames = quiet ? m_quietFrames + 1 : 0;
-    // the frame after the first quiet one: a button under the box that saw the touch end
-    // while held has forgotten it by then
-    if (m_quietFrames >= 2) m_holding = false;
   }
-  publishHold();
+  updateHold();
 }
 
 void AlertBox::readInput(const InputMgr& input) {
@@ -214,8 +211,14 @@ void AlertBox::readInput(const InputMgr& input) {
   }
 }
 
-void AlertBox::publishHold() {
-  if (InputMgr* input = InputMgr::findSingleton()) input->setAlertBoxShowing(isHoldingInput());
+void AlertBox::updateHold() {
+  InputMgr* input = InputMgr::findSingleton();
+  if (input == nullptr) return;
+  if (m_shown || !m_waiting.empty()) {
+    input->getHold().hold(kHoldName);
+  } else {
+    input->getHold().letGo(kHoldName);
+  }
 }
 
 void AlertBox::paint(Graphic* graphic) {

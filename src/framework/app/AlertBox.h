@@ -12,11 +12,11 @@
 //
 // Answers: a release of Enter, Space or a pad's A (its press seen while the box
 // showed) chooses the first button; of Escape or B the last (of an alert: its OK);
-// a click (a touch down and up on the same button) that button. While an alert shows,
-// and until the keys, the pad's A and B and the touch that answered it have been quiet
-// for a frame, the input manager holds the menus' buttons, the cursor and the input
-// listeners (InputMgr::setAlertBoxShowing): nothing under the box gets the input, and the
-// press that closes it does not fall through to the screen below.
+// a click (a touch down and up on the same button) that button. While an alert shows
+// the box holds the input (InputMgr::getHold, under kHoldName): nothing under the box
+// gets it, and the key or touch that closes it, however the box went (answered or
+// closed with closeAll), stays held until it is let go: it does not fall through to the
+// screen below.
 //
 // Alerts shown while one is on screen wait in order. Main thread only.
 //
@@ -70,6 +70,11 @@ class AlertBox final : public Painter {
  public:
   /// How much the screen under an alert darkens (the opacity of black).
   static constexpr float kDimming = 0.55f;
+  /// The name the box holds the input under while an alert shows.
+  static constexpr const char* kHoldName = "alert box";
+  /// closeAll answers the alerts shown from the answers of those it closed, this many times over
+  /// at most; those shown after that go unheard (logged).
+  static constexpr int kClosingRounds = 8;
 
   /// Becomes the process-wide box (the application owns one).
   AlertBox();
@@ -85,11 +90,9 @@ class AlertBox final : public Painter {
   static void present(Alert alert);
 
   /// Logs the alert ("ALERT: title: text") and shows it, or queues it behind the one
-  /// shown; the input is held from now on.
+  /// shown; the input is held from now on. While closeAll runs it waits to be answered -1.
   void show(Alert alert);
   bool isShowing() const { return m_shown.has_value(); }
-  /// An alert shows, or the input that answered the last one has not been quiet for a frame yet.
-  bool isHoldingInput() const { return m_shown.has_value() || m_holding; }
   /// The alert on screen, or null.
   const Alert* getShown() const { return m_shown ? &*m_shown : nullptr; }
   /// How many alerts wait behind the one shown.
@@ -111,14 +114,16 @@ class AlertBox final : public Painter {
   /// The alert on screen is answered with the button (-1: none chosen): it goes, then its
   /// callback runs; the next waiting alert opens.
   void answer(int button);
-  /// Every alert goes unanswered (-1), the look gives back what it took and the input is
-  /// no longer held: the owner calls it before the pictures and fonts go.
+  /// Every alert goes unanswered (-1), those their callbacks show too, the look gives back
+  /// what it took and the box holds the input no longer (the key or touch down stays held
+  /// until let go): the owner calls it before the pictures and fonts go.
   void closeAll();
 
  private:
   void openNext();
   void readInput(const InputMgr& input);
-  void publishHold();
+  /// The box holds the input while an alert shows or waits.
+  void updateHold();
 
   static inline AlertBox* s_instance = nullptr;
 
@@ -130,8 +135,8 @@ class AlertBox final : public Painter {
   /// The button the current touch began on, or -1; whether the touch is still on it.
   int m_touchedButton = -1;
   bool m_touchOn = false;
-  bool m_holding = false;
-  int m_quietFrames = 0;
+  /// closeAll runs: a new alert waits, not opened, for its -1.
+  bool m_closing = false;
 };
 
 }  // namespace Vesk

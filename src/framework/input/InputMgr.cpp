@@ -62,8 +62,9 @@ void InputMgr::touchBegan(int x, int y) {
   convert(x, y, &m_enteredTouchX, &m_enteredTouchY);
   m_enteredTouching = true;
   m_lastDevice = InputDevice::Touch;
-  // an alert box over the game takes the touch: the game hears neither its start nor its end
-  m_touchBeganUnderAlert = m_alertBoxShowing;
+  // a box over the game takes the touch: the game hears neither its start nor its end (a touch
+  // that answered one has ended: this one is new)
+  m_touchBeganUnderAlert = m_hold.isHeld();
   if (m_touchListener && !m_touchBeganUnderAlert)
     m_touchListener->touchBegan(static_cast<int16_t>(m_enteredTouchX), static_cast<int16_t>(m_enteredTouchY));
 }
@@ -74,7 +75,7 @@ void InputMgr::touchMoved(int previousX, int previousY, int x, int y) {
   int32_t py = 0;
   convert(previousX, previousY, &px, &py);
   m_enteredTouching = true;
-  if (m_touchListener && !m_alertBoxShowing && !m_touchBeganUnderAlert) {
+  if (m_touchListener && !m_hold.isHeld() && !m_touchBeganUnderAlert) {
     m_touchListener->touchMoved(static_cast<int16_t>(px), static_cast<int16_t>(py),
                                 static_cast<int16_t>(m_enteredTouchX), static_cast<int16_t>(m_enteredTouchY));
   }
@@ -144,6 +145,7 @@ int InputMgr::update(int64_t stepMs) {
   if (m_touching && !m_previousTouching) m_touchStartTime = m_inputClock;
   if (!m_touching && m_previousTouching) m_touchReleaseTime = m_inputClock;
   if (m_touching) m_touchHoldDuration = m_inputClock - m_touchStartTime;
+  m_hold.update();
   return -1;
 }
 

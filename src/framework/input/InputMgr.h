@@ -11,10 +11,15 @@
 // process-wide touch globals and call the touch listener at once. Once per
 // frame update() turns the recorded touch into the frame's state.
 //
+// It owns the input's hold (InputHold): while a box over the game holds the input, or a press
+// that answered one is still down, the menus and the input listeners leave the input alone.
+//
 // One per process (getSingleton asserts "singleton" when none exists).
 
 #include <cstdint>
 #include <memory>
+
+#include "framework/input/InputHold.h"
 
 namespace Vesk {
 
@@ -52,8 +57,8 @@ class InputMgr {
   virtual void init();
   virtual void terminate() {}
   /// Once per frame, after the state executed and painted: the recorded touch becomes this
-  /// frame's, double taps are detected and the controllers polled. stepMs advances the input
-  /// clock. Returns -1.
+  /// frame's, double taps are detected, the controllers polled and the hold updated. stepMs
+  /// advances the input clock. Returns -1.
   virtual int update(int64_t stepMs);
 
   // ---- touch queries -------------------------------------------------------------
@@ -105,13 +110,13 @@ class InputMgr {
   void setAxisSwap(bool swap) { m_axisSwap = swap; }
   bool getAxisSwap() const { return m_axisSwap; }
   bool areControllersEnabled() const { return m_controllersEnabled; }
-  void setModalAlertShowing(bool showing) { m_modalAlertShowing = showing; }
-  /// The front end's modal flag, or the application's alert box holding the input.
-  bool isModalAlertShowing() const { return m_modalAlertShowing || m_alertBoxShowing; }
-  /// Set by the alert box while it holds the input: the flag above reads set, and the touch and
-  /// controller listeners hear no new touch or press (the ends of those they heard still come).
-  void setAlertBoxShowing(bool showing) { m_alertBoxShowing = showing; }
-  bool isAlertBoxShowing() const { return m_alertBoxShowing; }
+  /// Who holds the input: the alert box, the notices, the prompts ask it for a hold by name.
+  InputHold& getHold() { return m_hold; }
+  const InputHold& getHold() const { return m_hold; }
+  /// The input is held (InputHold::isHolding): the menus' buttons, the cursor and whatever polls
+  /// the input leave it alone; the touch listener hears no touch begun while a box holds, and the
+  /// controller listener no press nor held button (the ends of those they heard still come).
+  bool isModalAlertShowing() const { return m_hold.isHolding(); }
   /// The front end's controller cursor location; the input manager only holds it.
   void setCursor(void* cursor) { m_cursor = cursor; }
   void* getCursor() const { return m_cursor; }
@@ -141,9 +146,8 @@ class InputMgr {
   int64_t m_inputClock = 0;
   bool m_axisSwap = false;
   bool m_controllersEnabled = true;
-  bool m_modalAlertShowing = false;
-  bool m_alertBoxShowing = false;
-  /// The current touch began while the alert box held the input: the listener hears none of it.
+  InputHold m_hold{*this};
+  /// The current touch began while a box held the input: the listener hears none of it.
   bool m_touchBeganUnderAlert = false;
   void* m_cursor = nullptr;
   uint32_t m_buttons[3] = {0, 0, 0};

@@ -52,14 +52,21 @@ SiblingAppPrompt::SiblingAppPrompt(Settings settings) : m_settings(std::move(set
   if (!m_settings.showAlert) m_settings.showAlert = defaultShowAlert;
 }
 
-void SiblingAppPrompt::setModalFlag(bool showing) { InputMgr::getSingleton()->setModalAlertShowing(showing); }
+void SiblingAppPrompt::holdInput(bool held) {
+  InputHold& hold = InputMgr::getSingleton()->getHold();
+  if (held) {
+    hold.hold(kHoldName);
+  } else {
+    hold.letGo(kHoldName);
+  }
+}
 
 void SiblingAppPrompt::askShowApp() {
   if (!isOffered()) {
     Platform::logLine("SHELL", "sibling app not offered: no store address");
     return;
   }
-  setModalFlag(true);
+  holdInput(true);
   m_settings.showAlert(m_settings.localize("STR_APP_TITLE"), m_settings.localize("STR_BUY_Quolan"),
                        m_settings.localize("STR_YES"), m_settings.localize("STR_NO"),
                        [this](int button) { onButtonClicked(button); });
@@ -76,7 +83,7 @@ void SiblingAppPrompt::onButtonClicked(int index) {
   } else if (index == 1) {
     m_settings.logEvent("Quolan_SHOWN_CLICK_NO");
   }
-  setModalFlag(false);
+  holdInput(false);
 }
 
 }  // namespace Vesk

@@ -4,8 +4,9 @@
 // "STR_YES" (opens the app's store page, an https address from the settings) and
 // "STR_NO"; both answers are logged as analytics events. With no store address
 // the prompt is not offered: askShowApp shows nothing. While the alert is up
-// the input manager's modal-alert flag is set: askShowApp sets it and shows the
-// prompt on the application's alert box; the answer, frames later, clears it.
+// the prompt holds the input (InputMgr::getHold, under kHoldName): askShowApp takes
+// the hold and shows the prompt on the application's alert box; the answer, frames
+// later, lets go of it.
 
 #include <functional>
 #include <string>
@@ -14,6 +15,9 @@ namespace Vesk {
 
 class SiblingAppPrompt final {
  public:
+  /// The name the prompt holds the input under while it waits for its answer.
+  static constexpr const char* kHoldName = "sibling-app prompt";
+
   struct Settings {
     /// The sibling app's store page (https); empty: the prompt is not offered.
     std::string storeUrl;
@@ -41,11 +45,11 @@ class SiblingAppPrompt final {
   void setStoreUrl(std::string url) { m_settings.storeUrl = std::move(url); }
   const std::string& getStoreUrl() const { return m_settings.storeUrl; }
   /// The answer: 0 yes (event "Quolan_SHOWN_CLICK_YES", store page opened), 1 no
-  /// (event "Quolan_SHOWN_CLICK_NO"); in every case the modal-alert flag is cleared.
+  /// (event "Quolan_SHOWN_CLICK_NO"); in every case the prompt lets go of the input.
   void onButtonClicked(int index);
 
  private:
-  void setModalFlag(bool showing);
+  void holdInput(bool held);
 
   Settings m_settings;
 };

@@ -191,6 +191,8 @@ void Button::onCancelled() {
   setEffect(nullptr);
 }
 
+int Button::getHintDrawableId(int32_t buttonCode) { return hintDrawableFor(buttonCode); }
+
 void Button::setControllerHint(int32_t buttonCode, float x, float y) {
   m_controllerButton = buttonCode;
   if (m_hintIcon || buttonCode >= 18) return;

@@ -69,6 +69,8 @@ class Button : public Actor {
   /// The controller button (code of the input manager) that activates this button,
   /// and its icon placed at (x, y) beside the button the first time a code with an icon is given.
   virtual void setControllerHint(int32_t buttonCode, float x, float y);
+  /// The catalogue drawable of a controller button's icon (-1: none), as the hints show it.
+  static int getHintDrawableId(int32_t buttonCode);
 
   /// Touch box (-w/2, -h/2) - (w/2, h/2).
   void setTouchSize(const Vector2& size);

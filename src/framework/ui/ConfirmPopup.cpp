@@ -6,8 +6,10 @@
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/input/InputMgr.h"
 #include "framework/input/PadButton.h"
 #include "framework/text/TextMgr.h"
+#include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextView.h"
 
 namespace Vesk {
@@ -18,7 +20,15 @@ constexpr int kTextCapacity = 100;
 Button* makeButton(ButtonListener* listener, int drawableId, int fontId, const char32_t* text) {
   auto* button = new Button(listener, drawableId, fontId, drawableId < 0 ? text : nullptr, true);
   if (drawableId < 0) button->setTextAutoSize();
+  // the popup's keys press its buttons, not the cursor of the menu under it
+  button->setCursorHoverAllowed(false);
   return button;
+}
+
+std::u32string textOf(TextMgr& texts, const char* key) {
+  char32_t text[kTextCapacity];
+  texts.getTextInto(key, text, kTextCapacity);
+  return text;
 }
 
 }  // namespace
@@ -32,11 +42,14 @@ ConfirmPopup::ConfirmPopup(const char32_t* message, GameElement* parentMenu, But
   texts->getTextInto("STR_OK", okText, kTextCapacity);
   texts->getTextInto("STR_CANCEL", cancelText, kTextCapacity);
   m_okButton = makeButton(listener, okDrawableId, fontId, okText);
-  m_okButton->setControllerHint(PadButton::kA, 100.0f, 20.0f);
   m_cancelButton = makeButton(listener, cancelDrawableId, fontId, cancelText);
-  m_cancelButton->setControllerHint(PadButton::kB, 80.0f, 20.0f);
   addChild(m_okButton);
   addChild(m_cancelButton);
+  // the keys that press them are the popup's to show: Enter (A) follows the highlight
+  m_enterName = textOf(*texts, "STR_KEY_ENTER");
+  m_escapeName = textOf(*texts, "STR_KEY_ESCAPE");
+  m_padA = std::make_unique<DrawableLabel>(Button::getHintDrawableId(PadButton::kA));
+  m_padB = std::make_unique<DrawableLabel>(Button::getHintDrawableId(PadButton::kB));
   if (message) m_message.emplace(message);
   // Not through the override: building the popup leaves the parent as it is.
   GameElement::setVisible(false);
@@ -64,9 +77,13 @@ void ConfirmPopup::close(Button* button) {
 void ConfirmPopup::load() {
   Menu::load();
   Resource::loadIfManaged(m_font);
+  m_padA->load();
+  m_padB->load();
 }
 
 void ConfirmPopup::release() {
+  m_padB->release();
+  m_padA->release();
   Resource::releaseIfManaged(m_font);
   Menu::release();
 }
@@ -76,6 +93,10 @@ void ConfirmPopup::start() {
   setLoopCount(kStateFadingIn);
   setActive(true);
   setVisible(true);
+  m_focus = kFocusCancel;
+  m_armedKey = -1;
+  m_padA->start();
+  m_padB->start();
 }
 
 void ConfirmPopup::stop() {
@@ -98,7 +119,8 @@ int32_t ConfirmPopup::execute(int64_t stepMs) {
       }
       break;
     case kStateShown:
-      Menu::execute(stepMs);
+      readKeys();
+      if (m_state == kStateShown) Menu::execute(stepMs);
       break;
     case kStateFadingOut:
       m_dim -= change;
@@ -111,6 +133,76 @@ int32_t ConfirmPopup::execute(int64_t stepMs) {
       break;
   }
   return -1;
+}
+
+void ConfirmPopup::readKeys() {
+  const InputMgr* input = InputMgr::findSingleton();
+  if (input == nullptr) return;
+  if (input->isModalAlertShowing()) {
+    // a box over the popup has the keys; what was pressed before it is its too
+    m_armedKey = -1;
+    return;
+  }
+  if (input->isGamePadButtonPressed(0, PadButton::kLeft)) {
+    m_focus = kFocusOk;
+  } else if (input->isGamePadButtonPressed(0, PadButton::kRight)) {
+    m_focus = kFocusCancel;
+  }
+  for (const int key : {PadButton::kA, PadButton::kB, PadButton::kBack}) {
+    if (input->isGamePadButtonPressed(0, key)) m_armedKey = key;
+  }
+  if (m_armedKey < 0 || !input->isGamePadButtonReleased(0, m_armedKey)) return;
+  Button* button = m_armedKey == PadButton::kA ? getFocusedButton() : m_cancelButton;
+  m_armedKey = -1;
+  // as a click on it: pressed, then released, to the listener
+  button->onPressed();
+  button->onReleased();
+}
+
+void ConfirmPopup::paintKeysOf(Graphic* graphic, const Button& button, bool keyboard) {
+  const bool enter = &button == getFocusedButton();
+  const bool escape = &button == m_cancelButton;
+  if (!enter && !escape) return;
+  graphic->pushState();
+  graphic->multMatrix(button.getMatrix());
+  float x = button.getTouchBox().x1 + kHintGap;
+  if (keyboard) {
+    if (m_font != nullptr) {
+      std::u32string names = enter ? m_enterName : std::u32string();
+      if (enter && escape) names += U" / ";
+      if (escape) names += m_escapeName;
+      graphic->setColor(1.0f, 1.0f, 1.0f);
+      graphic->setAlpha(1.0f);
+      m_font->drawTextWithShadow(graphic, names.c_str(), TextAlign::kVCenter, x, 0.0f, 0.0f, kKeyNameSize,
+                                 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    }
+  } else {
+    for (DrawableLabel* icon : {enter ? m_padA.get() : nullptr, escape ? m_padB.get() : nullptr}) {
+      if (icon == nullptr || icon->getView() == nullptr) continue;
+      const AARectangle box = icon->getView()->getBoundingAARect();
+      icon->setPosition2D(x - box.x0, -(box.y0 + box.y1) / 2.0f);
+      icon->paint(graphic);
+      x += box.getWidth() + kHintSpacing;
+    }
+  }
+  graphic->popState();
+}
+
+void ConfirmPopup::paintKeyHints(Graphic* graphic) {
+  const InputMgr* input = InputMgr::findSingleton();
+  if (input == nullptr) return;
+  const InputDevice device = input->getLastDevice();
+  if (device != InputDevice::Keyboard && device != InputDevice::Pad) return;
+  const Button& focused = *getFocusedButton();
+  const AARectangle& box = focused.getTouchBox();
+  graphic->pushState();
+  graphic->multMatrix(focused.getMatrix());
+  Button::paintHighlight(graphic, box.x0 - kHighlightMarginX, box.y0 - kHighlightMarginY,
+                         box.x1 + kHighlightMarginX, box.y1 + kHighlightMarginY);
+  graphic->popState();
+  for (const Button* button : {m_okButton, m_cancelButton}) {
+    paintKeysOf(graphic, *button, device == InputDevice::Keyboard);
+  }
 }
 
 void ConfirmPopup::paint(Graphic* graphic) {
@@ -133,6 +225,7 @@ void ConfirmPopup::paint(Graphic* graphic) {
   m_centerY = m_screenShort / 2;
   if (m_state == kStateShown) {
     Menu::paint(graphic);
+    paintKeyHints(graphic);
     if (m_message && m_font) {
       graphic->pushState();
       graphic->setColor(1.0f, 1.0f, 1.0f);

@@ -6,7 +6,22 @@
 // now do the buttons work), 2 fading out, after which it stops and tells the
 // listener the button that closed it. The buttons report their own releases to
 // the listener directly; the listener closes the popup (close).
+//
+// The keys: one of the two buttons is highlighted, Cancel when the popup opens
+// (Enter pressed twice by habit loses nothing); Left and Right move the highlight
+// to OK and to Cancel. The release of Enter (a pad's A) presses the highlighted
+// button, that of Escape (a pad's B) Cancel, each only after its press was seen
+// while the popup showed: the key that opened it presses nothing. A press is a
+// click's: the button's pressed and released, to the listener. While the input is
+// held (a box over the popup), the keys are not the popup's.
+//
+// After a key or a pad's button (the device used last) the popup draws the menus'
+// keyboard highlight (Button::paintHighlight) around the highlighted button and,
+// beside each button, the keys that press it: the key names ("STR_KEY_ENTER",
+// "STR_KEY_ESCAPE") after a key, the controller's A and B icons after a pad's
+// button; nothing after a click.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +30,7 @@
 
 namespace Vesk {
 
+class DrawableLabel;
 class Font;
 
 class ConfirmPopup : public Menu, public ButtonListener {
@@ -23,6 +39,18 @@ class ConfirmPopup : public Menu, public ButtonListener {
   static constexpr int32_t kStateShown = 1;
   static constexpr int32_t kStateFadingOut = 2;
   static constexpr float kDimPerMs = 0.01f;
+  /// The highlighted button: OK or Cancel.
+  static constexpr int kFocusOk = 0;
+  static constexpr int kFocusCancel = 1;
+  /// The highlight stands this far outside a button's touch box (the box of its text, which a
+  /// highlight at the box would touch).
+  static constexpr float kHighlightMarginX = 10.0f;
+  static constexpr float kHighlightMarginY = 4.0f;
+  /// Where the keys of a button are drawn: this far right of its touch box, clear of the
+  /// highlight, one after the other this far apart, the names at this size of the font.
+  static constexpr float kHintGap = 30.0f;
+  static constexpr float kHintSpacing = 8.0f;
+  static constexpr float kKeyNameSize = 0.6f;
 
   /// message may be null (no message); okDrawableId and cancelDrawableId may be
   /// negative, the button then showing the text of "STR_OK" or "STR_CANCEL".
@@ -50,8 +78,19 @@ class ConfirmPopup : public Menu, public ButtonListener {
   float getDim() const { return m_dim; }
   Button* getOkButton() const { return m_okButton; }
   Button* getCancelButton() const { return m_cancelButton; }
+  /// kFocusOk or kFocusCancel.
+  int getFocus() const { return m_focus; }
+  Button* getFocusedButton() const { return m_focus == kFocusOk ? m_okButton : m_cancelButton; }
 
  private:
+  /// Moves the highlight and presses a button by the keys (the shown state only).
+  void readKeys();
+  /// The highlight and the keys beside the buttons, after a key or a pad's button.
+  void paintKeyHints(Graphic* graphic);
+  /// The keys that press the button, right of its touch box: Enter (A) when it is highlighted,
+  /// Escape (B) for Cancel.
+  void paintKeysOf(Graphic* graphic, const Button& button, bool keyboard);
+
   std::optional<std::u32string> m_message;
   int32_t m_centerX = 0;
   int32_t m_centerY = 0;
@@ -66,6 +105,14 @@ class ConfirmPopup : public Menu, public ButtonListener {
   int32_t m_screenShort = 0;
   Button* m_okButton = nullptr;
   Button* m_cancelButton = nullptr;
+  int m_focus = kFocusCancel;
+  /// The pad button (Enter is A, Escape the back key) whose press the popup saw, or -1.
+  int m_armedKey = -1;
+  std::u32string m_enterName;
+  std::u32string m_escapeName;
+  /// The controller's A and B icons.
+  std::unique_ptr<DrawableLabel> m_padA;
+  std::unique_ptr<DrawableLabel> m_padB;
 };
 
 }  // namespace Vesk

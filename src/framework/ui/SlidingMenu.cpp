@@ -141,8 +141,10 @@ int32_t SlidingMenu::execute(int64_t stepMs) {
   if (touching) {
     if (wasTouching) {
       const int dx = x - previousX;
-      if ((input.getTouchDuration() > kDragDelayMs && dx != 0) || std::abs(dx) >= kDragDistance)
-        m_dragging = true;
+      // a finger on a box over the menu (or the one that answered it) starts no drag
+      const bool dragMove =
+          (input.getTouchDuration() > kDragDelayMs && dx != 0) || std::abs(dx) >= kDragDistance;
+      if (dragMove && !m_dragging && !input.isModalAlertShowing()) m_dragging = true;
       if (m_dragging) {
         const float w = m_offset + static_cast<float>(dx);
         int32_t target = m_currentPage;

@@ -133,8 +133,9 @@ void HeroInput::checkControllerAndZones() {
   Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
   int16_t x = 0;
   int16_t y = 0;
+  // a touch under a box over the game (or the one that answered it) is the box's
   if (input != nullptr && input->getTouch(&x, &y) && input->wasNotTouching() &&
-      !ScoreFeed::isOverlayShown()) {
+      !ScoreFeed::isOverlayShown() && !input->isModalAlertShowing()) {
     if (isInPauseZone(x, y) && !m_session.isHeroDead()) {
       m_session.openPauseMenu();
       return;

@@ -361,7 +361,9 @@ int32_t CreditsMenu::execute(int64_t stepMs) {
   const int64_t duration = page != nullptr ? page->getRecord().durationMs : 0;
   if (m_pageStart + duration >= m_elapsed) {
     Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
-    const bool tapEnded = input != nullptr && !input->isTouching() && input->wasTouching();
+    // a click that answered a box over the credits turns no page
+    const bool tapEnded =
+        input != nullptr && !input->isTouching() && input->wasTouching() && !input->isModalAlertShowing();
     if (!tapEnded) return -1;
   }
   m_pageStart = m_elapsed;

@@ -568,8 +568,10 @@ void ResultsMenu::updateToothFlight() {
 void ResultsMenu::checkSkip() {
   if (m_state != kStateCount && m_state != kStateMedal && m_state != kStateTime) return;
   const Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
-  const bool touched = input != nullptr && input->isTouching() && input->wasNotTouching();
-  const bool padA = input != nullptr && input->isGamePadButtonReleased(0, Vesk::PadButton::kA);
+  // the press that answers a box over the results skips nothing
+  if (input == nullptr || input->isModalAlertShowing()) return;
+  const bool touched = input->isTouching() && input->wasNotTouching();
+  const bool padA = input->isGamePadButtonReleased(0, Vesk::PadButton::kA);
   if (touched || padA) skipCount();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scene/WorldManager.h"
+#include "framework/app/AlertBox.h"
 #include "framework/device/DeviceMgr.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/Matrix4x4.h"
@@ -62,10 +63,16 @@ MainGameState::MainGameState(PlayOptions options)
   if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
   // the wrapper is made with the first painted frame: the manager gets it then
   m_popups = std::make_unique<AchievementPopupMgr>(nullptr);
+  // a notice (or a score page) over the game holds the input like an alert, for as long as it shows
+  if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) {
+    input->getHold().holdWhile(kNoticesHold,
+                               [this] { return ScoreFeed::isOverlayShown() || m_popups->isNoticeShown(); });
+  }
 }
 
 MainGameState::~MainGameState() {
   if (m_loaded) release();
+  if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) input->getHold().letGo(kNoticesHold);
   if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance();
       scores && scores->getListener() == this) {
     scores->setListener(nullptr);
@@ -167,35 +174,17 @@ void MainGameState::stop() {
 }
 
 void MainGameState::holdInputForNotices() {
-  Vesk::InputMgr* input = Vesk::InputMgr::getSingleton();
+  const Vesk::InputMgr* input = Vesk::InputMgr::findSingleton();
   if (input == nullptr) return;
-  // a notice (or a score page) over the game holds the menus' buttons and the cursor like an alert
-  const bool notice = ScoreFeed::isOverlayShown() || m_popups->isNoticeShown();
-  if (notice && !input->isAlertBoxShowing()) {
-    // it goes at Enter or Escape (a controller's A or B) or a click, as a dialog would; an
-    // alert box over it takes those first
-    for (const int button : kNoticeButtons) {
-      if (!input->isGamePadButtonPressed(0, button)) continue;
-      m_noticeKeys |= 1u << button;
-      m_popups->dismissAll();
-    }
-    if (input->isTouching() && input->wasNotTouching()) {
-      m_noticeTouch = true;
-      m_popups->dismissAll();
-    }
-  } else if (input->isTouching() && input->wasNotTouching()) {
-    // a finger put down once the notice has gone is the game's again
-    m_noticeTouch = false;
-  }
-  // the key or the click that sent a notice away stays the notice's until it is let go: held
-  // longer than the banner takes to leave, its release would press the button under the cursor
-  for (const int button : kNoticeButtons) {
-    if (input->isGamePadButtonUp(0, button)) m_noticeKeys &= ~(1u << button);
-  }
-  if (m_noticeTouch && !input->isTouching() && input->wasNotTouching()) m_noticeTouch = false;
-  const bool modal = notice || m_noticeKeys != 0 || m_noticeTouch;
-  if (modal || m_noticeModal) input->setModalAlertShowing(modal);
-  m_noticeModal = modal;
+  const Vesk::InputHold& hold = input->getHold();
+  // an alert box over the notice takes the keys and the click first
+  if (!hold.isHeldBy(kNoticesHold) || hold.isHeldBy(Vesk::AlertBox::kHoldName)) return;
+  // it goes at Enter or Escape (a controller's A or B) or a click, as a dialog would; the hold
+  // keeps the key or the click until it is let go: held longer than the banner takes to leave,
+  // its release would press the button under the cursor
+  bool dismissed = input->isTouching() && input->wasNotTouching();
+  for (const int button : kNoticeButtons) dismissed = dismissed || input->isGamePadButtonPressed(0, button);
+  if (dismissed) m_popups->dismissAll();
 }
 
 void MainGameState::onResume() { m_session.pauseForInterruption(); }

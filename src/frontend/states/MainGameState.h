@@ -57,6 +57,8 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   /// The frame a level loads under the loading screen's shut cover ends taking in those decoded by
   /// then while it has run for less than this.
   static constexpr std::chrono::milliseconds kFrameTimeUnderTheCover{40};
+  /// The name the notices and the score pages over the game hold the input under.
+  static constexpr const char* kNoticesHold = "notices";
 
   /// Makes the parts; the hero input listens to the input manager's touches and
   /// controllers (the input and device managers must exist).
@@ -105,8 +107,9 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   IntroScreen* getIntroScreen() const { return m_introScreen.get(); }
 
  private:
-  /// While a notice shows, the input goes to it: its modal flag, and a key, pad button or click
-  /// that sends it away (held to its release).
+  /// A notice (or a score page) over the game holds the input while it shows (kNoticesHold);
+  /// Enter, Escape, a pad's A or B, or a click sends a notice away, unless an alert box over it
+  /// takes them first. The key or click that does stays held until it is let go (InputHold).
   void holdInputForNotices();
 
   PlayerData m_progress;
@@ -123,13 +126,6 @@ class MainGameState final : public Vesk::GameState, public Vesk::AchievementList
   std::unique_ptr<IntroScreen> m_introScreen;
   bool m_loaded = false;
   bool m_engineEnabled = true;
-  /// The modal flag of the input manager was set for a notice or a score page over the game.
-  bool m_noticeModal = false;
-  /// The pad buttons (or keys) that sent a notice away (bit n: button n), each held until it is
-  /// up again.
-  uint32_t m_noticeKeys = 0;
-  /// A click sent a notice away: held until the finger is up.
-  bool m_noticeTouch = false;
   bool m_logFlights = false;
   /// When this frame's update began.
   std::chrono::steady_clock::time_point m_frameStart;

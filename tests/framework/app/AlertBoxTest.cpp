@@ -316,6 +316,76 @@ TEST_F(AlertBoxTest, alertsWaitTheirTurnAndClosingAnswersThoseLeftWithNone) {
   EXPECT_FALSE(input.isModalAlertShowing());
 }
 
+// However the box goes, the key or the click down on it stays the box's until it is let go: closed
+// with closeAll under a held Enter, a held Escape or a finger on its OK (where a button of the
+// screen lies), the screen hears neither the release nor the click.
+TEST_F(AlertBoxTest, theKeyOrClickDownWhenTheBoxClosesStaysHeldUntilLetGo) {
+  struct Case {
+    const char* name;
+    std::function<void(bool down)> press;
+  };
+  const auto key = [this](const char* name) {
+    return [this, name](bool down) { pads.injectKey(Platform::KeyboardPad::keyCodeOf(name), down); };
+  };
+  const Case cases[] = {
+      {"Enter", key("return")},
+      {"Escape", key("escape")},
+      {"a click on OK",
+       [this](bool down) {
+         if (down) {
+           input.touchBegan(kAlertOkX, kButtonsY);
+         } else {
+           input.touchEnded(kAlertOkX, kButtonsY);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.clear();
+    screen->forget();
+    show({});
+    frames(2);
+    c.press(true);
+    frames(30);
+    app.getAlertBox().closeAll();
+    EXPECT_EQ(answers, std::vector<int>{-1});
+    frames(30);
+    EXPECT_TRUE(input.isModalAlertShowing()) << "the press is still the box's";
+    c.press(false);
+    frames(3);
+    EXPECT_FALSE(input.isModalAlertShowing());
+    EXPECT_EQ(screen->freeReleases, 0) << "the state saw the release";
+    EXPECT_EQ(screen->buttonReleases, 0) << "the click fell through to the button under the box";
+    click(kAlertOkX, kButtonsY);
+    EXPECT_EQ(screen->buttonReleases, 1) << "the screen answers again";
+  }
+}
+
+// An alert shown by the answer of one that closeAll closes is answered -1 too: none stays on a
+// screen nothing runs any more, and the box lets go of the input.
+TEST_F(AlertBoxTest, closingAnswersTheAlertsTheAnswersShow) {
+  Vesk::AlertBox& box = app.getAlertBox();
+  box.show({"First", "", {}, [&](int button) {
+              answers.push_back(button);
+              box.show({"From the answer", "", {}, [&](int b) { answers.push_back(10 + b); }});
+            }});
+  frames(2);
+  box.closeAll();
+  EXPECT_EQ(answers, (std::vector<int>{-1, 9}));
+  EXPECT_FALSE(box.isShowing());
+  EXPECT_EQ(box.getWaitingCount(), 0u);
+  EXPECT_FALSE(input.isModalAlertShowing());
+  // an answer that always asks again is cut short
+  TestSupport::LogCapture log;
+  std::function<void(int)> again = [&](int) { box.show({"Again", "", {}, again}); };
+  box.show({"Again", "", {}, again});
+  box.closeAll();
+  EXPECT_FALSE(box.isShowing());
+  EXPECT_EQ(box.getWaitingCount(), 0u);
+  EXPECT_TRUE(log.contains("ALERT: closing: not answered: Again: "));
+  EXPECT_FALSE(input.isModalAlertShowing());
+}
+
 // Without an application an alert cannot be seen: it goes to the log and is answered -1 at once.
 TEST(AlertBoxWithoutApplicationTest, anAlertIsLoggedAndAnsweredNone) {
   ASSERT_EQ(Vesk::AlertBox::getInstance(), nullptr);

@@ -121,7 +121,11 @@ TEST_F(ButtonTest, controllerButtonPressesAndReleasesInOneFrameOnlyWhileTheMenuI
     SCOPED_TRACE(c.name);
     log.events.clear();
     rest.startTo(c.sliding ? &other : nullptr);
-    world.input.setModalAlertShowing(c.blocked);
+    if (c.blocked) {
+      world.input.getHold().hold("a box");
+    } else {
+      world.input.getHold().letGo("a box");
+    }
     world.input.holdPad(Pad::kX);
     frame();
     world.input.releasePad(Pad::kX);

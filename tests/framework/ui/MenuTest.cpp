@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
+#include "framework/input/PadButton.h"
 #include "framework/ui/ConfirmPopup.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DampedShakeFX.h"
@@ -72,6 +75,31 @@ TEST_F(SlidingMenuTest, smallMovesStartADragOnlyAfterTwoHundredMilliseconds) {
   EXPECT_TRUE(pages.isDragging());
   EXPECT_FLOAT_EQ(pages.getOffset(), -1.0f);
   EXPECT_EQ(pages.draggingChanges, (std::vector<bool>{true}));
+}
+
+// A finger sliding on a box over the pages (an alert) drags none of them; once the box and the
+// finger have gone a slide drags again.
+TEST_F(SlidingMenuTest, aFingerOnABoxOverThePagesDragsNone) {
+  world.input.getHold().hold("a box");
+  world.input.touch(600, 300);
+  frame();
+  world.input.touch(400, 300);
+  frame();
+  world.input.getHold().letGo("a box");
+  world.input.touch(300, 300);
+  frame();
+  EXPECT_FALSE(pages.isDragging());
+  EXPECT_FLOAT_EQ(pages.getOffset(), 0.0f);
+  world.input.lift();
+  frame();
+  world.input.getHold().update();
+  EXPECT_FALSE(world.input.isModalAlertShowing()) << "the finger has gone";
+  world.input.touch(600, 300);
+  frame();
+  world.input.touch(400, 300);
+  frame();
+  EXPECT_TRUE(pages.isDragging());
+  EXPECT_TRUE(pages.told.empty());
 }
 
 TEST_F(SlidingMenuTest, dragPastTheLastPageResistsAndSnapsBackToIt) {
@@ -228,5 +256,141 @@ TEST(ConfirmPopupTest, dimsInDisablesItsParentAndReportsTheClosingButtonAfterFad
   EXPECT_TRUE(parent.isActive());
   EXPECT_EQ(log.events.back(), "released ok");
   EXPECT_EQ(log.events.size(), 3u);
+  popup.release();
+}
+
+// The keys: the highlight starts on Cancel, Left and Right move it, Enter (a pad's A) presses the
+// highlighted button, Escape and B press Cancel. The key that opened the popup presses nothing,
+// and neither does a key while the input is held by a box over the popup.
+TEST(ConfirmPopupTest, theKeysMoveTheHighlightFromCancelAndPressTheButtons) {
+  UiTest::UiWorld world;
+  UiTest::ButtonLog log;
+  Menu parent;
+  parent.enter();
+  ConfirmPopup popup(U"SURE?", &parent, &log, 0, -1, -1);
+  log.names = {{popup.getOkButton(), "ok"}, {popup.getCancelButton(), "cancel"}};
+  popup.load();
+  UiTest::RecordingGraphic graphic;
+  auto frame = [&] {
+    popup.paint(&graphic);
+    popup.execute(16);
+    world.input.nextFrame();
+  };
+  auto tap = [&](int button) {
+    world.input.holdPad(button);
+    frame();
+    world.input.releasePad(button);
+    frame();
+  };
+  constexpr int kEnter = Pad::kA;
+  constexpr int kEscape = PadButton::kBack;
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    int focus;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"Enter presses Cancel", {kEnter}, ConfirmPopup::kFocusCancel, {"pressed cancel", "released cancel"}},
+      {"Right stays on Cancel",
+       {Pad::kRight, kEnter},
+       ConfirmPopup::kFocusCancel,
+       {"pressed cancel", "released cancel"}},
+      {"Left, Enter presses OK",
+       {Pad::kLeft, Pad::kLeft, kEnter},
+       ConfirmPopup::kFocusOk,
+       {"pressed ok", "released ok"}},
+      {"Left, Right, Enter",
+       {Pad::kLeft, Pad::kRight, kEnter},
+       ConfirmPopup::kFocusCancel,
+       {"pressed cancel", "released cancel"}},
+      {"Escape on OK presses Cancel",
+       {Pad::kLeft, kEscape},
+       ConfirmPopup::kFocusOk,
+       {"pressed cancel", "released cancel"}},
+      {"a pad's B on OK presses Cancel",
+       {Pad::kLeft, Pad::kB},
+       ConfirmPopup::kFocusOk,
+       {"pressed cancel", "released cancel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.events.clear();
+    // the Enter that opens the popup is still down
+    world.input.holdPad(kEnter);
+    popup.start();
+    for (int i = 0; i < 6; ++i) frame();
+    ASSERT_EQ(popup.getState(), ConfirmPopup::kStateShown);
+    EXPECT_EQ(popup.getFocus(), ConfirmPopup::kFocusCancel);
+    world.input.releasePad(kEnter);
+    frame();
+    frame();
+    EXPECT_TRUE(log.events.empty()) << "the key that opened it pressed " << log.events.front();
+    for (const int key : c.keys) tap(key);
+    EXPECT_EQ(popup.getFocus(), c.focus);
+    EXPECT_EQ(log.events, c.events);
+    popup.stop();
+  }
+  // under a box over the popup its keys are the box's
+  log.events.clear();
+  popup.start();
+  for (int i = 0; i < 8; ++i) frame();
+  world.input.getHold().hold("a box");
+  for (const int key : {static_cast<int>(Pad::kLeft), kEnter, kEscape}) tap(key);
+  EXPECT_EQ(popup.getFocus(), ConfirmPopup::kFocusCancel);
+  EXPECT_TRUE(log.events.empty());
+  world.input.getHold().letGo("a box");
+  popup.stop();
+  popup.release();
+}
+
+// Beside the buttons, the keys of the device used last: the key names after a key (Enter beside
+// the highlighted button, Escape beside Cancel), nothing after a click.
+TEST(ConfirmPopupTest, theKeysOfTheButtonsAreNamedAfterAKeyAndNotAfterAClick) {
+  UiTest::UiWorld world;
+  Menu parent;
+  parent.enter();
+  ConfirmPopup popup(U"SURE?", &parent, nullptr, 0, -1, -1);
+  popup.load();
+  popup.start();
+  UiTest::RecordingGraphic graphic;
+  for (int i = 0; i < 8; ++i) {
+    popup.paint(&graphic);
+    popup.execute(16);
+    world.input.nextFrame();
+  }
+  // each name drawn twice, its shadow and then itself
+  const auto namesDrawn = [&] {
+    std::vector<std::string> names;
+    for (const std::string& line : world.fontLog) {
+      if (line.find("STR_KEY_") == std::string::npos) continue;
+      const std::string name = line.substr(0, line.find(" at "));
+      if (names.empty() || names.back() != name) names.push_back(name);
+    }
+    return names;
+  };
+  struct Case {
+    const char* name;
+    Vesk::InputDevice device;
+    bool onOk;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"a key, on Cancel", Vesk::InputDevice::Keyboard, false, {"text STR_KEY_ENTER / STR_KEY_ESCAPE"}},
+      {"a key, on OK", Vesk::InputDevice::Keyboard, true, {"text STR_KEY_ENTER", "text STR_KEY_ESCAPE"}},
+      {"a click", Vesk::InputDevice::Touch, false, {}},
+      {"a pad's button (its icons)", Vesk::InputDevice::Pad, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.input.tapPad(c.onOk ? Pad::kLeft : Pad::kRight);
+    popup.execute(16);
+    world.input.nextFrame();
+    world.input.setLastDevice(c.device);
+    world.fontLog.clear();
+    popup.paint(&graphic);
+    EXPECT_EQ(namesDrawn(), c.names);
+  }
+  popup.stop();
   popup.release();
 }

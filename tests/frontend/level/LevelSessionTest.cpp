@@ -18,6 +18,7 @@
 #include "engine/core/ColorRGBA.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/WorldManager.h"
+#include "framework/app/AlertBox.h"
 #include "framework/ui/Menu.h"
 #include "frontend/menus/ArcadeMainMenu.h"
 #include "frontend/menus/LevelsMenu.h"
@@ -356,6 +357,34 @@ TEST_F(LevelSessionAchievementsTest, aScorePageOverTheGameKeepsTouchesAway) {
   touchPause();
   EXPECT_TRUE(session().getPauseMenu().isRunning());
   EXPECT_FALSE(input.isModalAlertShowing());
+}
+
+// An alert over the game takes the touches on the pause and restart corners, and the touch that
+// answers it; once it has gone the corners answer again.
+TEST_F(LevelSessionAchievementsTest, anAlertOverTheGameKeepsTheCornersTouchesAway) {
+  play(3);
+  Vesk::AlertBox box;
+  const auto touch = [&](int x, int y) {
+    input.touchBegan(x, y);
+    box.execute(16);
+    input.update(16);
+    frame();
+    input.touchEnded(x, y);
+    box.execute(16);
+    input.update(16);
+    frame();
+  };
+  box.show({"Title", "Text", {}, nullptr});
+  for (const auto& [x, y] : {std::pair{1000, 50}, {50, 50}}) {
+    SCOPED_TRACE(x);
+    touch(x, y);
+    EXPECT_FALSE(session().getPauseMenu().isRunning());
+    EXPECT_FALSE(session().getLoadingScreen().isRunning()) << "the level did not start again";
+  }
+  box.answer(0);
+  frame();
+  touch(1000, 50);
+  EXPECT_TRUE(session().getPauseMenu().isRunning());
 }
 
 // The sign-in notice stands for a modal alert: the menus' buttons are held while its

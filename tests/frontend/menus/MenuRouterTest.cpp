@@ -22,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldManager.h"
+#include "framework/app/AlertBox.h"
 #include "framework/audio/IPAudioMgr.h"
 #include "framework/device/IPDeviceMgr.h"
 #include "framework/files/IPFileMgr.h"
@@ -258,12 +259,12 @@ TEST_F(MenuRouterTest, aNoticeGoesAtEnterOrEscape) {
     ASSERT_TRUE(ScoreFeed::isOverlayShown()) << "the notice stays while unread";
     ASSERT_TRUE(input.isModalAlertShowing());
     // an alert box over the notice takes the key that answers it: the notice stays
-    input.setAlertBoxShowing(true);
+    input.getHold().hold(Vesk::AlertBox::kHoldName);
     pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), true);
     keyFrames(1);
     pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), false);
     keyFrames(40);
-    input.setAlertBoxShowing(false);
+    input.getHold().letGo(Vesk::AlertBox::kHoldName);
     keyFrames(1);
     ASSERT_TRUE(ScoreFeed::isOverlayShown()) << "the key that answered the alert leaves the notice";
     pads.injectKey(Platform::KeyboardPad::keyCodeOf(key), true);
@@ -762,10 +763,10 @@ TEST_F(MenuRouterTest, theKeysStepAndSlideAnOptionsSliderAndTheCursorOnlyTheWayP
   }
   // under an alert or a notice the keys are the box's: the knob stays where it was
   music.setValue(50);
-  input.setModalAlertShowing(true);
+  input.getHold().hold("a box");
   press("right", 40);
   EXPECT_EQ(music.getValue(), 50) << "a key held under a modal box moves no knob";
-  input.setModalAlertShowing(false);
+  input.getHold().letGo("a box");
   // Up at the top does not wrap round to the bottom of the column; Down goes on
   press("up", 1);
   EXPECT_EQ(cursor.getRow(), 0) << "no wrap past the top";

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "framework/app/AlertBox.h"
 #include "framework/audio/AudioPlayer.h"
+#include "framework/input/PadButton.h"
 #include "framework/text/TextUtils.h"
 #include "framework/ui/FixedFX.h"
 #include "framework/ui/TextLabel.h"
@@ -230,6 +233,41 @@ TEST_F(PlayScreensTest, aSimplifiedChineseInterfaceDrawsTheCreditsSmallerAndOnly
   EXPECT_FLOAT_EQ(english.styleSize(1), 1.2f) << "each menu keeps the sizes it was built with";
 }
 
+// A click turns a page of the credits, but not the click that answers an alert over them.
+TEST_F(PlayScreensTest, theClickThatAnswersAnAlertOverTheCreditsTurnsNoPage) {
+  CreditsMenu credits(&owner);
+  credits.load();
+  credits.start();
+  Vesk::AlertBox box;
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      advance(16);
+      box.execute(16);
+      credits.execute(16);
+      input.update(16);
+    }
+  };
+  const auto click = [&](int x, int y) {
+    input.touchBegan(x, y);
+    frames(2);
+    input.touchEnded(x, y);
+    frames(3);
+  };
+  frames(30);
+  ASSERT_EQ(credits.getPageIndex(), 0);
+  int answer = -2;
+  box.show({"Title", "Text", {}, [&](int button) { answer = button; }});
+  frames(2);
+  const Vesk::AARectangle ok = box.getLook().getButtonBox(0);
+  click(static_cast<int>((ok.x0 + ok.x1) / 2.0f), static_cast<int>((ok.y0 + ok.y1) / 2.0f));
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(credits.getPageIndex(), 0) << "the click on OK turned a page";
+  frames(60);
+  click(500, 300);
+  EXPECT_EQ(credits.getPageIndex(), 1) << "a click of its own turns it";
+  credits.release();
+}
+
 // Each page holds its lines of the table, every role heading is followed by a name (or a line of
 // its own style), a section that opens after names opens with a heading set like every other
 // (never a larger title), and the last page closes with the thanks.
@@ -438,6 +476,61 @@ TEST_F(ResultsMenuTest, aTouchSkipsTheCountToWhatTheFullCountShows) {
   EXPECT_TRUE(menu.isMedalShown(1));
   EXPECT_FALSE(menu.isMedalShown(2));
   EXPECT_EQ(*menu.getCaption(), U"STR_VERY_GOOOD");
+}
+
+// An alert over the count holds what the results read of the input themselves: the pad's A or the
+// click that answers it skips nothing; once the alert has gone and the press is let go, the next
+// press skips the count.
+TEST_F(ResultsMenuTest, thePressThatAnswersAnAlertOverTheCountSkipsNothing) {
+  pads.injectConnected(0, true);
+  struct Case {
+    const char* name;
+    std::function<void(bool down)> press;
+  };
+  const auto click = [this](bool down) {
+    const Vesk::AARectangle ok = Vesk::AlertBox::getInstance()->getLook().getButtonBox(0);
+    const int x = static_cast<int>((ok.x0 + ok.x1) / 2.0f);
+    const int y = static_cast<int>((ok.y0 + ok.y1) / 2.0f);
+    if (down) {
+      input.touchBegan(x, y);
+    } else {
+      input.touchEnded(x, y);
+    }
+  };
+  const Case cases[] = {
+      {"a pad's A", [this](bool down) { pads.injectButton(0, Vesk::PadButton::kA, down); }},
+      {"a click on OK", click},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResultsMenu menu(&owner, progress);
+    finish(3, 80, 20000, menu);
+    Vesk::AlertBox box;
+    // as the application runs them: the box, the screen, then the input of the next frame
+    const auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        advance(16);
+        box.execute(16);
+        menu.execute(16);
+        input.update(16);
+      }
+    };
+    frames(1);
+    int answer = -2;
+    box.show({"Title", "Text", {}, [&](int button) { answer = button; }});
+    frames(1);
+    c.press(true);
+    frames(2);
+    c.press(false);
+    frames(2);
+    EXPECT_EQ(answer, 0);
+    EXPECT_LT(menu.getLitCount(), 20) << "the count went on one Vell a frame";
+    c.press(true);
+    frames(2);
+    c.press(false);
+    frames(2);
+    EXPECT_EQ(menu.getLitCount(), 80) << "a press of its own skips it";
+  }
 }
 
 TEST_F(ResultsMenuTest, enteringRecordsTheAttemptOpensTheNextLevelAndPlaysTheCountMusic) {

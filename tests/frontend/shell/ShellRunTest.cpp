@@ -258,6 +258,48 @@ TEST(ShellRunTest, theKeyboardMovesTheOptionsMusicSlider) {
   expectStoredPicture(shot, "options_keyboard.png");
 }
 
+// The options' Reset from the keyboard and from a pad: the prompt opens with the highlight on
+// Cancel and names the keys beside the buttons (Enter follows the highlight, Escape is Cancel's;
+// a pad shows its A and B). Enter pressed again by habit cancels; on a pad, Left then A erases.
+TEST(ShellRunTest, theResetPromptHighlightsCancelAndNamesTheKeysOfTheDeviceUsed) {
+  struct Walk {
+    const char* picture;
+    const char* device;  // "key" or "button 0"
+    std::vector<std::pair<int, const char*>> presses;
+    int shotFrame;
+    bool erased;
+  };
+  // to the options, down to Reset, Enter (A); then
+  const std::vector<std::pair<int, const char*>> toReset = {{26, "right"}, {30, "right"},  {34, "return"},
+                                                            {100, "down"}, {104, "down"},  {108, "down"},
+                                                            {112, "down"}, {116, "return"}};
+  const Walk walks[] = {
+      {"options_reset_keyboard.png", "key", {{140, "return"}}, 135, false},
+      {"options_reset_pad.png", "button 0", {{150, "left"}, {175, "return"}}, 170, true},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.picture);
+    const bool pad = std::string(walk.device) != "key";
+    std::string script = pad ? "20 controller 0 connect\n" : "";
+    std::vector<std::pair<int, const char*>> presses = toReset;
+    presses.insert(presses.end(), walk.presses.begin(), walk.presses.end());
+    for (const auto& [frame, key] : presses) {
+      // a pad's A stands where the keyboard has Enter
+      const std::string name = pad ? (std::string(key) == "return" ? "A" : key) : key;
+      for (const auto& [at, state] : {std::pair{frame, "down"}, {frame + 1, "up"}})
+        script += std::to_string(at) + " " + walk.device + " " + name + " " + state + "\n";
+    }
+    TestSupport::TempDir dir;
+    const std::string shot = dir.file("prompt.png").string();
+    const RunResult run = runGame("--frames 200 --user " + dir.file("user").string() + " --script " +
+                                  dir.write("replay.txt", script).string() + " --screenshot " +
+                                  std::to_string(walk.shotFrame) + ":" + shot);
+    ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+    expectStoredPicture(shot, walk.picture);
+    EXPECT_EQ(run.output.find("progress of slot") != std::string::npos, walk.erased) << run.output;
+  }
+}
+
 // The screens a keyboard player walks to, each read whole inside its plate and the screen,
 // with the highlight of the item the cursor stands on drawn whole over it: the credits, the
 // save slots of a new game on the middle slot, the options on the save slots' row (the frame
