@@ -32,6 +32,16 @@ namespace {
 
 constexpr int kSize = PlayerData::kRecordSize;
 
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 // Slots kept in memory, counting the saves.
 class MemorySlots final : public Vesk::DataSlotMgr {
  public:
@@ -289,14 +299,6 @@ TEST(PlayerProgressFilesTest, eachUnreadableSlotIsKeptBesideItBeforeTheFirstSave
   TestSupport::TempDir user;
   TestSupport::ScopedPaths paths({}, user.path());
   const std::filesystem::path documents(Platform::Paths::documentsDir());
-  auto readFile = [](const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-  };
-  auto writeFile = [](const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  };
   Record progress;
   for (int index = 0; index < 42; ++index) progress.set(index, 0, 65, 1000);
   progress.bytes[0] = 7;  // one flipped bit in the version
@@ -351,10 +353,6 @@ TEST(PlayerProgressFilesTest, anUnreadableSlotThatCannotBeKeptIsNotSavedOver) {
   TestSupport::TempDir user;
   TestSupport::ScopedPaths paths({}, user.path());
   const std::filesystem::path documents(Platform::Paths::documentsDir());
-  auto readFile = [](const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-  };
   auto names = [&documents] {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(documents))
@@ -366,9 +364,7 @@ TEST(PlayerProgressFilesTest, anUnreadableSlotThatCannotBeKeptIsNotSavedOver) {
   for (int index = 0; index < 42; ++index) damaged.set(index, 0, 65, 1000);
   damaged.bytes[0] = 7;  // one flipped bit in the version
   std::filesystem::create_directories(documents);
-  std::ofstream(documents / "slot1.dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(damaged.bytes.data()),
-             static_cast<std::streamsize>(damaged.bytes.size()));
+  writeFile(documents / "slot1.dat", damaged.bytes);
 
   LocalDataSlotMgr slots;
   PlayerData player;
