@@ -38,13 +38,21 @@ void forParts(std::unique_ptr<Vesk::DrawableLabel> (&icons)[10], F&& f) {
 }
 }  // namespace
 
-bool OneWorldButton::showsDownload() const {
+bool OneWorldButton::needsPack() const {
   if (m_packPath.empty() || m_packPath == m_installedPack) return false;
   // asked every frame while the chooser shows: a pack found installed is not looked up again
   if (!hasOkMarker(m_packPath)) return true;
   m_installedPack = m_packPath;
   return false;
 }
+
+bool OneWorldButton::showsDownload() const {
+  if (!needsPack()) return false;
+  Vesk::FileMgr* files = Vesk::FileMgr::findSingleton();
+  return files != nullptr && files->canDownload(m_packPath);
+}
+
+bool OneWorldButton::showsLocked() const { return needsPack() ? !showsDownload() : m_locked; }
 
 float OneWorldButton::downloadIconScale() const {
   const Vesk::GameElement* picture = getDrawable();
@@ -67,8 +75,13 @@ Vesk::AARectangle OneWorldButton::getDownloadIconBox() const {
 }
 
 void OneWorldButton::setLocked(bool locked) {
-  if (locked == m_locked) return;
   m_locked = locked;
+  showLockedCaption(showsLocked());
+}
+
+void OneWorldButton::showLockedCaption(bool locked) {
+  if (locked == m_lockedCaptionShown) return;
+  m_lockedCaptionShown = locked;
   setText((locked ? m_lockedCaption : m_caption).c_str());
 }
 
@@ -128,7 +141,9 @@ int32_t OneWorldButton::execute(int64_t stepMs) {
 
 void OneWorldButton::paint(Vesk::Graphic* graphic) {
   if (!isVisible()) return;
-  if (!showsDownload() && m_locked) {
+  const bool locked = showsLocked();
+  showLockedCaption(locked);
+  if (locked) {
     setClickable(false);
     graphic->pushState();
     graphic->setAlpha(0.4f * graphic->getAlpha());
