@@ -408,8 +408,7 @@ TEST_F(MenuTextsTest, everyKeyAMenuAsksForHasAText) {
   }
   ASSERT_FALSE(recording.asked().empty());
   for (const std::string& key : recording.asked()) {
-    // the one key asked for knowing it may have no text: no font of its own for big screens
-    if (!looksLikeKey(key) || key == "STR_HD_FONT_FILENAME") continue;
+    if (!looksLikeKey(key)) continue;
     EXPECT_NE(texts.findString(key), nullptr) << key;
   }
   // the news page's and the downloads' error alerts ask for their texts too,
