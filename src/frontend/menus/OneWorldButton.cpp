@@ -46,13 +46,12 @@ bool OneWorldButton::needsPack() const {
   return false;
 }
 
-bool OneWorldButton::showsDownload() const {
-  if (!needsPack()) return false;
+OneWorldButton::Look OneWorldButton::look() const {
+  if (!needsPack()) return m_locked ? Look::kLocked : Look::kWorld;
+  // a pack that no download can bring: the world stays closed, as one not built does
   Vesk::FileMgr* files = Vesk::FileMgr::findSingleton();
-  return files != nullptr && files->canDownload(m_packPath);
+  return files != nullptr && files->canDownload(m_packPath) ? Look::kDownload : Look::kLocked;
 }
-
-bool OneWorldButton::showsLocked() const { return needsPack() ? !showsDownload() : m_locked; }
 
 float OneWorldButton::downloadIconScale() const {
   const Vesk::GameElement* picture = getDrawable();
@@ -76,7 +75,7 @@ Vesk::AARectangle OneWorldButton::getDownloadIconBox() const {
 
 void OneWorldButton::setLocked(bool locked) {
   m_locked = locked;
-  showLockedCaption(showsLocked());
+  showLockedCaption(look() == Look::kLocked);
 }
 
 void OneWorldButton::showLockedCaption(bool locked) {
@@ -141,9 +140,9 @@ int32_t OneWorldButton::execute(int64_t stepMs) {
 
 void OneWorldButton::paint(Vesk::Graphic* graphic) {
   if (!isVisible()) return;
-  const bool locked = showsLocked();
-  showLockedCaption(locked);
-  if (locked) {
+  const Look shown = look();
+  showLockedCaption(shown == Look::kLocked);
+  if (shown == Look::kLocked) {
     setClickable(false);
     graphic->pushState();
     graphic->setAlpha(0.4f * graphic->getAlpha());
@@ -151,7 +150,7 @@ void OneWorldButton::paint(Vesk::Graphic* graphic) {
     graphic->popState();
     return;
   }
-  if (!showsDownload()) {
+  if (shown == Look::kWorld) {
     setClickable(true);
     ButtonWithSound::paint(graphic);
     // the level icons (in an arc above the button's centre) and the badges

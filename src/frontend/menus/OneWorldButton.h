@@ -47,13 +47,11 @@ class OneWorldButton final : public ButtonWithSound {
   /// unless its pack is still to download (the download look shows then).
   void setLocked(bool locked);
   bool isLocked() const { return m_locked; }
-  /// The pack is set and not installed yet.
-  bool needsPack() const;
-  /// The download look: the pack is needed and its download can succeed.
-  bool showsDownload() const;
-  /// The locked look: a needed pack that cannot be downloaded, or no pack needed and the
+  /// The download look: the pack is set, not installed, and its download can succeed.
+  bool showsDownload() const { return look() == Look::kDownload; }
+  /// The locked look: a pack still needed that cannot be downloaded, or no pack needed and the
   /// levels not built.
-  bool showsLocked() const;
+  bool showsLocked() const { return look() == Look::kLocked; }
   /// The download look's text: "download now", or the running download's.
   const std::u32string& getDownloadText(bool running) const {
     return running ? m_downloadingText : m_downloadNowText;
@@ -72,6 +70,12 @@ class OneWorldButton final : public ButtonWithSound {
   void paint(Vesk::Graphic* graphic) override;
 
  private:
+  enum class Look { kWorld, kDownload, kLocked };
+
+  /// The pack is set and not installed yet.
+  bool needsPack() const;
+  /// What the button shows now.
+  Look look() const;
   /// The scale of the download look's icon (1 when it fits the world picture's box).
   float downloadIconScale() const;
   /// Shows the locked word or the world's caption.
