@@ -27,6 +27,9 @@ class ContentPackHandler {
   virtual uint32_t downloadFileAsynchronously(const std::string& relativePath) = 0;
   /// 0..100, or -1 for a download never started or failed.
   virtual int getDownLoadCompletion(const std::string& relativePath) = 0;
+  /// Whether a download of the pack can succeed as far as the settings tell, without asking the
+  /// network: false when no download of it could ever be made or kept.
+  virtual bool canDownload(const std::string& relativePath) = 0;
 };
 
 }  // namespace Vesk

@@ -144,4 +144,8 @@ int FileMgr::getDownLoadCompletion(const std::string& relativePath) {
   return m_packHandler ? m_packHandler->getDownLoadCompletion(relativePath) : -1;
 }
 
+bool FileMgr::canDownload(const std::string& relativePath) {
+  return m_packHandler && m_packHandler->canDownload(relativePath);
+}
+
 }  // namespace Vesk

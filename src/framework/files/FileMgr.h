@@ -85,6 +85,8 @@ class FileMgr {
   virtual int verifyZIPFileConsistency(const std::string& zipFileName);
   virtual uint32_t downloadFileAsynchronously(const std::string& relativePath);
   virtual int getDownLoadCompletion(const std::string& relativePath);
+  /// False without a handler: nothing could download the pack.
+  virtual bool canDownload(const std::string& relativePath);
 
   /// Installs the pack handler (the manager owns it); null removes it.
   void setContentPackHandler(std::unique_ptr<ContentPackHandler> handler);

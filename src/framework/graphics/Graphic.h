@@ -176,6 +176,14 @@ class Graphic {
   virtual void fillRect(float x, float y, float w, float h, float extra = 0.0f);
   virtual Vector3 transformByModelView(float x, float y, float z);
 
+  // ---- clipping ----------------------------------------------------------------------------
+  /// Draws only inside the rectangle at (x, y) of size (w, h) of the current model-view (its
+  /// bounding box on the screen, to whole pixels) until clearClipRect. One clip at a time: a new
+  /// one replaces the last. The base renderer draws unclipped.
+  virtual void setClipRect(float x, float y, float w, float h) {}
+  /// Draws unclipped again.
+  virtual void clearClipRect() {}
+
   // ---- creation ------------------------------------------------------------------------
   virtual VertexBuffer* createVertexBuffer(uint32_t vertexDecl, uint32_t usage);
   virtual IndexBuffer* createIndexBuffer(int primitiveType, uint32_t usage);

@@ -92,6 +92,8 @@ void GraphicWrapper::fillRect(float x, float y, float w, float h, float extra) {
 Vector3 GraphicWrapper::transformByModelView(float x, float y, float z) {
   return m_wrapped->transformByModelView(x, y, z);
 }
+void GraphicWrapper::setClipRect(float x, float y, float w, float h) { m_wrapped->setClipRect(x, y, w, h); }
+void GraphicWrapper::clearClipRect() { m_wrapped->clearClipRect(); }
 VertexBuffer* GraphicWrapper::createVertexBuffer(uint32_t vertexDecl, uint32_t usage) {
   return m_wrapped->createVertexBuffer(vertexDecl, usage);
 }

@@ -92,6 +92,8 @@ class GraphicWrapper : public Graphic {
                   float extra = 0.0f) override;
   void fillRect(float x, float y, float w, float h, float extra = 0.0f) override;
   Vector3 transformByModelView(float x, float y, float z) override;
+  void setClipRect(float x, float y, float w, float h) override;
+  void clearClipRect() override;
 
   // ---- creation ----------------------------------------------------------------------------------
   VertexBuffer* createVertexBuffer(uint32_t vertexDecl, uint32_t usage) override;

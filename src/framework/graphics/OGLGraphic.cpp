@@ -9,6 +9,7 @@
 #include "framework/graphics/Material.h"
 #include "framework/graphics/OGLTexture.h"
 #include "framework/graphics/OGLVertexBuffer.h"
+#include "framework/graphics/ScissorClip.h"
 #include "framework/graphics/ShaderProgram.h"
 #include "framework/graphics/TextureGraphic.h"
 #include "platform/Log.h"
@@ -27,6 +28,12 @@ using GLStateSender::kWrapModes;
 using GLStateSender::tableValue;
 
 constexpr uint64_t kColorBits = VD_COLORS | VD_COLORS_4U8;
+
+// The clip of every instance, like GL's own scissor.
+ScissorClip& scissorClip() {
+  static ScissorClip clip;
+  return clip;
+}
 constexpr uint64_t kBoneBits = VD_BONEWEIGHTS_1 | VD_BONEWEIGHTS_2 | VD_BONEWEIGHTS_3;
 
 void loadTransposed(const Matrix4x4& m) { GL::gl().glLoadMatrixf(transposeMatrix(m).m); }
@@ -129,8 +136,9 @@ bool needsSending(Matrix4x4& sent, bool& isKnown, const Matrix4x4& m) {
 // ---- process-wide set-up --------------------------------------------------------------
 
 void OGLGraphic::initRenderState(float logicalWidth, float logicalHeight) {
-  // Quads gathered before belong to a context that is gone or being reset.
+  // Quads gathered before belong to a context that is gone or being reset, and so does a clip.
   discardQuads();
+  scissorClip().forget();
   GL::loadExtensions(true);
   s_mirroredRepeat = GL::hasExtension("GL_OES_texture_mirrored_repeat");
   GL::Int units = 0;
@@ -279,6 +287,20 @@ void OGLGraphic::setTextureMatrix(const Matrix4x4& m) {
   GL::gl().glMatrixMode(GL::kTexture);
   loadTransposed(m);
   GL::gl().glMatrixMode(GL::kModelview);
+}
+
+void OGLGraphic::setClipRect(float x, float y, float w, float h) {
+  flushQuads();
+  const GL::Functions& gl = GL::gl();
+  ScissorClip::Box viewport{};
+  gl.glGetIntegerv(GL::kViewport, viewport.data());
+  scissorClip().set(
+      gl, ScissorClip::windowBox(getProjectionMatrix(), getModelViewMatrix(), viewport, x, y, w, h));
+}
+
+void OGLGraphic::clearClipRect() {
+  flushQuads();
+  scissorClip().clear(GL::gl());
 }
 
 Matrix4x4 OGLGraphic::getModelViewMatrix() { return readMatrix(GL::kModelviewMatrix); }

@@ -96,6 +96,9 @@ class OGLGraphic : public virtual Graphic {
                 float texRight, float texBottom, float extra = 0.0f) override;
   void drawLineStrip(const float* points, int count, bool smooth, float width) override;
   void drawLineStrip3D(const float* points, int count, bool smooth, float width) override;
+  /// A GL scissor box, kept inside the box set before it (ScissorClip).
+  void setClipRect(float x, float y, float w, float h) override;
+  void clearClipRect() override;
   /// Pushes the state record and the model-view together.
   void pushState() override;
   void popState() override;

@@ -73,10 +73,8 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress
       m_progress(progress) {
   using MenuSupport::makeButton;
   using MenuSupport::text;
-  // the pages beside the one shown fade out as they leave the plate: at full strength their
-  // captions and download texts would show cut at the screen's edges
-  setFadePages(true);
-  setMinPageAlpha(0.0f);
+  // the pages keep their full strength as they slide; the plate's face clips them (paint)
+  setFadePages(false);
   for (int w = 0; w < kWorldCount; ++w) {
     m_pages[w] = std::make_unique<OneWorldPage>(this, w);
     addPage(m_pages[w].get());
@@ -273,14 +271,21 @@ void ManyWorldsMenu::paint(Vesk::Graphic* graphic) {
   if (!isVisible()) return;
   graphic->pushState();
   graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
-  // a still plate behind the sliding world, its caption and the row of dots
-  MenuPanel::paintPlate(graphic, 232.0f, 188.0f, 560.0f, 418.0f);
+  // a still plate behind the sliding world, its caption and the row of dots; opaque, as the
+  // options' is: the hub's hero and creatures stand right behind the card
+  MenuPanel::paintPlate(graphic, kPlateLeft, kPlateTop, kPlateWidth, kPlateHeight,
+                        MenuPanel::PlateFace::kOpaque);
   graphic->setColor(0.3f, 0.3f, 0.3f);
   graphic->setAlpha(0.7f);
   graphic->fillRect(dotX(0.0f), 565.0f, dotX(static_cast<float>(m_dotCount - 1)) - dotX(0.0f), 10.0f);
+  // the pages show only on the plate's face: a page sliding in or out is cut at its border
+  constexpr float kBorder = MenuPanel::kBorderWidth;
+  graphic->setClipRect(kPlateLeft + kBorder, kPlateTop + kBorder, kPlateWidth - 2.0f * kBorder,
+                       kPlateHeight - 2.0f * kBorder);
   graphic->popState();
   graphic->pushState();
   Vesk::SlidingMenu::paint(graphic);
+  graphic->clearClipRect();
   graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
   m_overlay.paint(graphic);
   graphic->popState();

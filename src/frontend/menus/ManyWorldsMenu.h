@@ -41,9 +41,14 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
                              public Vesk::ButtonListener {
  public:
   static constexpr int kWorldCount = 7;
-  /// From one world's page to the next: far enough that the pages beside the one shown stand
-  /// off a 1024-wide screen, so no caption shows cut at its edge.
+  /// From one world's page to the next: far enough that nothing of the pages beside the one
+  /// shown reaches the plate's face while the pages rest.
   static constexpr int32_t kPageStep = 660;
+  /// The still plate the pages slide over (canvas pixels); the pages show only on its face.
+  static constexpr float kPlateLeft = 232.0f;
+  static constexpr float kPlateTop = 188.0f;
+  static constexpr float kPlateWidth = 560.0f;
+  static constexpr float kPlateHeight = 418.0f;
   /// The pack each world needs (empty: it ships with the game).
   static constexpr const char* kWorldPacks[kWorldCount] = {
       "", "", "", "", "200.0.1b/dlc_1.zip", "200.0.6a/dlc_w6.zip", "200.0.7a/dlc_w7.zip"};

@@ -23,6 +23,7 @@ constexpr Rgba kOpaqueFace{kFace.r, kFace.g, kFace.b, 1.0f};
 constexpr float kOutlineWidth = 3.0f;
 constexpr float kRingWidth = 4.0f;
 constexpr float kRadius = 26.0f;
+static_assert(kOutlineWidth + kRingWidth == MenuPanel::kBorderWidth);
 
 void fill(Vesk::Graphic* graphic, const Rgba& c, float x, float y, float w, float h) {
   if (w <= 0.0f || h <= 0.0f) return;

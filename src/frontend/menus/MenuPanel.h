@@ -14,6 +14,9 @@ class Graphic;
 
 namespace MenuPanel {
 
+/// The plate's border (its outline and ring) inside its rectangle: the face begins this far in.
+inline constexpr float kBorderWidth = 7.0f;
+
 /// How much of the scene a plate's face lets through.
 enum class PlateFace { kNearlyOpaque, kOpaque };
 

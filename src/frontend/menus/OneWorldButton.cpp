@@ -38,12 +38,19 @@ void forParts(std::unique_ptr<Vesk::DrawableLabel> (&icons)[10], F&& f) {
 }
 }  // namespace
 
-bool OneWorldButton::showsDownload() const {
+bool OneWorldButton::needsPack() const {
   if (m_packPath.empty() || m_packPath == m_installedPack) return false;
   // asked every frame while the chooser shows: a pack found installed is not looked up again
   if (!hasOkMarker(m_packPath)) return true;
   m_installedPack = m_packPath;
   return false;
+}
+
+OneWorldButton::Look OneWorldButton::look() const {
+  if (!needsPack()) return m_locked ? Look::kLocked : Look::kWorld;
+  // a pack that no download can bring: the world stays closed, as one not built does
+  Vesk::FileMgr* files = Vesk::FileMgr::findSingleton();
+  return files != nullptr && files->canDownload(m_packPath) ? Look::kDownload : Look::kLocked;
 }
 
 float OneWorldButton::downloadIconScale() const {
@@ -67,8 +74,13 @@ Vesk::AARectangle OneWorldButton::getDownloadIconBox() const {
 }
 
 void OneWorldButton::setLocked(bool locked) {
-  if (locked == m_locked) return;
   m_locked = locked;
+  showLockedCaption(look() == Look::kLocked);
+}
+
+void OneWorldButton::showLockedCaption(bool locked) {
+  if (locked == m_lockedCaptionShown) return;
+  m_lockedCaptionShown = locked;
   setText((locked ? m_lockedCaption : m_caption).c_str());
 }
 
@@ -128,7 +140,9 @@ int32_t OneWorldButton::execute(int64_t stepMs) {
 
 void OneWorldButton::paint(Vesk::Graphic* graphic) {
   if (!isVisible()) return;
-  if (!showsDownload() && m_locked) {
+  const Look shown = look();
+  showLockedCaption(shown == Look::kLocked);
+  if (shown == Look::kLocked) {
     setClickable(false);
     graphic->pushState();
     graphic->setAlpha(0.4f * graphic->getAlpha());
@@ -136,7 +150,7 @@ void OneWorldButton::paint(Vesk::Graphic* graphic) {
     graphic->popState();
     return;
   }
-  if (!showsDownload()) {
+  if (shown == Look::kWorld) {
     setClickable(true);
     ButtonWithSound::paint(graphic);
     // the level icons (in an arc above the button's centre) and the badges

@@ -4,8 +4,9 @@
 // and two badges. A world whose content comes as a downloadable pack that is not
 // installed shows the download look instead: "download now", or the download's
 // progress bar while it runs (the button is disabled then). A world whose levels
-// are not built shows locked: its picture dimmed, a word in place of its caption,
-// and no press.
+// are not built, or whose pack is missing and cannot be downloaded (the file
+// manager's canDownload: no usable content server, or no pinned hash for the pack),
+// shows locked: its picture dimmed, a word in place of its caption, and no press.
 
 #include <memory>
 #include <string>
@@ -42,11 +43,15 @@ class OneWorldButton final : public ButtonWithSound {
     m_atLeastFive = atLeastFive;
     m_complete = complete;
   }
-  /// A world with nothing to play: dimmed, captioned with lockedCaption, not clickable.
+  /// A world whose levels are not built: dimmed, captioned with lockedCaption, not clickable,
+  /// unless its pack is still to download (the download look shows then).
   void setLocked(bool locked);
   bool isLocked() const { return m_locked; }
-  /// The pack is set and not installed yet.
-  bool showsDownload() const;
+  /// The download look: the pack is set, not installed, and its download can succeed.
+  bool showsDownload() const { return look() == Look::kDownload; }
+  /// The locked look: a pack still needed that cannot be downloaded, or no pack needed and the
+  /// levels not built.
+  bool showsLocked() const { return look() == Look::kLocked; }
   /// The download look's text: "download now", or the running download's.
   const std::u32string& getDownloadText(bool running) const {
     return running ? m_downloadingText : m_downloadNowText;
@@ -65,8 +70,16 @@ class OneWorldButton final : public ButtonWithSound {
   void paint(Vesk::Graphic* graphic) override;
 
  private:
+  enum class Look { kWorld, kDownload, kLocked };
+
+  /// The pack is set and not installed yet.
+  bool needsPack() const;
+  /// What the button shows now.
+  Look look() const;
   /// The scale of the download look's icon (1 when it fits the world picture's box).
   float downloadIconScale() const;
+  /// Shows the locked word or the world's caption.
+  void showLockedCaption(bool locked);
 
   std::string m_packPath;
   /// The last pack name found installed (its marker does not go away during a run).
@@ -79,6 +92,7 @@ class OneWorldButton final : public ButtonWithSound {
   bool m_complete = true;
   bool m_atLeastFive = false;
   bool m_locked = false;
+  bool m_lockedCaptionShown = false;
   int m_world;
   int m_iconCount = 0;
   Vesk::Font* m_font;

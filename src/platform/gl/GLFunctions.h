@@ -120,6 +120,8 @@ namespace Platform::GL {
   X(kEmission, GL_EMISSION, 0x1600)                               \
   X(kShininess, GL_SHININESS, 0x1601)                             \
   X(kViewport, GL_VIEWPORT, 0x0BA2)                               \
+  X(kScissorTest, GL_SCISSOR_TEST, 0x0C11)                        \
+  X(kScissorBox, GL_SCISSOR_BOX, 0x0C10)                          \
   X(kExtensions, GL_EXTENSIONS, 0x1F03)                           \
   X(kUnpackAlignment, GL_UNPACK_ALIGNMENT, 0x0CF5)                \
   X(kPackAlignment, GL_PACK_ALIGNMENT, 0x0D05)                    \
@@ -210,6 +212,7 @@ using IntPtr = long;
   X(void, glGetFloatv, (Enum pname, Float* data), (pname, data))                                           \
   X(void, glGetIntegerv, (Enum pname, Int* data), (pname, data))                                           \
   X(const Ubyte*, glGetString, (Enum name), (name))                                                        \
+  X(Boolean, glIsEnabled, (Enum cap), (cap))                                                               \
   X(void, glLineWidth, (Float width), (width))                                                             \
   X(void, glLoadIdentity, (), ())                                                                          \
   X(void, glLoadMatrixf, (const Float* m), (m))                                                            \
@@ -227,6 +230,7 @@ using IntPtr = long;
     (x, y, width, height, format, type, pixels))                                                           \
   X(void, glRotatef, (Float angle, Float x, Float y, Float z), (angle, x, y, z))                           \
   X(void, glScalef, (Float x, Float y, Float z), (x, y, z))                                                \
+  X(void, glScissor, (Int x, Int y, Sizei width, Sizei height), (x, y, width, height))                     \
   X(void, glStencilFunc, (Enum func, Int ref, Uint mask), (func, ref, mask))                               \
   X(void, glStencilMask, (Uint mask), (mask))                                                              \
   X(void, glStencilOp, (Enum fail, Enum zfail, Enum zpass), (fail, zfail, zpass))                          \

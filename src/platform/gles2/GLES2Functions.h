@@ -126,6 +126,7 @@ PLATFORM_GLES2_CONSTANTS(PLATFORM_GLES2_DECLARE_CONSTANT)
   X(void, glGetShaderiv, (Uint shader, Enum pname, Int* params), (shader, pname, params))                  \
   X(const Ubyte*, glGetString, (Enum name), (name))                                                        \
   X(Int, glGetUniformLocation, (Uint program, const Char* name), (program, name))                          \
+  X(Boolean, glIsEnabled, (Enum cap), (cap))                                                               \
   X(void, glLinkProgram, (Uint program), (program))                                                        \
   X(void, glPixelStorei, (Enum pname, Int param), (pname, param))                                          \
   X(void, glPolygonOffset, (Float factor, Float units), (factor, units))                                   \
@@ -133,6 +134,7 @@ PLATFORM_GLES2_CONSTANTS(PLATFORM_GLES2_DECLARE_CONSTANT)
     (x, y, width, height, format, type, pixels))                                                           \
   X(void, glRenderbufferStorage, (Enum target, Enum internalformat, Sizei width, Sizei height),             \
     (target, internalformat, width, height))                                                               \
+  X(void, glScissor, (Int x, Int y, Sizei width, Sizei height), (x, y, width, height))                     \
   X(void, glShaderSource, (Uint shader, Sizei count, const Char* const* string, const Int* length),        \
     (shader, count, string, length))                                                                       \
   X(void, glStencilFunc, (Enum func, Int ref, Uint mask), (func, ref, mask))                               \

@@ -501,7 +501,8 @@ void Window::bindFramebufferAndViewport(int x, int y, int width, int height) {
   // A render target may still be bound; the window's surface is framebuffer 0.
   if (s.bindFramebuffer) s.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
   glViewport(x, y, width, height);
-  // The renderer never scissors, so the box is ours alone and holds across its binds.
+  // The renderer's clips stay inside this box and put it back when they end, so it holds
+  // across its binds and draws.
   if (s.rasterising) {
     glDisable(GL_SCISSOR_TEST);
   } else {

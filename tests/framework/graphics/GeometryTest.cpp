@@ -5,6 +5,7 @@
 #include "framework/graphics/AARectangle.h"
 #include "framework/graphics/LocationTransform.h"
 #include "framework/graphics/Matrix4x4.h"
+#include "framework/graphics/ScissorClip.h"
 #include "support/AssertCatcher.h"
 
 using namespace Vesk;
@@ -170,4 +171,53 @@ TEST(AARectangleTest, cornersAreOrderedAndUnionsGrow) {
   u.merge(AARectangle(10, 10, 20, 20));
   EXPECT_EQ(u.x0, 0);
   EXPECT_EQ(u.x1, 20);
+}
+
+// A clip rectangle's window pixels: its corners through the matrices into the viewport (GL's y
+// upward), edges rounded to the nearest pixel boundary, and the part inside another box.
+TEST(ScissorClipTest, aRectangleCoversTheWindowPixelsWhoseCentresItHolds) {
+  using Box = Vesk::ScissorClip::Box;
+  const Vesk::Matrix4x4 screen = Vesk::buildOrthoMatrix(0, 1024, 768, 0, -1000, 1000);
+  const struct {
+    const char* name;
+    Vesk::Matrix4x4 modelView;
+    Box viewport;
+    float x, y, w, h;
+    Box expected;
+  } cases[] = {
+      {"1:1", Vesk::kIdentityMatrix, {0, 0, 1024, 768}, 239, 195, 546, 404, {239, 169, 546, 404}},
+      {"moved",
+       Vesk::buildTranslationMatrix({10, 20, 0}),
+       {0, 0, 1024, 768},
+       0,
+       0,
+       100,
+       50,
+       {10, 698, 100, 50}},
+      {"half pixels round up", Vesk::kIdentityMatrix, {0, 0, 1024, 768}, 9.5f, 0, 10, 768, {10, 0, 10, 768}},
+      {"a window twice the canvas",
+       Vesk::kIdentityMatrix,
+       {0, 0, 2048, 1536},
+       0,
+       0,
+       512,
+       384,
+       {0, 768, 1024, 768}},
+      {"a viewport off the corner",
+       Vesk::kIdentityMatrix,
+       {100, 50, 1024, 768},
+       0,
+       0,
+       10,
+       10,
+       {100, 808, 10, 10}},
+      {"empty", Vesk::kIdentityMatrix, {0, 0, 1024, 768}, 40, 40, 0, 10, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Vesk::ScissorClip::windowBox(screen, c.modelView, c.viewport, c.x, c.y, c.w, c.h), c.expected);
+  }
+  EXPECT_EQ(Vesk::ScissorClip::intersect({0, 0, 32, 64}, {16, 8, 32, 8}), (Box{16, 8, 16, 8}));
+  EXPECT_EQ(Vesk::ScissorClip::intersect({0, 0, 0, 0}, {16, 8, 32, 8}), (Box{16, 8, 0, 0}));
+  EXPECT_EQ(Vesk::ScissorClip::intersect({0, 0, 10, 10}, {20, 20, 5, 5}), (Box{20, 20, 0, 0}));
 }

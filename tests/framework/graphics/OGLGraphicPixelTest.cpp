@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "framework/graphics/GraphicFactory.h"
 #include "framework/graphics/Material.h"
 #include "framework/graphics/OGLTextureGraphic.h"
 #include "framework/graphics/OGLVertexBuffer.h"
+#include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
 #include "support/GLTestContext.h"
 
 using namespace Vesk;
@@ -297,4 +299,74 @@ TEST_F(OGLGraphicPixelTest, textureCreatedFromRgbaPixels) {
   graphic.drawQuad(texture.get(), 0, 20, 32, 16, 0, 0, 2, 1);
   EXPECT_TRUE(colorNear(pixel(8, 28), {255, 0, 0}));
   EXPECT_TRUE(colorNear(pixel(24, 28), {0, 0, 0}));
+}
+
+// A clip rectangle, given in the model-view of its call, limits what is drawn to its pixels
+// until it is cleared; quads gathered before it are drawn whole. The sprite batcher clips its
+// own quads the same way, in its own transform.
+TEST_F(OGLGraphicPixelTest, aClipRectangleLimitsDrawingUntilCleared) {
+  graphic.setBlendMode(BlendMode::kNone);
+  graphic.setColor(0, 1, 0);
+  graphic.fillRect(0, 0, 8, 8);  // gathered before the clip
+  graphic.translate(8, 8, 0);
+  graphic.setClipRect(8, 8, 16, 16);  // pixels 16 to 31 each way
+  graphic.translate(-8, -8, 0);
+  graphic.setColor(1, 0, 0);
+  graphic.fillRect(0, 0, 64, 64);
+  graphic.clearClipRect();
+  graphic.setColor(1, 1, 1);
+  graphic.fillRect(40, 0, 8, 8);
+  VertexBufferSpritesGraphic sprites(&graphic, 10);
+  sprites.beginFrame();
+  sprites.setColor(1, 1, 0);
+  sprites.fillRect(0, 40, 8, 8);  // batched before the clip
+  sprites.translate(40, 40, 0);
+  sprites.setClipRect(0, 0, 8, 8);
+  sprites.fillRect(-40, -8, 64, 32);
+  sprites.clearClipRect();
+  sprites.endFrame();
+  const struct {
+    int x, y;
+    Rgb expected;
+  } kPixels[] = {
+      {4, 4, {0, 255, 0}},     {16, 16, {255, 0, 0}},   {31, 31, {255, 0, 0}},    {15, 20, {0, 0, 255}},
+      {32, 20, {0, 0, 255}},   {20, 32, {0, 0, 255}},   {44, 4, {255, 255, 255}}, {4, 44, {255, 255, 0}},
+      {40, 40, {255, 255, 0}}, {47, 47, {255, 255, 0}}, {39, 44, {0, 0, 255}},    {48, 44, {0, 0, 255}},
+      {44, 36, {0, 0, 255}},
+  };
+  for (const auto& p : kPixels) EXPECT_TRUE(colorNear(pixel(p.x, p.y), p.expected)) << p.x << "," << p.y;
+}
+
+// A scissor box set before the clip holds: the clip is cut to it, and clearing the clip puts it
+// back. The window's empty box of a frame it does not rasterise keeps such a frame blank.
+TEST_F(OGLGraphicPixelTest, aClipStaysInsideTheScissorBoxSetBeforeIt) {
+  const Platform::GL::Functions& gl = Platform::GL::gl();
+  graphic.setBlendMode(BlendMode::kNone);
+  gl.glEnable(Platform::GL::kScissorTest);
+  gl.glScissor(0, 0, 32, 64);  // the left half
+  graphic.setClipRect(16, 0, 32, 64);
+  graphic.setColor(1, 0, 0);
+  graphic.fillRect(0, 0, 64, 64);
+  graphic.clearClipRect();
+  EXPECT_TRUE(colorNear(pixel(20, 20), {255, 0, 0}));
+  EXPECT_TRUE(colorNear(pixel(8, 20), {0, 0, 255}));
+  EXPECT_TRUE(colorNear(pixel(40, 20), {0, 0, 255})) << "inside the clip but outside the box before it";
+  EXPECT_NE(gl.glIsEnabled(Platform::GL::kScissorTest), 0);
+  Platform::GL::Int box[4] = {};
+  gl.glGetIntegerv(Platform::GL::kScissorBox, box);
+  EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{0, 0, 32, 64}));
+  gl.glDisable(Platform::GL::kScissorTest);
+
+  window->setRasterising(false);
+  window->bindFramebufferAndViewport(0, 0, TestSupport::kSurfaceSize, TestSupport::kSurfaceSize);
+  graphic.setClipRect(0, 0, 64, 64);
+  graphic.setColor(1, 1, 1);
+  graphic.fillRect(0, 0, 64, 64);
+  graphic.clearClipRect();
+  graphic.fillRect(0, 0, 64, 64);
+  graphic.commitState();
+  window->setRasterising(true);
+  window->bindFramebufferAndViewport(0, 0, TestSupport::kSurfaceSize, TestSupport::kSurfaceSize);
+  EXPECT_TRUE(colorNear(pixel(20, 20), {255, 0, 0})) << "nothing drawn in the frame that is not rasterised";
+  EXPECT_TRUE(colorNear(pixel(8, 20), {0, 0, 255}));
 }

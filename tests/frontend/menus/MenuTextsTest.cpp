@@ -44,6 +44,7 @@
 #include "frontend/menus/SlotSelectionMenu.h"
 #include "frontend/support/FrontEndPictureTest.h"
 #include "frontend/support/GameServices.h"
+#include "frontend/support/PackSettings.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
@@ -297,10 +298,12 @@ TEST_F(MenuTextsTest, everyAlertsTextsFitOnItsPlateInEveryLanguage) {
   }
 }
 
-// A world still to download shows its question (and, while it comes, its progress text) under
-// the download icon, inside the chooser's plate, in every language: no picture covers a letter.
+// A world still to download (a content server and its pack's hash set) shows its question (and,
+// while it comes, its progress text) under the download icon, inside the chooser's plate, in
+// every language: no picture covers a letter.
 TEST_F(MenuTextsTest, everyWorldDownloadTextReadsWholeUnderItsIcon) {
   TestSupport::UserFolder user;
+  const auto packs = TestSupport::PackSettings::everyWorldPinned(files);
   // the chooser's still plate: 560 wide, centred on the world button
   constexpr float kPlateHalfWidth = 280.0f;
   int checked = 0;
@@ -405,8 +408,7 @@ TEST_F(MenuTextsTest, everyKeyAMenuAsksForHasAText) {
   }
   ASSERT_FALSE(recording.asked().empty());
   for (const std::string& key : recording.asked()) {
-    // the one key asked for knowing it may have no text: no font of its own for big screens
-    if (!looksLikeKey(key) || key == "STR_HD_FONT_FILENAME") continue;
+    if (!looksLikeKey(key)) continue;
     EXPECT_NE(texts.findString(key), nullptr) << key;
   }
   // the news page's and the downloads' error alerts ask for their texts too,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "framework/time/IPTimeMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DrawableLabel.h"
+#include "framework/ui/TextView.h"
 #include "frontend/catalogue/GAMEDrawableRepository.h"
 #include "frontend/catalogue/GAMEFileRepository.h"
 #include "frontend/catalogue/GAMEFontRepository.h"
@@ -40,7 +42,9 @@
 #include "frontend/menus/LevelThumbnail.h"
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/ManyWorldsMenu.h"
+#include "frontend/menus/MenuSupport.h"
 #include "frontend/menus/OneByteFile.h"
+#include "frontend/menus/OneWorldButton.h"
 #include "frontend/menus/OptionsMenu.h"
 #include "frontend/menus/PauseMenu.h"
 #include "frontend/menus/ResultsMenu.h"
@@ -50,6 +54,7 @@
 #include "frontend/support/FrontEndPictureTest.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HeadlessWindow.h"
+#include "frontend/support/PackSettings.h"
 #include "frontend/support/ScopeGuards.h"
 #include "platform/image/Png.h"
 #include "platform/input/Gamepads.h"
@@ -337,18 +342,110 @@ TEST_F(PlayScreensPictureTest, worldChooserShowsEachWorldsOwnPictureAndItsDots) 
   }
 }
 
-// World 6 still to download, in a chooser without the promotion page: its question reads whole
-// under the download icon, the pages beside it stay out of sight, and seven dots stand centred.
-TEST_F(PlayScreensPictureTest, worldChooserAsksWholeToDownloadAWorld) {
+// World 6's pack not installed, in a chooser without the promotion page (seven dots stand
+// centred). With the game's default settings no download of it can succeed (its content server
+// cannot exist and the pack has no pinned hash): the card shows "Not open yet", dimmed like the
+// other worlds that are not built, and takes no press. With a server and the pack's hash set it
+// asks to download the world, its question whole under the download icon.
+TEST_F(PlayScreensPictureTest, worldChooserOffersADownloadOnlyWhenItCanSucceed) {
+  struct Case {
+    const char* name;
+    TestSupport::PackSettings (*settings)(Vesk::FileMgr&);
+    bool offered;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {"the default settings", &TestSupport::PackSettings::defaults, false, "world_chooser_closed.png"},
+      {"a server and the pack's hash", &TestSupport::PackSettings::everyWorldPinned, true,
+       "world_chooser_download.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::UserFolder user;
+    const TestSupport::PackSettings packs = c.settings(files);
+    progress.setCurrentWorld(5);
+    ManyWorldsMenu menu(nullptr, progress, false);
+    EXPECT_EQ(menu.getPromoPageButton(), nullptr);
+    EXPECT_EQ(menu.getDotCount(), ManyWorldsMenu::kWorldCount);
+    menu.load();
+    menu.start();
+    for (int i = 0; i < 3; ++i) frame(menu);
+    for (int world = 4; world < ManyWorldsMenu::kWorldCount; ++world) {
+      const OneWorldButton& button = *menu.getWorldButton(world);
+      EXPECT_EQ(button.showsDownload(), c.offered) << "world " << world + 1;
+      EXPECT_EQ(button.showsLocked(), !c.offered) << "world " << world + 1;
+    }
+    const OneWorldButton& shown = *menu.getWorldButton(5);
+    EXPECT_EQ(shown.isClickable(), c.offered) << "a press only where a download can start";
+    const Vesk::TextView* caption = shown.getTextView();
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(caption->getText(), nullptr);
+    EXPECT_EQ(*caption->getText() == MenuSupport::text("STR_WORLD_NOT_BUILT", 50), !c.offered);
+    expectPictureThenClose(menu, c.picture);
+  }
+}
+
+// Halfway from world 1 to world 2 (both built) the pages slide at their full strength, cut at the
+// border of the plate's face: nothing of a page shows beside the plate, where the backdrop stays
+// untouched, and the world 1 card shows as it does at rest, only moved.
+TEST_F(PlayScreensPictureTest, worldChooserPagesSlideWholeInsideThePlate) {
   TestSupport::UserFolder user;
-  progress.setCurrentWorld(5);
+  for (const int world : {0, 1}) {
+    LevelInfo level;
+    level.m_sName = "vesk/world" + std::to_string(world + 1) + "/w" + std::to_string(world + 1) + "_l1.isc";
+    progress.assignLevelDefinition(world * 10, level);
+  }
+  progress.setCurrentWorld(0);
   ManyWorldsMenu menu(nullptr, progress, false);
-  EXPECT_EQ(menu.getPromoPageButton(), nullptr);
-  EXPECT_EQ(menu.getDotCount(), ManyWorldsMenu::kWorldCount);
   menu.load();
   menu.start();
   for (int i = 0; i < 3; ++i) frame(menu);
-  expectPictureThenClose(menu, "world_chooser_download.png");
+  EXPECT_FALSE(menu.getWorldButton(0)->showsLocked());
+  EXPECT_FALSE(menu.getWorldButton(1)->showsLocked());
+  const Platform::RgbaImage resting = shoot([&](Vesk::Graphic* g) { menu.paint(g); });
+  menu.scrollToPage(1);
+  for (int i = 0; i < 60 && menu.getOffset() > -0.4f * ManyWorldsMenu::kPageStep; ++i) frame(menu);
+  const bool moving = menu.isMoving();
+  const float offset = menu.getOffset();
+  const Platform::RgbaImage sliding = shoot([&](Vesk::Graphic* g) { menu.paint(g); });
+  expectPictureThenClose(menu, "world_chooser_sliding.png");
+  ASSERT_TRUE(moving);
+  ASSERT_LT(offset, -0.3f * ManyWorldsMenu::kPageStep);
+  ASSERT_GT(offset, -0.6f * ManyWorldsMenu::kPageStep);
+  const auto at = [](const Platform::RgbaImage& image, int x, int y) {
+    return &image.pixels[(size_t(y) * image.width + size_t(x)) * 4];
+  };
+  const auto differ = [](const uint8_t* a, const uint8_t* b) {
+    int delta = 0;
+    for (int k = 0; k < 3; ++k) delta = std::max(delta, std::abs(a[k] - b[k]));
+    return delta > 24;
+  };
+  // beside the plate, over the height the pages cover, the backdrop as it was at rest
+  const int plateLeft = int(ManyWorldsMenu::kPlateLeft);
+  const int plateRight = int(ManyWorldsMenu::kPlateLeft + ManyWorldsMenu::kPlateWidth);
+  int outside = 0;
+  for (int y = 200; y < 500; ++y) {
+    for (int x = 0; x < 1024; ++x) {
+      if (x >= plateLeft && x < plateRight) continue;
+      if (differ(at(sliding, x, y), at(resting, x, y))) ++outside;
+    }
+  }
+  EXPECT_EQ(outside, 0) << "pixels of a page beside the plate";
+  // world 1's picture (170 x 170 around the button's centre at rest), moved by the slide, where
+  // it stands on the plate's face: the same colours as at rest, but along its outlines, which
+  // fall between pixels at a slide's fractional offsets (a faded card differs nearly everywhere)
+  const int shift = int(std::lround(offset));
+  int compared = 0;
+  int changed = 0;
+  for (int y = 215; y < 385; ++y) {
+    for (int x = 427; x < 597; ++x) {
+      if (x + shift < plateLeft + 10) continue;
+      ++compared;
+      if (differ(at(sliding, x + shift, y), at(resting, x, y))) ++changed;
+    }
+  }
+  ASSERT_GT(compared, 170 * 40);
+  EXPECT_LT(changed, compared / 5) << "world 1's card is faded or changed while it slides";
 }
 
 // The promotion page, where the sibling app can be offered: its card says what it offers under

@@ -134,9 +134,9 @@ TEST(AlertRunTest, theNewsAlertShowsOverTheMenusThatGoOnUntilAKeyAPadOrAClickAns
   }
 }
 
-// World 5's pack from a server that refuses the connection (on this machine): the alert says
-// the download could not start, over the chooser; Escape answers it and the chooser stays (the
-// Escape is not also its Back).
+// World 5's pack (its hash set) from a server that refuses the connection (on this machine): the
+// alert says the download could not start, over the chooser; Escape answers it and the chooser
+// stays (the Escape is not also its Back).
 TEST(AlertRunTest, aWorldPackWhoseDownloadCannotStartSaysSoOverTheChooserUntilEscapeAnswers) {
   TestSupport::TempDir dir;
   std::string script;
@@ -154,10 +154,12 @@ TEST(AlertRunTest, aWorldPackWhoseDownloadCannotStartSaysSoOverTheChooserUntilEs
   }
   const std::string shown = dir.file("shown.png").string();
   const std::string answered = dir.file("answered.png").string();
-  const RunResult run = runGame("--frames 520 --user " + dir.file("user").string() + " --script " +
-                                    dir.write("replay.txt", script).string() + " --screenshot 440:" + shown +
-                                    " --screenshot 520:" + answered,
-                                "TAVRIN_CONTENT_SERVER_1=https://127.0.0.1:9/");
+  const RunResult run =
+      runGame("--frames 520 --user " + dir.file("user").string() + " --script " +
+                  dir.write("replay.txt", script).string() + " --screenshot 440:" + shown +
+                  " --screenshot 520:" + answered,
+              "TAVRIN_CONTENT_SERVER_1=https://127.0.0.1:9/ TAVRIN_CONTENT_PACK_SHA256=200.0.1b/dlc_1.zip=" +
+                  std::string(64, 'a'));
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   EXPECT_NE(run.output.find("200.0.1b/dlc_1.zip"), std::string::npos) << "world 5's pack was asked for\n"
                                                                       << run.output;

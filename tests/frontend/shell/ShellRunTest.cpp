@@ -304,24 +304,37 @@ TEST(ShellRunTest, theResetPromptHighlightsCancelAndNamesTheKeysOfTheDeviceUsed)
 // with the highlight of the item the cursor stands on drawn whole over it: the credits, the
 // save slots of a new game on the middle slot, the options on the save slots' row (the frame
 // clear of its letters), the achievements' list, the world chooser on world 2 (world 3 beside it
-// off the screen) and on world 6's download, the level grid answering Enter on a locked level,
-// the gallery answering Enter on a locked picture and naming its page keys, its second page with
-// both arrows clear of the card, the heroes lit on the selected hero from the start, and the
-// pause menu on Continue.
+// off the plate) and sliding there (the pages whole, cut at the border of the plate's face), on
+// world 6's download (a content server and the pack's hash set) and, with the default settings,
+// on world 6 "Not open yet" after Enter (no download asked for, no alert), the level grid
+// answering Enter on a locked level, the gallery answering Enter on a locked picture and naming
+// its page keys, its second page with both arrows clear of the card, the heroes lit on the
+// selected hero from the start, and the pause menu on Continue.
 TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
   struct Walk {
     const char* picture;
     const char* keys;  // frame and key, one press a line
     int frames = 260;
+    std::string environment = "";
+    const char* notInLog = nullptr;
   };
+  const std::string worldSixDownloads =
+      "TAVRIN_CONTENT_SERVER_1=https://packs.example.org/dlc/ "
+      "TAVRIN_CONTENT_PACK_SHA256=200.0.6a/dlc_w6.zip=" +
+      std::string(64, 'a');
   const Walk walks[] = {
       {"credits_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n108 down\n112 return\n"},
       {"slots_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n108 return\n180 down\n"},
       {"options_slots_keyboard.png", "26 right\n30 right\n34 return\n100 down\n104 down\n", 180},
       {"achievements_keyboard.png", "26 right\n30 right\n34 down\n38 down\n42 return\n"},
       {"worlds_keyboard.png", "26 right\n30 return\n100 right\n104 right\n"},
+      {"worlds_sliding_keyboard.png", "26 right\n30 return\n100 right\n", 115},
       {"worlds_download_keyboard.png",
-       "26 right\n30 return\n100 right\n130 right\n160 right\n190 right\n220 right\n", 300},
+       "26 right\n30 return\n100 right\n130 right\n160 right\n190 right\n220 right\n", 300,
+       worldSixDownloads},
+      {"worlds_closed_keyboard.png",
+       "26 right\n30 return\n100 right\n130 right\n160 right\n190 right\n220 right\n260 return\n", 300, "",
+       "dlc_w6"},
       {"levels_keyboard.png", "26 right\n30 return\n100 return\n190 right\n200 return\n"},
       {"gallery_keyboard.png", "26 right\n30 right\n34 down\n38 return\n120 right\n130 return\n"},
       {"gallery_second_page_keyboard.png", "26 right\n30 right\n34 down\n38 return\n120 pagedown\n"},
@@ -343,8 +356,12 @@ TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
     const std::string frames = std::to_string(walk.frames);
     const RunResult run =
         runGame("--frames " + frames + " --user " + dir.file("user").string() + " --script " +
-                dir.write("replay.txt", script).string() + " --screenshot " + frames + ":" + shot);
+                    dir.write("replay.txt", script).string() + " --screenshot " + frames + ":" + shot,
+                walk.environment);
     ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+    if (walk.notInLog != nullptr) {
+      EXPECT_EQ(run.output.find(walk.notInLog), std::string::npos) << run.output;
+    }
     expectStoredPicture(shot, walk.picture);
   }
 }

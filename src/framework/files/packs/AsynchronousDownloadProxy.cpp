@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 #include "framework/Assert.h"
@@ -334,6 +336,28 @@ int AsynchronousDownloadProxy::completionPercent(int64_t received, int64_t expec
 void AsynchronousDownloadProxy::setPinnedHashes(std::map<std::string, std::string> pins) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_pins = std::move(pins);
+}
+
+bool AsynchronousDownloadProxy::isUsableServerAddress(const std::string& address) {
+  if (!startsWith(address, "https://")) return false;
+  const std::string rest = address.substr(8);
+  std::string host = rest.substr(0, rest.find_first_of("/?#"));
+  if (host.find('@') != std::string::npos) return false;
+  host = host.substr(0, host.find(':'));
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // a fully qualified name may end with the root's dot
+  if (!host.empty() && host.back() == '.') host.pop_back();
+  constexpr std::string_view kInvalid = "invalid";
+  if (host.empty() || host == kInvalid) return false;
+  const bool underInvalid = host.size() > kInvalid.size() && host[host.size() - kInvalid.size() - 1] == '.' &&
+                            host.compare(host.size() - kInvalid.size(), kInvalid.size(), kInvalid) == 0;
+  return !underInvalid;
+}
+
+bool AsynchronousDownloadProxy::canDownload(const std::string& relativePath) {
+  if (!isUsableServerAddress(m_serverUrl ? m_serverUrl() : std::string())) return false;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_pins.count(relativePath) != 0;
 }
 
 uint32_t AsynchronousDownloadProxy::downloadFileAsynchronously(const std::string& relativePath) {

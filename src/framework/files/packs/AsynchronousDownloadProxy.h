@@ -13,6 +13,8 @@
 // (setPinnedHashes, by the pack's path on the content server). A download whose
 // bytes have another hash, or a pack with no pin, is deleted before anything is
 // unpacked and reported as failed (completion -1), with a log line that says so.
+// Whether a download can succeed at all is known before it starts (canDownload):
+// it needs a pin and a content server whose address names a host that can exist.
 //
 // Threads: downloads and asynchronous unpacking run on worker threads that touch
 // only the file system and this object's download records (under a lock).
@@ -84,6 +86,9 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   uint32_t downloadFileAsynchronously(const std::string& relativePath) override;
   /// 0..100 for a download under way or done; -1 for a key never started or failed.
   int getDownLoadCompletion(const std::string& key) override;
+  /// True when the pack has a pin and the content server's address is usable
+  /// (isUsableServerAddress): without either every download of it fails.
+  bool canDownload(const std::string& relativePath) override;
 
   // ---- settings and main-thread work ---------------------------------------
   void setAlertHandler(AlertHandler handler) { m_alert = std::move(handler); }
@@ -101,6 +106,9 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   /// Completion in percent from the bytes received and expected: 100 only once the
   /// archive is saved; an unknown (-1) or zero expected length gives 0 until then.
   static int completionPercent(int64_t received, int64_t expected, bool saved);
+  /// Whether downloads can come from the address: "https://" and a host (a port and a
+  /// path may follow) that is not under the reserved name "invalid", which never resolves.
+  static bool isUsableServerAddress(const std::string& address);
   /// Whether an archive entry name may be unpacked: relative, no ".." part, no
   /// backslash, not empty.
   static bool isSafeEntryName(const std::string& name);

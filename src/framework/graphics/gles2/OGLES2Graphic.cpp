@@ -8,6 +8,7 @@
 #include "framework/graphics/IndexBuffer.h"
 #include "framework/graphics/OGLTexture.h"
 #include "framework/graphics/OGLVertexBuffer.h"
+#include "framework/graphics/ScissorClip.h"
 #include "framework/graphics/TextureGraphic.h"
 #include "framework/graphics/gles2/ES2ShaderProgram.h"
 #include "framework/graphics/gles2/OGLES2VertexBuffer.h"
@@ -34,6 +35,8 @@ std::vector<Matrix4x4> s_modelView{Matrix4x4{}};
 Matrix4x4 s_projection;
 Matrix4x4 s_textureMatrix;
 ShaderProgram* s_defaultPrograms[static_cast<int>(OGLES2Graphic::DrawKind::Count)] = {};
+// The clip of every instance, like GL's own scissor.
+ScissorClip s_clip;
 // Generic attribute arrays wanted by the last commit and enabled in GL.
 std::vector<uint8_t> s_wantedAttribs;
 std::vector<uint8_t> s_enabledAttribs;
@@ -86,8 +89,9 @@ int attributeLocationOf(const ShaderProgram* program, ES2ShaderProgram::Attribut
 // ---- process-wide set-up ------------------------------------------------------------------
 
 void OGLES2Graphic::initRenderStateES2(float logicalWidth, float logicalHeight) {
-  // Quads gathered before belong to a context that is gone or being reset.
+  // Quads gathered before belong to a context that is gone or being reset, and so does a clip.
   discardQuads();
+  s_clip.forget();
   G2::Int units = 0;
   G2::gl().glGetIntegerv(G2::kMaxCombinedTextureImageUnits, &units);
   RenderState::setMaxTextureUnits(std::min<G2::Int>(units, kMaxTextureSlots));
@@ -238,6 +242,19 @@ void OGLES2Graphic::popState() {
 }
 
 // ---- drawing ------------------------------------------------------------------------------------
+
+void OGLES2Graphic::setClipRect(float x, float y, float w, float h) {
+  flushQuads();
+  const G2::Functions& gl = G2::gl();
+  ScissorClip::Box viewport{};
+  gl.glGetIntegerv(GL::kViewport, viewport.data());
+  s_clip.set(gl, ScissorClip::windowBox(s_projection, top(), viewport, x, y, w, h));
+}
+
+void OGLES2Graphic::clearClipRect() {
+  flushQuads();
+  s_clip.clear(G2::gl());
+}
 
 void OGLES2Graphic::drawQuad(Texture* texture, float x, float y, float w, float h, float texLeft,
                              float texTop, float texRight, float texBottom, float) {

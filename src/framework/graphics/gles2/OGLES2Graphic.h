@@ -75,6 +75,8 @@ class OGLES2Graphic : public OGLGraphic {
                 float texRight, float texBottom, float extra = 0.0f) override;
   void drawLineStrip(const float*, int, bool, float) override {}
   void drawLineStrip3D(const float*, int, bool, float) override {}
+  void setClipRect(float x, float y, float w, float h) override;
+  void clearClipRect() override;
   void drawSkinnedMesh(Mesh* mesh, Material* material, int matrixCount, const Matrix4x4* matrices) override;
   void drawPrimitives(int primitiveType, int first, int count) override;
   /// Without a requested index buffer: returns without drawing.

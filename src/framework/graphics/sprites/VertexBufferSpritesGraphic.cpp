@@ -225,6 +225,30 @@ bool VertexBufferSpritesGraphic::hitTestRect(float px, float py, float x0, float
          py <= std::max(a.y, b.y);
 }
 
+void VertexBufferSpritesGraphic::setClipRect(float x, float y, float w, float h) {
+  flushBuffer();
+  if (!m_wrapped) return;
+  // the wrapped renderer's model-view is the identity: the box goes over in screen pixels
+  const Vector3 corners[4] = {transformByModelView(x, y, 0.0f), transformByModelView(x + w, y, 0.0f),
+                              transformByModelView(x, y + h, 0.0f), transformByModelView(x + w, y + h, 0.0f)};
+  float left = corners[0].x;
+  float right = corners[0].x;
+  float top = corners[0].y;
+  float bottom = corners[0].y;
+  for (const Vector3& corner : corners) {
+    left = std::min(left, corner.x);
+    right = std::max(right, corner.x);
+    top = std::min(top, corner.y);
+    bottom = std::max(bottom, corner.y);
+  }
+  m_wrapped->setClipRect(left, top, right - left, bottom - top);
+}
+
+void VertexBufferSpritesGraphic::clearClipRect() {
+  flushBuffer();
+  if (m_wrapped) m_wrapped->clearClipRect();
+}
+
 // ---- drawing ------------------------------------------------------------------------------------------
 
 void VertexBufferSpritesGraphic::fillRect(float x, float y, float w, float h, float extra) {

@@ -146,6 +146,11 @@ class VertexBufferSpritesGraphic final : public GraphicWrapper {
   void drawIndexedPrimitives(int) override {}
   bool hitTestRect(float px, float py, float x0, float y0, float x1, float y1) override;
   Vector3 transformByModelView(float x, float y, float z) override;
+  /// Draws the batch so far, then clips the wrapped renderer to the rectangle's screen box. Stored
+  /// batches are drawn wherever they are replayed: no clip reaches them.
+  void setClipRect(float x, float y, float w, float h) override;
+  /// Draws the batch so far, then lets the wrapped renderer draw unclipped.
+  void clearClipRect() override;
 
   // ---- stored mode ---------------------------------------------------------------------
   /// Draws every stored batch on the target, in the order they were flushed.

@@ -287,6 +287,50 @@ TEST_F(PackTest, aDownloadIsSavedUnpackedAndMarked) {
   m_proxy->waitForWorkers();
 }
 
+// Whether a download can succeed is told from the settings alone, nothing asked of a network:
+// the pack needs its pin, and the server an https address of a host that can exist (names under
+// "invalid" never resolve; the file manager has no pack handler: nothing can download).
+TEST_F(PackTest, aDownloadCanSucceedOnlyWithAPinAndAServerThatCanExist) {
+  const std::string hash(64, 'a');
+  struct Case {
+    const char* server;
+    std::map<std::string, std::string> pins;
+    bool can;
+  };
+  const Case cases[] = {
+      {"https://packs.example.org/dlc/", {{"dlc/w6.zip", hash}}, true},
+      {"https://127.0.0.1:8443/", {{"dlc/w6.zip", hash}}, true},
+      {"https://packs.example.org/dlc/", {}, false},
+      {"https://packs.example.org/dlc/", {{"dlc/w7.zip", hash}}, false},
+      {"https://dlc.tavrin.invalid/0006/dlc/dev/51/iOS/", {{"dlc/w6.zip", hash}}, false},
+      {"https://content.LAN.Invalid./KVDMobile/", {{"dlc/w6.zip", hash}}, false},
+      {"https://invalid/", {{"dlc/w6.zip", hash}}, false},
+      {"https://cdn.invalid:443/", {{"dlc/w6.zip", hash}}, false},
+      {"https://notinvalid.org/", {{"dlc/w6.zip", hash}}, true},
+      {"http://packs.example.org/", {{"dlc/w6.zip", hash}}, false},
+      {"https:///dlc/", {{"dlc/w6.zip", hash}}, false},
+      {"https://user@packs.example.org/", {{"dlc/w6.zip", hash}}, false},
+      {"", {{"dlc/w6.zip", hash}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.server) + " with " + std::to_string(c.pins.size()) + " pins");
+    const std::string server = c.server;
+    m_proxy->setServerUrlProvider([server] { return server; });
+    m_proxy->setPinnedHashes(c.pins);
+    EXPECT_EQ(m_proxy->canDownload("dlc/w6.zip"), c.can);
+  }
+  // without a provider there is no server
+  AsynchronousDownloadProxy unset(m_files.get());
+  unset.setPinnedHashes({{"dlc/w6.zip", hash}});
+  EXPECT_FALSE(unset.canDownload("dlc/w6.zip"));
+  // the file manager asks its handler, and without one nothing can download
+  m_proxy->setServerUrlProvider([] { return std::string("https://packs.example.org/"); });
+  m_files->setContentPackHandler(std::move(m_proxy));
+  EXPECT_TRUE(m_files->canDownload("dlc/w6.zip"));
+  m_files->setContentPackHandler(nullptr);
+  EXPECT_FALSE(m_files->canDownload("dlc/w6.zip"));
+}
+
 // A pack whose bytes are not its pinned ones, one without a pin and one from a server
 // whose certificate is not trusted: each leaves nothing unpacked, no marker, no file.
 TEST_F(PackTest, downloadsThatAreNotThePinnedPackOrNotVerifiedUnpackNothing) {

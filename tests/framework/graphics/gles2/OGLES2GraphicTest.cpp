@@ -278,3 +278,46 @@ TEST_F(OGLES2GraphicTest, textureParametersChangedWhileBoundApplyFromTheNextQuad
   EXPECT_EQ(pixel(40, 40), (std::array<int, 3>{0, 255, 0})) << "the second quad clamps";
   EXPECT_EQ(G2::gl().glGetError(), GL::kNoError);
 }
+
+// A clip rectangle, in the model-view of its call, limits what is drawn to its pixels until it
+// is cleared; quads gathered before it are drawn whole, and a scissor box set before it holds:
+// the clip is cut to it and put back after.
+TEST_F(OGLES2GraphicTest, aClipRectangleLimitsDrawingInsideTheBoxBeforeIt) {
+  usePrograms();
+  graphic.setBlendMode(BlendMode::kNone);
+  graphic.setColor(0, 1, 0);
+  graphic.fillRect(0, 0, 8, 8);  // gathered before the clip
+  graphic.translate(8, 8, 0);
+  graphic.setClipRect(8, 8, 16, 16);  // pixels 16 to 31 each way
+  graphic.translate(-8, -8, 0);
+  graphic.setColor(1, 0, 0);
+  graphic.fillRect(0, 0, 64, 64);
+  graphic.clearClipRect();
+  graphic.setColor(1, 1, 1);
+  graphic.fillRect(40, 0, 8, 8);
+  const struct {
+    int x, y;
+    std::array<int, 3> color;
+  } probes[] = {{4, 4, {0, 255, 0}},   {16, 16, {255, 0, 0}}, {31, 31, {255, 0, 0}},   {15, 20, {0, 0, 255}},
+                {32, 20, {0, 0, 255}}, {20, 32, {0, 0, 255}}, {44, 4, {255, 255, 255}}};
+  for (const auto& p : probes) EXPECT_EQ(pixel(p.x, p.y), p.color) << "at " << p.x << ", " << p.y;
+
+  const G2::Functions& gl = G2::gl();
+  gl.glEnable(GL::kScissorTest);
+  gl.glScissor(0, 0, 32, 64);  // the left half
+  graphic.setClipRect(16, 40, 32, 24);
+  graphic.setColor(1, 1, 0);
+  graphic.fillRect(0, 40, 64, 24);
+  graphic.clearClipRect();
+  G2::Int box[4] = {};
+  gl.glGetIntegerv(GL::kScissorBox, box);
+  const bool outerOn = gl.glIsEnabled(GL::kScissorTest) != 0;
+  gl.glDisable(GL::kScissorTest);
+  EXPECT_TRUE(outerOn);
+  EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{0, 0, 32, 64}));
+  EXPECT_EQ(pixel(20, 50), (std::array<int, 3>{255, 255, 0}));
+  EXPECT_EQ(pixel(8, 50), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(pixel(40, 50), (std::array<int, 3>{0, 0, 255}))
+      << "inside the clip but outside the box before it";
+  EXPECT_EQ(G2::gl().glGetError(), GL::kNoError);
+}
