@@ -37,13 +37,6 @@ std::string neededPack(int world) {
   return ManyWorldsMenu::kWorldPacks[world];
 }
 
-/// The plain dot, or the dot with a marker for a world whose pack is not installed and
-/// for the promotion page until it has been visited.
-int dotDrawable(const PlayerData& progress, int page) {
-  if (page >= 4 && page <= 6) return PlayerData::isWorldContentAvailable(page) ? kPlainDot : kMarkedDot;
-  if (page == ManyWorldsMenu::kWorldCount) return progress.isPromoPageNotVisited() ? kMarkedDot : kPlainDot;
-  return kPlainDot;
-}
 }  // namespace
 
 // ---- OneWorldPage -----------------------------------------------------------------------
@@ -110,7 +103,7 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress
   m_heroPortrait->setScale(0.65f, 0.65f, 1.0f);
   m_overlay.addChild(m_heroPortrait.get());
   for (int i = 0; i < m_dotCount; ++i) {
-    m_dotDrawables[i] = dotDrawable(m_progress, i);
+    m_dotDrawables[i] = dotDrawable(i);
     m_dots[i] = makeButton(m_overlay, this, m_dotDrawables[i], 0, U"", dotX(static_cast<float>(i)), 565.0f);
     m_dots[i]->setTouchSize(Vesk::Vector2{60.0f, 60.0f});
   }
@@ -120,6 +113,13 @@ ManyWorldsMenu::ManyWorldsMenu(Vesk::ButtonListener* owner, PlayerData& progress
 }
 
 ManyWorldsMenu::~ManyWorldsMenu() = default;
+
+int ManyWorldsMenu::dotDrawable(int page) const {
+  // a world the player can download now is new to him; one no download can bring is as closed as
+  // the worlds not built
+  if (page < kWorldCount) return m_pages[page]->getButton()->showsDownload() ? kMarkedDot : kPlainDot;
+  return m_progress.isPromoPageNotVisited() ? kMarkedDot : kPlainDot;
+}
 
 float ManyWorldsMenu::dotX(float index) const {
   return kDotsCentreX + kDotStep * (index - 0.5f * static_cast<float>(m_dotCount - 1));
@@ -211,15 +211,16 @@ void ManyWorldsMenu::onButtonReleased(Vesk::Button* button) {
                                                             : m_progress.getCurrentWorld());
   if (m_owner != nullptr) m_owner->onButtonReleased(button);
   // the game flow has cleared the promotion page's flag: its dot turns plain at once
-  if (m_promoPage != nullptr && button == m_promoPage.get()) refreshPromoDot();
+  if (m_promoPage != nullptr && button == m_promoPage.get()) refreshDots();
 }
 
-void ManyWorldsMenu::refreshPromoDot() {
-  if (m_promoPage == nullptr) return;
-  const int drawable = dotDrawable(m_progress, kWorldCount);
-  if (drawable == m_dotDrawables[kWorldCount]) return;
-  m_dotDrawables[kWorldCount] = drawable;
-  MenuSupport::setButtonDrawable(*m_dots[kWorldCount], drawable);
+void ManyWorldsMenu::refreshDots() {
+  for (int i = 0; i < m_dotCount; ++i) {
+    const int drawable = dotDrawable(i);
+    if (drawable == m_dotDrawables[i]) continue;
+    m_dotDrawables[i] = drawable;
+    MenuSupport::setButtonDrawable(*m_dots[i], drawable);
+  }
 }
 
 void ManyWorldsMenu::load() {
@@ -241,8 +242,9 @@ void ManyWorldsMenu::start() {
   Vesk::SlidingMenu::start();
   m_overlay.start();
   refreshPages();
-  // the flags may have been read from their file since the dots were built
-  refreshPromoDot();
+  // the flags may have been read from their file, and a pack installed or its download made
+  // possible, since the dots were built
+  refreshDots();
   setCurrentPage(m_progress.getCurrentWorld() >= 0 && m_progress.getCurrentWorld() < kWorldCount
                      ? m_progress.getCurrentWorld()
                      : 0);

@@ -94,8 +94,11 @@ class ManyWorldsMenu final : public Vesk::SlidingMenu,
 
  private:
   void layoutCursor();
-  /// Gives the promotion page's dot the picture its flag asks for, when it shows another.
-  void refreshPromoDot();
+  /// The plain dot, or the dot with a marker for a world the player can download now and for
+  /// the promotion page until it has been visited.
+  int dotDrawable(int page) const;
+  /// Gives each dot the picture dotDrawable asks for, when it shows another.
+  void refreshDots();
 
   Vesk::ButtonListener* m_owner;
   Vesk::Menu m_overlay;

@@ -58,6 +58,7 @@
 #include "frontend/states/MainGameState.h"
 #include "frontend/support/GameServices.h"
 #include "frontend/support/HubGame.h"
+#include "frontend/support/PackSettings.h"
 #include "frontend/support/PlayFixtures.h"
 #include "frontend/support/ScopeGuards.h"
 #include "platform/input/Gamepads.h"
@@ -489,10 +490,8 @@ TEST_F(MenuRouterTest, promotionDotIsMarkedUntilThePageIsVisitedThenPlainForGood
   menus().changeMenuView(menus().getWorldsMenu(), 8);
   settle();
   EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(kPromoDot), 395);
-  EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(4), 395) << "world 5 is still to download";
   menus().getWorldsMenu()->getPromoPageButton()->onReleased();
   EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(kPromoDot), 204);
-  EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(4), 395);
   std::ifstream in(flags, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(bytes, std::string("\1\1\0", 3));
@@ -504,6 +503,30 @@ TEST_F(MenuRouterTest, promotionDotIsMarkedUntilThePageIsVisitedThenPlainForGood
   settle();
   EXPECT_FALSE(progress().isPromoPageNotVisited());
   EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(kPromoDot), 204);
+}
+
+// A world still to download has a marked dot only while its download can succeed: with the
+// default settings (no server that can exist, no pinned pack) worlds 5 to 7 are as closed as
+// worlds 3 and 4, and their dots are plain.
+TEST_F(MenuRouterTest, aWorldsDotIsMarkedOnlyWhileItsDownloadCanSucceed) {
+  const struct {
+    const char* name;
+    TestSupport::PackSettings (*settings)(Vesk::FileMgr&);
+    int dot;
+  } cases[] = {
+      {"the default settings", &TestSupport::PackSettings::defaults, 204},
+      {"a server and the pack's hash set", &TestSupport::PackSettings::everyWorldPinned, 395},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.reset();
+    const TestSupport::PackSettings packs = c.settings(*files);
+    makeMenus();
+    menus().changeMenuView(menus().getWorldsMenu(), 8);
+    settle();
+    for (int world = 4; world <= 6; ++world) EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(world), c.dot);
+    EXPECT_EQ(menus().getWorldsMenu()->getDotDrawable(2), 204) << "world 3 is not built";
+  }
 }
 
 TEST_F(MenuRouterTest, theMenuModeRunsTheMenusAndTheGameModeStopsThem) {
