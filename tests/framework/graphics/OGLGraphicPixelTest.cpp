@@ -9,6 +9,7 @@
 #include "framework/graphics/OGLTextureGraphic.h"
 #include "framework/graphics/OGLVertexBuffer.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
+#include "support/ClipScene.h"
 #include "support/GLTestContext.h"
 
 using namespace Vesk;
@@ -305,17 +306,7 @@ TEST_F(OGLGraphicPixelTest, textureCreatedFromRgbaPixels) {
 // until it is cleared; quads gathered before it are drawn whole. The sprite batcher clips its
 // own quads the same way, in its own transform.
 TEST_F(OGLGraphicPixelTest, aClipRectangleLimitsDrawingUntilCleared) {
-  graphic.setBlendMode(BlendMode::kNone);
-  graphic.setColor(0, 1, 0);
-  graphic.fillRect(0, 0, 8, 8);  // gathered before the clip
-  graphic.translate(8, 8, 0);
-  graphic.setClipRect(8, 8, 16, 16);  // pixels 16 to 31 each way
-  graphic.translate(-8, -8, 0);
-  graphic.setColor(1, 0, 0);
-  graphic.fillRect(0, 0, 64, 64);
-  graphic.clearClipRect();
-  graphic.setColor(1, 1, 1);
-  graphic.fillRect(40, 0, 8, 8);
+  TestSupport::ClipScene::draw(graphic);
   VertexBufferSpritesGraphic sprites(&graphic, 10);
   sprites.beginFrame();
   sprites.setColor(1, 1, 0);
@@ -325,16 +316,15 @@ TEST_F(OGLGraphicPixelTest, aClipRectangleLimitsDrawingUntilCleared) {
   sprites.fillRect(-40, -8, 64, 32);
   sprites.clearClipRect();
   sprites.endFrame();
-  const struct {
-    int x, y;
-    Rgb expected;
-  } kPixels[] = {
-      {4, 4, {0, 255, 0}},     {16, 16, {255, 0, 0}},   {31, 31, {255, 0, 0}},    {15, 20, {0, 0, 255}},
-      {32, 20, {0, 0, 255}},   {20, 32, {0, 0, 255}},   {44, 4, {255, 255, 255}}, {4, 44, {255, 255, 0}},
-      {40, 40, {255, 255, 0}}, {47, 47, {255, 255, 0}}, {39, 44, {0, 0, 255}},    {48, 44, {0, 0, 255}},
-      {44, 36, {0, 0, 255}},
+  // the sprites' own quad before the clip, and their clip's corners with the blue outside them
+  const TestSupport::ClipScene::Probe kSpritePixels[] = {
+      {4, 44, {255, 255, 0}}, {40, 40, {255, 255, 0}}, {47, 47, {255, 255, 0}},
+      {39, 44, {0, 0, 255}},  {48, 44, {0, 0, 255}},   {44, 36, {0, 0, 255}},
   };
-  for (const auto& p : kPixels) EXPECT_TRUE(colorNear(pixel(p.x, p.y), p.expected)) << p.x << "," << p.y;
+  for (const auto& p : TestSupport::ClipScene::kProbes) {
+    EXPECT_TRUE(colorNear(pixel(p.x, p.y), p.color)) << p.x << "," << p.y;
+  }
+  for (const auto& p : kSpritePixels) EXPECT_TRUE(colorNear(pixel(p.x, p.y), p.color)) << p.x << "," << p.y;
 }
 
 // A scissor box set before the clip holds: the clip is cut to it, and clearing the clip puts it

@@ -18,6 +18,7 @@
 #include "framework/graphics/gles2/OGLES2VertexBuffer.h"
 #include "framework/graphics/sprites/VertexBufferSpritesGraphic.h"
 #include "platform/gles2/GLES2Functions.h"
+#include "support/ClipScene.h"
 #include "support/ES2TestProgram.h"
 
 using namespace Vesk;
@@ -284,23 +285,10 @@ TEST_F(OGLES2GraphicTest, textureParametersChangedWhileBoundApplyFromTheNextQuad
 // the clip is cut to it and put back after.
 TEST_F(OGLES2GraphicTest, aClipRectangleLimitsDrawingInsideTheBoxBeforeIt) {
   usePrograms();
-  graphic.setBlendMode(BlendMode::kNone);
-  graphic.setColor(0, 1, 0);
-  graphic.fillRect(0, 0, 8, 8);  // gathered before the clip
-  graphic.translate(8, 8, 0);
-  graphic.setClipRect(8, 8, 16, 16);  // pixels 16 to 31 each way
-  graphic.translate(-8, -8, 0);
-  graphic.setColor(1, 0, 0);
-  graphic.fillRect(0, 0, 64, 64);
-  graphic.clearClipRect();
-  graphic.setColor(1, 1, 1);
-  graphic.fillRect(40, 0, 8, 8);
-  const struct {
-    int x, y;
-    std::array<int, 3> color;
-  } probes[] = {{4, 4, {0, 255, 0}},   {16, 16, {255, 0, 0}}, {31, 31, {255, 0, 0}},   {15, 20, {0, 0, 255}},
-                {32, 20, {0, 0, 255}}, {20, 32, {0, 0, 255}}, {44, 4, {255, 255, 255}}};
-  for (const auto& p : probes) EXPECT_EQ(pixel(p.x, p.y), p.color) << "at " << p.x << ", " << p.y;
+  TestSupport::ClipScene::draw(graphic);
+  for (const auto& p : TestSupport::ClipScene::kProbes) {
+    EXPECT_EQ(pixel(p.x, p.y), p.color) << "at " << p.x << ", " << p.y;
+  }
 
   const G2::Functions& gl = G2::gl();
   gl.glEnable(GL::kScissorTest);
