@@ -186,7 +186,7 @@ void AlertBox::execute(int64_t stepMs) {
 void AlertBox::readInput(const InputMgr& input) {
   const int last = getButtonCount() - 1;
   // A answers with the first button; B and the keyboard's back key with the last
-  for (const int pad : {PadButton::kA, PadButton::kB, PadButton::kBack}) {
+  for (const int pad : InputHold::kClosingKeys) {
     if (input.isGamePadButtonPressed(0, pad)) m_armedPadButton = pad;
   }
   if (m_armedPadButton >= 0 && input.isGamePadButtonReleased(0, m_armedPadButton)) {

@@ -4,11 +4,8 @@
 #include <utility>
 
 #include "framework/input/InputMgr.h"
-#include "framework/input/PadButton.h"
 
 namespace Vesk {
-
-const int InputHold::kClosingKeys[3] = {PadButton::kA, PadButton::kB, PadButton::kBack};
 
 std::vector<InputHold::Holder>::iterator InputHold::find(std::string_view name) {
   return std::find_if(m_holders.begin(), m_holders.end(),

@@ -14,11 +14,14 @@
 // condition answers true (asked each time the hold is read). The input manager owns the hold
 // (InputMgr::getHold) and updates it once a frame, with the frame's input. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "framework/input/PadButton.h"
 
 namespace Vesk {
 
@@ -27,6 +30,10 @@ class InputMgr;
 class InputHold final {
  public:
   using Condition = std::function<bool()>;
+
+  /// The keys that answer a box, by their pad button numbers: Enter (a pad's A), a pad's B,
+  /// Escape.
+  static constexpr std::array<int, 3> kClosingKeys = {PadButton::kA, PadButton::kB, PadButton::kBack};
 
   /// Reads the presses of that input manager (its controller 0 and its touch).
   explicit InputHold(const InputMgr& input) : m_input(input) {}
@@ -60,9 +67,6 @@ class InputHold final {
     /// Empty: held until letGo.
     Condition condition;
   };
-
-  /// The keys that answer a box, by their pad button numbers.
-  static const int kClosingKeys[3];
 
   bool holds(const Holder& holder) const { return !holder.condition || holder.condition(); }
   std::vector<Holder>::iterator find(std::string_view name);

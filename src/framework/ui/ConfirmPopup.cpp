@@ -148,7 +148,7 @@ void ConfirmPopup::readKeys() {
   } else if (input->isGamePadButtonPressed(0, PadButton::kRight)) {
     m_focus = kFocusCancel;
   }
-  for (const int key : {PadButton::kA, PadButton::kB, PadButton::kBack}) {
+  for (const int key : InputHold::kClosingKeys) {
     if (input->isGamePadButtonPressed(0, key)) m_armedKey = key;
   }
   if (m_armedKey < 0 || !input->isGamePadButtonReleased(0, m_armedKey)) return;

@@ -27,8 +27,6 @@
 namespace {
 constexpr int kPopupIcon = 133;
 constexpr int kPopupFont = 3;
-// what sends a notice away: Enter (a pad's A), a pad's B, Escape
-constexpr int kNoticeButtons[] = {Vesk::PadButton::kA, Vesk::PadButton::kB, Vesk::PadButton::kBack};
 
 /// The game configuration's levels over the built-in table: each configured level's
 /// title key, scene, abilities and kind (its colours and tip stay the table's). The
@@ -183,7 +181,8 @@ void MainGameState::holdInputForNotices() {
   // keeps the key or the click until it is let go: held longer than the banner takes to leave,
   // its release would press the button under the cursor
   bool dismissed = input->isTouching() && input->wasNotTouching();
-  for (const int button : kNoticeButtons) dismissed = dismissed || input->isGamePadButtonPressed(0, button);
+  for (const int button : Vesk::InputHold::kClosingKeys)
+    dismissed = dismissed || input->isGamePadButtonPressed(0, button);
   if (dismissed) m_popups->dismissAll();
 }
 

@@ -9,6 +9,10 @@
 
 namespace Platform::Net {
 
+/// The host of "https://<host>[:port][/...]" in lower case, without its port; "" when address is
+/// no such address (the rules above).
+std::string httpsHost(const std::string& address);
+
 /// True when address is "https://<host>[:port][/...]" with host (case ignored) in hosts.
 bool isAllowedWebAddress(const std::string& address, const std::vector<std::string>& hosts);
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "framework/files/persistence/PersistentMgr.h"
 #include "platform/Log.h"
 #include "platform/net/Sha256.h"
+#include "platform/net/WebAddress.h"
 #include "platform/net/ZipReader.h"
 #include "platform/system/Paths.h"
 
@@ -339,12 +339,7 @@ void AsynchronousDownloadProxy::setPinnedHashes(std::map<std::string, std::strin
 }
 
 bool AsynchronousDownloadProxy::isUsableServerAddress(const std::string& address) {
-  if (!startsWith(address, "https://")) return false;
-  const std::string rest = address.substr(8);
-  std::string host = rest.substr(0, rest.find_first_of("/?#"));
-  if (host.find('@') != std::string::npos) return false;
-  host = host.substr(0, host.find(':'));
-  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string host = Platform::Net::httpsHost(address);
   // a fully qualified name may end with the root's dot
   if (!host.empty() && host.back() == '.') host.pop_back();
   constexpr std::string_view kInvalid = "invalid";

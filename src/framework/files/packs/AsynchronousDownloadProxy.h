@@ -106,8 +106,9 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   /// Completion in percent from the bytes received and expected: 100 only once the
   /// archive is saved; an unknown (-1) or zero expected length gives 0 until then.
   static int completionPercent(int64_t received, int64_t expected, bool saved);
-  /// Whether downloads can come from the address: "https://" and a host (a port and a
-  /// path may follow) that is not under the reserved name "invalid", which never resolves.
+  /// Whether downloads can come from the address: a well-formed https address
+  /// (Platform::Net::httpsHost) whose host is not under the reserved name "invalid",
+  /// which never resolves.
   static bool isUsableServerAddress(const std::string& address);
   /// Whether an archive entry name may be unpacked: relative, no ".." part, no
   /// backslash, not empty.
