@@ -4,12 +4,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "framework/graphics/OGLGraphic.h"
 #include "platform/gl/GLFunctions.h"
 
 namespace TestSupport {
+
+std::string pictureEvidenceFolder() {
+  // the build's own folder, not the machine's shared temporary one: two checkouts running their
+  // suites at once would write over each other's evidence there
+  const std::string folder = TAVRIN_PICTURE_EVIDENCE_DIR;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return folder;
+}
 
 Platform::RgbaImage readFrame(Vesk::OGLGraphic& graphic, int width, int height) {
   namespace GL = Platform::GL;
@@ -143,7 +154,8 @@ PictureDifference comparePictures(const Platform::RgbaImage& frame, const Platfo
       !Platform::encodePngFile(referencePath, frame, error)) {
     return ::testing::AssertionFailure() << "cannot store " << referencePath << ": " << error;
   }
-  const std::string stem = ::testing::TempDir() + std::filesystem::path(referencePath).stem().string();
+  const std::string stem =
+      pictureEvidenceFolder() + "/" + std::filesystem::path(referencePath).stem().string();
   const std::string actual = stem + "_actual.png";
   Platform::RgbaImage stored;
   const Platform::DataError read = Platform::decodePngFile(referencePath, stored);

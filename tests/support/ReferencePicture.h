@@ -59,9 +59,12 @@ Platform::RgbaImage halfSize(const Platform::RgbaImage& frame);
 PictureDifference comparePictures(const Platform::RgbaImage& frame, const Platform::RgbaImage& stored,
                                   int channelTolerance);
 
+/// The folder of the build that receives the frames of failed comparisons (made when missing).
+std::string pictureEvidenceFolder();
+
 /// Success when the frame, at half its size, strays from the picture at `referencePath`
-/// within `tolerance`. On a failure this run's frame is written to GoogleTest's temporary
-/// folder whole as <name>_actual.png, and the stray pixels of its half size, in red over it
+/// within `tolerance`. On a failure this run's frame is written to pictureEvidenceFolder()
+/// whole as <name>_actual.png, and the stray pixels of its half size, in red over it
 /// faded, as <name>_strays.png.
 ::testing::AssertionResult matchesReferencePicture(const Platform::RgbaImage& frame,
                                                    const std::string& referencePath,

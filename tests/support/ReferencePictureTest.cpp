@@ -130,6 +130,15 @@ TEST(ReferencePictureTest, aButtonErasedFromAStoredPictureFails) {
   const ::testing::AssertionResult erased = matchesReferencePicture(frame, stored);
   EXPECT_FALSE(erased);
   EXPECT_NE(std::string(erased.message()).find("the largest group"), std::string::npos) << erased.message();
+
+  // the evidence stays with this build: the machine's shared temporary folder is every checkout's
+  const std::filesystem::path evidence = TestSupport::pictureEvidenceFolder();
+  EXPECT_EQ(evidence.string().rfind(::testing::TempDir(), 0), std::string::npos) << evidence;
+  for (const char* name : {"pause_menu_erased_actual.png", "pause_menu_erased_strays.png"}) {
+    const std::string file = (evidence / name).string();
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    EXPECT_NE(std::string(erased.message()).find(file), std::string::npos) << erased.message();
+  }
 }
 
 }  // namespace
