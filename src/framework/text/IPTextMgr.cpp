@@ -335,6 +335,11 @@ class StringsParser {
       }
       if (m_pos >= m_text.size()) break;
       const char e = m_text[m_pos++];
+      if (static_cast<unsigned char>(e) >= 0x80) {
+        // an escaped character past ASCII is itself: its whole UTF-8 sequence, or U+FFFD
+        --m_pos;
+        continue;
+      }
       switch (e) {
         case 'n':
           out.push_back('\n');
@@ -354,6 +359,11 @@ class StringsParser {
         case 'u':
         case 'U':
           if (!readUnicodeEscape(out, problem)) return false;
+          break;
+        case '\n':
+          // an escaped line break is still a line of the file
+          ++m_line;
+          out.push_back(e);
           break;
         default:
           out.push_back(e);

@@ -7,10 +7,10 @@
 //   "STR_CONNECTION_FAILED_TITLE" = "Connection failed\n";
 //
 // Escapes in keys and values: \" \\ \n \t \r and \uXXXX (a surrogate pair, \ud83d\ude00,
-// is the one character it stands for). A key missing
+// is the one character it stands for); any other escaped character is itself. A key missing
 // from the table is answered with the key itself, as the platform's lookup does, and a key
 // of the table's form ("STR_...") is named in the log the first time it is asked for. A
-// byte of a key or value that is no UTF-8, and an escape of no character
+// byte of a key or value that is no UTF-8 (escaped or not), and an escape of no character
 // (a lone surrogate; \u0000, which would cut the text short), read as U+FFFD (the entry
 // stays), and are named with their line. A block comment whose later lines read as entries
 // is taken to end before the first of them (it lost its "*/"); one with none that is never

@@ -204,7 +204,8 @@ TEST(IPTextMgrTest, escapesOfNoCharacterReadAsReplacementCharacters) {
 
 // What each fault costs and what the log says of it, line by line. A block comment whose later
 // lines read as entries lost its "*/" (it would run on to the next comment's and swallow them):
-// it ends before the first of them, told once with both lines.
+// it ends before the first of them, told once with both lines. An escaped character past ASCII
+// is itself, and an escaped line break is a line, so the faults after it are named right.
 TEST(IPTextMgrTest, eachFaultIsToldOnceAndCostsOnlyWhatItMust) {
   const struct {
     const char* name;
@@ -231,6 +232,20 @@ TEST(IPTextMgrTest, eachFaultIsToldOnceAndCostsOnlyWhatItMust) {
        "/* \"B\" = \"2\"; */\n/* a note\n   on \"C\" = \"3\";\n*/\n\"D\" = \"4\";",
        {{"D", "4"}},
        {}},
+      {"an escaped character of every UTF-8 length",
+       "\"K\" = \"Gal\\\xC3\xA9rie \\\xE2\x82\xAC \\\xF0\x9F\x98\x80\";",
+       {{"K", "Gal\xC3\xA9rie \xE2\x82\xAC \xF0\x9F\x98\x80"}},
+       {}},
+      {"an escaped byte that is no UTF-8",
+       "\"A\" = \"1\";\n\"K\" = \"caf\\\xE9!\";",
+       {{"A", "1"}, {"K", "caf\xEF\xBF\xBD!"}},
+       {"bad.strings:2: expected UTF-8, found byte 0xe9; each byte that is no UTF-8 reads as U+FFFD, the "
+        "entry is kept"}},
+      {"an escaped line break before a faulty entry",
+       "\"A\" = \"one\\\ntwo\";\n\"B\" = \"2\"\n\"C\" = \"3\";",
+       {{"A", "one\ntwo"}, {"C", "3"}},
+       {"bad.strings:4: expected ';', found '\"'; the entry of line 3 is skipped, reading goes on at line "
+        "4"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
