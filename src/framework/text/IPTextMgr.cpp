@@ -53,6 +53,18 @@ size_t utf8SequenceLength(std::string_view text, size_t pos) {
   return length;
 }
 
+/// True for text of the table's key form, "STR_" and letters, digits or '_'; the front end also
+/// passes plain texts through the lookup, which are not keys.
+bool isKeyForm(std::string_view text) {
+  // "STR" then '_': a whole "STR_..." literal would read to the key scan of the tests as a key
+  if (text.size() <= 4 || text.substr(0, 3) != "STR" || text[3] != '_') return false;
+  for (const char c : text) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  }
+  return true;
+}
+
 /// A bounded reader over the strings text.
 class StringsParser {
  public:
@@ -131,8 +143,12 @@ class StringsParser {
         ++m_pos;
       } else if (m_text.compare(m_pos, 2, "//") == 0) {
         while (m_pos < m_text.size() && m_text[m_pos] != '\n') ++m_pos;
+      } else if (m_pos == m_cutCommentEnd) {
+        // the end of a comment cut short before its entries, already told
+        m_pos += 2;
       } else if (m_text.compare(m_pos, 2, "/*") == 0) {
         const size_t end = m_text.find("*/", m_pos + 2);
+        if (cutCommentBeforeEntries(end)) continue;
         if (end == std::string_view::npos) {
           problem = {kCommentEnd, "end of data", m_text.size()};
           return false;
@@ -144,6 +160,72 @@ class StringsParser {
       }
     }
     return true;
+  }
+
+  /// A block comment (m_pos at its "/*", end at its "*/" or npos) whose later lines read as
+  /// entries has most likely lost its own "*/" and runs on to the next comment's, or to the end:
+  /// read as it stands it would swallow those entries, and the game would show their keys. Such a
+  /// comment is taken to end before its first entry, which the reader goes on from; it is told
+  /// once, with the line it opened on and the line of that entry, and the "*/" it would have
+  /// ended at is passed over when met alone. Text on the comment's own line stays comment, so a
+  /// commented-out entry (/* "STR_OLD" = "..."; */) keeps its meaning. Answers whether it cut.
+  bool cutCommentBeforeEntries(size_t end) {
+    const size_t entry = firstEntryLine(m_pos, end == std::string_view::npos ? m_text.size() : end);
+    if (entry == std::string_view::npos) return false;
+    const int openLine = m_line;
+    for (size_t i = m_pos; i < entry; ++i) m_line += m_text[i] == '\n' ? 1 : 0;
+    // a comment read again (after a faulty entry, from an earlier line) is not told twice
+    if (m_pos != m_cutCommentStart) {
+      Problem problem{"the end of the comment from line " + std::to_string(openLine) + " \"*/\"", "an entry",
+                      entry, m_line,
+                      "the comment is taken to end before it, so the entries from line " +
+                          std::to_string(m_line) + " on are read"};
+      note(problem);
+    }
+    m_cutCommentStart = m_pos;
+    m_cutCommentEnd = end;
+    m_pos = entry;
+    return true;
+  }
+
+  /// The start of the first line after the one of from that begins before end and reads as an
+  /// entry; npos when there is none.
+  size_t firstEntryLine(size_t from, size_t end) const {
+    for (size_t newline = m_text.find('\n', from); newline != std::string_view::npos && newline + 1 < end;
+         newline = m_text.find('\n', newline + 1)) {
+      if (isEntryLine(newline + 1)) return newline + 1;
+    }
+    return std::string_view::npos;
+  }
+
+  /// True when the line that starts at pos begins with what reads as an entry,
+  /// "key" = "value"; with blanks around the parts (a key on one line, a value on any number).
+  bool isEntryLine(size_t pos) const {
+    size_t at = quotedEnd(afterBlanks(pos), true);
+    if (at == std::string_view::npos) return false;
+    at = afterBlanks(at);
+    if (at >= m_text.size() || m_text[at] != '=') return false;
+    at = quotedEnd(afterBlanks(at + 1), false);
+    if (at == std::string_view::npos) return false;
+    at = afterBlanks(at);
+    return at < m_text.size() && m_text[at] == ';';
+  }
+
+  size_t afterBlanks(size_t pos) const {
+    while (pos < m_text.size() && (m_text[pos] == ' ' || m_text[pos] == '\t')) ++pos;
+    return pos;
+  }
+
+  /// The position after the quoted text at pos, or npos when there is none there (or, for
+  /// isOneLine, when it holds a line break).
+  size_t quotedEnd(size_t pos, bool isOneLine) const {
+    if (pos >= m_text.size() || m_text[pos] != '"') return std::string_view::npos;
+    for (size_t i = pos + 1; i < m_text.size(); ++i) {
+      if (m_text[i] == '"') return i + 1;
+      if (m_text[i] == '\n' && isOneLine) return std::string_view::npos;
+      if (m_text[i] == '\\') ++i;
+    }
+    return std::string_view::npos;
   }
 
   bool expect(char wanted, Problem& problem) {
@@ -253,6 +335,11 @@ class StringsParser {
       }
       if (m_pos >= m_text.size()) break;
       const char e = m_text[m_pos++];
+      if (static_cast<unsigned char>(e) >= 0x80) {
+        // an escaped character past ASCII is itself: its whole UTF-8 sequence, or U+FFFD
+        --m_pos;
+        continue;
+      }
       switch (e) {
         case 'n':
           out.push_back('\n');
@@ -273,6 +360,11 @@ class StringsParser {
         case 'U':
           if (!readUnicodeEscape(out, problem)) return false;
           break;
+        case '\n':
+          // an escaped line break is still a line of the file
+          ++m_line;
+          out.push_back(e);
+          break;
         default:
           out.push_back(e);
           break;
@@ -289,6 +381,10 @@ class StringsParser {
   int m_faults = 0;
   /// The entry's first place that reads as U+FFFD, if any.
   std::optional<Problem> m_replaced;
+  /// The "/*" of the last comment cut short before its entries, and the "*/" it would have ended
+  /// at (npos when none).
+  size_t m_cutCommentStart = std::string_view::npos;
+  size_t m_cutCommentEnd = std::string_view::npos;
 };
 
 }  // namespace
@@ -323,9 +419,12 @@ Platform::DataError IPTextMgr::loadStrings(std::string_view content, const char*
   if (faultCount != nullptr) *faultCount = faults;
   const bool isAnyRead = !table.empty();
   // a text with faults still gives the entries around them; one with nothing readable keeps the old table
-  if (faults == 0 || !table.empty()) m_strings = std::move(table);
-  if (faults == 0) return {};
   const std::string source = sourceName ? sourceName : "strings";
+  if (faults == 0 || !table.empty()) {
+    m_strings = std::move(table);
+    m_sourceName = source;
+  }
+  if (faults == 0) return {};
   const auto errorOf = [&source](const Problem& problem) {
     Platform::DataError error = Platform::DataError::atLine(source, static_cast<uint32_t>(problem.line),
                                                             problem.expected, problem.found);
@@ -350,8 +449,17 @@ std::u32string IPTextMgr::getText(const char* key) {
   if (!key) return U" ";
   std::u32string text;
   const std::string* value = findString(key);
+  if (!value) tellMissingKey(key);
   decodeUtf8(value ? value->c_str() : key, text);
   return text;
+}
+
+void IPTextMgr::tellMissingKey(std::string_view key) {
+  // without a table every key falls back, which init has said once already
+  if (m_sourceName.empty() || !isKeyForm(key)) return;
+  if (!m_toldMissingKeys.insert(std::string(key)).second) return;
+  Platform::logLine("TEXT", "%s has no entry \"%.*s\", so the key itself is shown", m_sourceName.c_str(),
+                    static_cast<int>(key.size()), key.data());
 }
 
 }  // namespace Vesk

@@ -7,13 +7,17 @@
 //   "STR_CONNECTION_FAILED_TITLE" = "Connection failed\n";
 //
 // Escapes in keys and values: \" \\ \n \t \r and \uXXXX (a surrogate pair, \ud83d\ude00,
-// is the one character it stands for). A key missing from the table is answered with the
-// key itself, as the platform's lookup does. A byte of a key or value that is no UTF-8,
-// and an escape of no character (a lone surrogate; \u0000, which would cut the text
-// short), read as U+FFFD (the entry stays), and are named with their line; a comment that
-// is never closed ends the table there. The log tells each faulty entry's fate once.
+// is the one character it stands for); any other escaped character is itself. A key missing
+// from the table is answered with the key itself, as the platform's lookup does, and a key
+// of the table's form ("STR_...") is named in the log the first time it is asked for. A
+// byte of a key or value that is no UTF-8 (escaped or not), and an escape of no character
+// (a lone surrogate; \u0000, which would cut the text short), read as U+FFFD (the entry
+// stays), and are named with their line. A block comment whose later lines read as entries
+// is taken to end before the first of them (it lost its "*/"); one with none that is never
+// closed ends the table there. The log tells each faulty entry's fate once.
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +38,9 @@ class IPTextMgr final : public TextMgr {
   /// it (the entry skipped, the rest of the file not read, U+FFFD read in the entry kept).
   void init() override;
   /// The localized text of a key; the key itself when the table lacks it; " " for no key.
+  /// Once a table is read, a key of the form "STR_<letters, digits, _>" that it lacks is
+  /// logged the first time it is asked for; other texts (the game passes plain texts such as
+  /// "00:00:00" through) come back unchanged and untold.
   std::u32string getText(const char* key) override;
 
   /// Replaces the table with the one parsed from content. A faulty entry is skipped and
@@ -49,7 +56,14 @@ class IPTextMgr final : public TextMgr {
   size_t getStringCount() const { return m_strings.size(); }
 
  private:
+  /// Logs a key of the table's form that the table lacks, once a run.
+  void tellMissingKey(std::string_view key);
+
   std::map<std::string, std::string, std::less<>> m_strings;
+  /// The source of the table read; empty while none is (the missing file is told by init).
+  std::string m_sourceName;
+  /// The keys already told missing, so each is told once a run.
+  std::set<std::string, std::less<>> m_toldMissingKeys;
 };
 
 }  // namespace Vesk

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "framework/files/IPFileMgr.h"
@@ -60,9 +62,9 @@ TEST(IPTextMgrTest, aFaultyEntryIsNamedAndSkippedAndTheOthersStay) {
        {"C", "D"},
        1},
       {"unclosed comment",
-       "\"B\" = \"2\";\n/* nothing\n\"C\" = \"3\";\n",
+       "\"B\" = \"2\";\n/* nothing\nmore words \"C\" = \"3\";\n",
        "bad.strings:2: expected the end of the comment \"*/\", found end of data",
-       33,
+       44,
        {"B"},
        1},
       {"bare word",
@@ -200,6 +202,95 @@ TEST(IPTextMgrTest, escapesOfNoCharacterReadAsReplacementCharacters) {
   }
 }
 
+// What each fault costs and what the log says of it, line by line. A block comment whose later
+// lines read as entries lost its "*/" (it would run on to the next comment's and swallow them):
+// it ends before the first of them, told once with both lines. An escaped character past ASCII
+// is itself, and an escaped line break is a line, so the faults after it are named right.
+TEST(IPTextMgrTest, eachFaultIsToldOnceAndCostsOnlyWhatItMust) {
+  const struct {
+    const char* name;
+    const char* content;
+    std::map<std::string, std::string> entries;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"a stray /* runs to the next comment's */",
+       "\"A\" = \"1\"; /* the first\n\"B\" = \"2\";\n\"C\" = \"3\";\n/* the next */\n\"D\" = \"4\";\n",
+       {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}},
+       {"bad.strings:2: expected the end of the comment from line 1 \"*/\", found an entry; the comment is "
+        "taken to end before it, so the entries from line 2 on are read"}},
+      {"a stray /* over a note of two lines, never closed",
+       "\"A\" = \"1\";\n/* a note\n   of two lines\n\"B\" = \"2\";\n\"C\" = \"3\";",
+       {{"A", "1"}, {"B", "2"}, {"C", "3"}},
+       {"bad.strings:4: expected the end of the comment from line 2 \"*/\", found an entry; the comment is "
+        "taken to end before it, so the entries from line 4 on are read"}},
+      {"a comment holding entries up to its own */",
+       "/* retired:\n  \"B\" = \"2\";\n  \"C\" = \"3\";\n*/\n\"D\" = \"4\";",
+       {{"B", "2"}, {"C", "3"}, {"D", "4"}},
+       {"bad.strings:2: expected the end of the comment from line 1 \"*/\", found an entry; the comment is "
+        "taken to end before it, so the entries from line 2 on are read"}},
+      {"comments that hold no entry of their own lines",
+       "/* \"B\" = \"2\"; */\n/* a note\n   on \"C\" = \"3\";\n*/\n\"D\" = \"4\";",
+       {{"D", "4"}},
+       {}},
+      {"an escaped character of every UTF-8 length",
+       "\"K\" = \"Gal\\\xC3\xA9rie \\\xE2\x82\xAC \\\xF0\x9F\x98\x80\";",
+       {{"K", "Gal\xC3\xA9rie \xE2\x82\xAC \xF0\x9F\x98\x80"}},
+       {}},
+      {"an escaped byte that is no UTF-8",
+       "\"A\" = \"1\";\n\"K\" = \"caf\\\xE9!\";",
+       {{"A", "1"}, {"K", "caf\xEF\xBF\xBD!"}},
+       {"bad.strings:2: expected UTF-8, found byte 0xe9; each byte that is no UTF-8 reads as U+FFFD, the "
+        "entry is kept"}},
+      {"an escaped line break before a faulty entry",
+       "\"A\" = \"one\\\ntwo\";\n\"B\" = \"2\"\n\"C\" = \"3\";",
+       {{"A", "one\ntwo"}, {"C", "3"}},
+       {"bad.strings:4: expected ';', found '\"'; the entry of line 3 is skipped, reading goes on at line "
+        "4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vesk::IPTextMgr texts;
+    int faults = 0;
+    std::vector<std::string> told;
+    const Platform::DataError error = texts.loadStrings(c.content, "bad.strings", &faults, &told);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(faults, static_cast<int>(c.told.size()));
+    EXPECT_EQ(static_cast<bool>(error), !c.told.empty());
+    std::map<std::string, std::string> entries;
+    for (const auto& [key, value] : c.entries) {
+      if (const std::string* stored = texts.findString(key)) entries[key] = *stored;
+    }
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_EQ(texts.getStringCount(), c.entries.size());
+  }
+}
+
+// A key of the table's form that the table lacks shows as itself and is told once a run; a plain
+// text passed through the lookup is no key and is never told. Before any table is read, init has
+// said that every text falls back, so no key is told.
+TEST(IPTextMgrTest, aKeyTheTableLacksIsToldTheFirstTimeItIsAskedFor) {
+  Vesk::IPTextMgr texts;
+  {
+    TestSupport::LogCapture log;
+    EXPECT_EQ(texts.getText("STR_WORLD_NOT_BUILT"), U"STR_WORLD_NOT_BUILT");
+    EXPECT_TRUE(log.empty()) << log.all();
+  }
+  ASSERT_TRUE(TestSupport::wasRead(texts.loadStrings("\"STR_LANG\" = \"en\";", "Localizable.strings")));
+  TestSupport::LogCapture log;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(texts.getText("STR_WORLD_NOT_BUILT"), U"STR_WORLD_NOT_BUILT");
+    char32_t buffer[50];
+    EXPECT_EQ(texts.getTextInto("STR_WORLD_NOT_BUILT", buffer, 50), 19);
+    EXPECT_EQ(texts.getText("STR_LANG"), U"en");
+    for (const char32_t* plain : {U"00:00:00", U"1,250", U"", U"STR_", U"STR_ 2", U"Tavrin"}) {
+      const std::string narrow(plain, plain + std::char_traits<char32_t>::length(plain));
+      EXPECT_EQ(texts.getText(narrow.c_str()), plain);
+    }
+  }
+  EXPECT_EQ(log.all(),
+            "TEXT: Localizable.strings has no entry \"STR_WORLD_NOT_BUILT\", so the key itself is shown\n");
+}
+
 TEST(IPTextMgrTest, getTextIntoClampsToTheCapacity) {
   Vesk::IPTextMgr texts;
   ASSERT_TRUE(TestSupport::wasRead(texts.loadStrings("\"K\" = \"abcdef\";", "t")));
@@ -253,7 +344,7 @@ TEST(IPTextMgrTest, initReadsTheStringsFileOfTheDataFolder) {
   // each fault gets its own line, naming the file and the line and saying what became of it:
   // an unclosed comment is not an entry skipped but the rest of the file
   temp.write("data/Localizable.strings",
-             "\"STR_A\" = \"a\"\n\"STR_B\" = \"two\nlines, caf\xe9\";\n/* no end\n\"STR_C\" = \"c\";\n");
+             "\"STR_A\" = \"a\"\n\"STR_B\" = \"two\nlines, caf\xe9\";\n/* no end \"STR_C\" = \"c\";\n");
   {
     TestSupport::LogCapture log;
     Vesk::IPTextMgr texts;
