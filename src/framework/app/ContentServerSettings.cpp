@@ -1,9 +1,9 @@
 #include "framework/app/ContentServerSettings.h"
 
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/Log.h"
+#include "platform/net/WebAddress.h"
 
 namespace Vesk {
 
@@ -24,13 +24,7 @@ ContentServerSettings ContentServerSettings::fromEnvironment() {
 }
 
 bool ContentServerSettings::isAcceptableAddress(const std::string& address) {
-  constexpr std::string_view kScheme = "https://";
-  if (address.size() <= kScheme.size() || address.compare(0, kScheme.size(), kScheme) != 0) return false;
-  if (address[kScheme.size()] == '/') return false;
-  for (unsigned char c : address) {
-    if (c <= ' ' || c == 0x7F) return false;
-  }
-  return true;
+  return !Platform::Net::httpsHost(address).empty();
 }
 
 }  // namespace Vesk

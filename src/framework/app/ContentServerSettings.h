@@ -12,7 +12,7 @@ namespace Vesk {
 struct ContentServerSettings {
   static constexpr int kCount = 3;
 
-  /// Base addresses of entries 1, 2 and 3; the downloader appends a file name.
+  /// Base addresses of entries 1, 2 and 3; the downloader joins a pack's path to one with a '/'.
   std::array<std::string, kCount> baseAddresses = {
       "https://dlc.tavrin.invalid/0006/dlc/dev/51/iOS/",
       "https://content.lan.invalid/KVDMobile/Android_Datas/",
@@ -21,8 +21,8 @@ struct ContentServerSettings {
 
   /// The defaults, each replaced by its environment variable when that is set.
   static ContentServerSettings fromEnvironment();
-  /// Whether an address may serve content: "https://" followed by a host, no
-  /// spaces or control characters.
+  /// Whether an address may serve content: an https address that Platform::Net::httpsHost
+  /// reads a host from (the pack's path is joined to it with one '/').
   static bool isAcceptableAddress(const std::string& address);
 };
 

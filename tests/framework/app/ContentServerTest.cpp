@@ -39,13 +39,16 @@ TEST(ContentServerTest, settingsReplaceEntriesOnlyWithHttpsAddresses) {
     const char* address;
     bool accepted;
   };
+  // the settings read an address as the platform's https reader does (its own table holds the
+  // forms): a host that reader refuses is no server, one it reads is taken
   const Case cases[] = {
       {"https://mirror.example.org/packs/", true},
+      {"https://127.0.0.1:9", true},
+      {"https://[::1]:8443/packs/", true},
       {"http://mirror.example.org/packs/", false},
-      {"https://", false},
       {"https:///no-host", false},
-      {"https://host/with space", false},
-      {"ftp://mirror.example.org/", false},
+      {"https://invalid../", false},
+      {"https://mirror.example.org:0/", false},
       {"", false},
   };
   for (const Case& c : cases) {

@@ -36,7 +36,12 @@ std::string afterLastSlash(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+// A pack's path on the server without the slashes that would double the joining one: "/x"
+// and "x" are the same pack, keyed, pinned and polled as "x".
+std::string packKey(const std::string& relativePath) {
+  const size_t start = relativePath.find_first_not_of('/');
+  return start == std::string::npos ? std::string() : relativePath.substr(start);
+}
 
 // A destination given by the game: relative and without "..", like an entry name
 // (empty means the documents folder itself).
@@ -352,7 +357,15 @@ bool AsynchronousDownloadProxy::isUsableServerAddress(const std::string& address
 bool AsynchronousDownloadProxy::canDownload(const std::string& relativePath) {
   if (!isUsableServerAddress(m_serverUrl ? m_serverUrl() : std::string())) return false;
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_pins.count(relativePath) != 0;
+  return m_pins.count(packKey(relativePath)) != 0;
+}
+
+std::string AsynchronousDownloadProxy::downloadUrl(const std::string& server,
+                                                   const std::string& relativePath) {
+  // a base address may be written with or without its final slash
+  const size_t serverEnd = server.find_last_not_of('/');
+  const std::string base = serverEnd == std::string::npos ? std::string() : server.substr(0, serverEnd + 1);
+  return base + "/" + packKey(relativePath);
 }
 
 uint32_t AsynchronousDownloadProxy::downloadFileAsynchronously(const std::string& relativePath) {
@@ -360,15 +373,14 @@ uint32_t AsynchronousDownloadProxy::downloadFileAsynchronously(const std::string
   std::string server;
   if (m_serverUrl) server = m_serverUrl();
   Platform::logLine("PACKS", "Read : %s", server.c_str());
-  const std::string url = server + relativePath;
+  const std::string url = downloadUrl(server, relativePath);
   Platform::logLine("PACKS", "Loading from URL : %s", url.c_str());
-  if (!startsWith(server, "https://")) {
+  if (Platform::Net::httpsHost(server).empty()) {
     Platform::logLine("PACKS", "Connection Failed.");
     showConnectionFailedAlert();
     return id;
   }
-  const size_t slash = server.rfind('/');
-  const std::string key = url.substr(slash + 1);
+  const std::string key = packKey(relativePath);
   Platform::logLine("PACKS", "Path is %s", url.c_str());
 
   auto download = std::make_shared<Download>();
@@ -445,7 +457,7 @@ int AsynchronousDownloadProxy::getDownLoadCompletion(const std::string& key) {
   std::shared_ptr<Download> download;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto found = m_downloads.find(key);
+    auto found = m_downloads.find(packKey(key));
     if (found == m_downloads.end()) return -1;
     download = found->second;
   }

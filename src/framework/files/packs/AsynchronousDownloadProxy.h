@@ -81,8 +81,9 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   int unzipFileAtPathToDestination(const std::string& zipPath, const std::string& destination) override;
   /// 1 when every entry of documents/<name> opens and reads back with a good checksum.
   int verifyZIPFileConsistency(const std::string& zipFileName) override;
-  /// Downloads <server><path> into the documents folder and unpacks it there
-  /// afterwards. Returns the download id.
+  /// Downloads downloadUrl(server, path) into the documents folder and unpacks it there
+  /// afterwards. The download is known by the path without its leading slashes. Returns the
+  /// download id.
   uint32_t downloadFileAsynchronously(const std::string& relativePath) override;
   /// 0..100 for a download under way or done; -1 for a key never started or failed.
   int getDownLoadCompletion(const std::string& key) override;
@@ -110,6 +111,9 @@ class AsynchronousDownloadProxy final : public ContentPackHandler {
   /// (Platform::Net::httpsHost) whose host is not under the reserved name "invalid",
   /// which never resolves.
   static bool isUsableServerAddress(const std::string& address);
+  /// The address of a pack: the server's base address and the pack's path on it joined by
+  /// exactly one '/', whichever of them already ends or starts with slashes.
+  static std::string downloadUrl(const std::string& server, const std::string& relativePath);
   /// Whether an archive entry name may be unpacked: relative, no ".." part, no
   /// backslash, not empty.
   static bool isSafeEntryName(const std::string& name);

@@ -287,6 +287,68 @@ TEST_F(PackTest, aDownloadIsSavedUnpackedAndMarked) {
   m_proxy->waitForWorkers();
 }
 
+TEST(PackUrlTest, serverAndPathAreJoinedByExactlyOneSlash) {
+  struct Case {
+    const char* server;
+    const char* path;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"https://127.0.0.1:9", "200.0.1b/dlc_1.zip", "https://127.0.0.1:9/200.0.1b/dlc_1.zip"},
+      {"https://127.0.0.1:9/", "200.0.1b/dlc_1.zip", "https://127.0.0.1:9/200.0.1b/dlc_1.zip"},
+      {"https://127.0.0.1:9", "/200.0.1b/dlc_1.zip", "https://127.0.0.1:9/200.0.1b/dlc_1.zip"},
+      {"https://127.0.0.1:9/", "/200.0.1b/dlc_1.zip", "https://127.0.0.1:9/200.0.1b/dlc_1.zip"},
+      {"https://127.0.0.1:9//", "//200.0.1b/dlc_1.zip", "https://127.0.0.1:9/200.0.1b/dlc_1.zip"},
+      {"https://dlc.tavrin.invalid/0006/dlc/dev/51/iOS/", "200.0.6a/dlc_w6.zip",
+       "https://dlc.tavrin.invalid/0006/dlc/dev/51/iOS/200.0.6a/dlc_w6.zip"},
+      {"https://[::1]:8443/packs", "dlc_1.zip", "https://[::1]:8443/packs/dlc_1.zip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.server) + " + " + c.path);
+    EXPECT_EQ(AsynchronousDownloadProxy::downloadUrl(c.server, c.path), c.url);
+  }
+}
+
+// The pack is fetched from the server however the two are written, and is known by its path
+// without the joining slash: the pin, the completion and the marker all find it.
+TEST_F(PackTest, aPackDownloadsWhetherOrNotTheServerEndsOrThePathStartsWithASlash) {
+  TestSupport::TempDir served;
+  makeZip(served.path() / "200.0.1b", "dlc_1.zip", {{"w5/level.dat", "level"}});
+  TestSupport::LoopbackServer server(served.path(), true);
+  ASSERT_TRUE(server.isRunning());
+  Platform::Net::DownloadOptions options;
+  options.extraCaFile = server.getCertificate();
+  m_proxy->setDownloadOptions(options);
+  std::string digest;
+  ASSERT_TRUE(Platform::Net::Sha256::ofFile((served.path() / "200.0.1b/dlc_1.zip").string(), digest));
+  m_proxy->setPinnedHashes({{"200.0.1b/dlc_1.zip", digest}});
+  std::string bare = server.baseUrl();
+  bare.pop_back();
+
+  struct Case {
+    std::string server;
+    const char* path;
+  };
+  const Case cases[] = {
+      {bare, "200.0.1b/dlc_1.zip"},
+      {server.baseUrl(), "/200.0.1b/dlc_1.zip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server + " + " + c.path);
+    fs::remove_all(m_docs);
+    fs::create_directories(m_docs);
+    m_proxy->setServerUrlProvider([server = c.server] { return server; });
+    EXPECT_TRUE(m_proxy->canDownload(c.path));
+    m_proxy->downloadFileAsynchronously(c.path);
+    m_proxy->waitForWorkers();
+    EXPECT_EQ(m_proxy->getDownLoadCompletion(c.path), 100);
+    EXPECT_EQ(m_proxy->getDownLoadCompletion("200.0.1b/dlc_1.zip"), 100);
+    EXPECT_EQ(readFile(m_docs / "w5/level.dat"), "level");
+    EXPECT_TRUE(markerExists("dlc_1.zip"));
+  }
+  EXPECT_TRUE(m_alerts.empty());
+}
+
 // Whether a download can succeed is told from the settings alone, nothing asked of a network:
 // the pack needs its pin, and the server an https address of a host that can exist (names under
 // "invalid" never resolve; the file manager has no pack handler: nothing can download).
@@ -300,16 +362,20 @@ TEST_F(PackTest, aDownloadCanSucceedOnlyWithAPinAndAServerThatCanExist) {
   const Case cases[] = {
       {"https://packs.example.org/dlc/", {{"dlc/w6.zip", hash}}, true},
       {"https://127.0.0.1:8443/", {{"dlc/w6.zip", hash}}, true},
+      {"https://127.0.0.1:9", {{"dlc/w6.zip", hash}}, true},
+      {"https://[::1]/", {{"dlc/w6.zip", hash}}, true},
       {"https://packs.example.org/dlc/", {}, false},
       {"https://packs.example.org/dlc/", {{"dlc/w7.zip", hash}}, false},
       {"https://dlc.tavrin.invalid/0006/dlc/dev/51/iOS/", {{"dlc/w6.zip", hash}}, false},
       {"https://content.LAN.Invalid./KVDMobile/", {{"dlc/w6.zip", hash}}, false},
       {"https://invalid/", {{"dlc/w6.zip", hash}}, false},
+      {"https://invalid./", {{"dlc/w6.zip", hash}}, false},
       {"https://cdn.invalid:443/", {{"dlc/w6.zip", hash}}, false},
       {"https://notinvalid.org/", {{"dlc/w6.zip", hash}}, true},
+      // the addresses the https reader refuses (its own table holds every form)
+      {"https://invalid../", {{"dlc/w6.zip", hash}}, false},
+      {"https://packs.example.org:99999/", {{"dlc/w6.zip", hash}}, false},
       {"http://packs.example.org/", {{"dlc/w6.zip", hash}}, false},
-      {"https:///dlc/", {{"dlc/w6.zip", hash}}, false},
-      {"https://user@packs.example.org/", {{"dlc/w6.zip", hash}}, false},
       {"", {{"dlc/w6.zip", hash}}, false},
   };
   for (const Case& c : cases) {
@@ -387,11 +453,15 @@ TEST_F(PackTest, failedDownloadsReportMinusOneAndAlertOnce) {
   EXPECT_FALSE(fs::exists(m_docs / "missing.zip"));
   EXPECT_FALSE(markerExists("missing.zip"));
 
-  // A server address that is not HTTPS never connects.
-  m_proxy->setServerUrlProvider([] { return std::string("http://127.0.0.1:1/"); });
-  m_proxy->downloadFileAsynchronously("pack.zip");
-  EXPECT_EQ(m_alerts.size(), 2u);
-  EXPECT_EQ(m_proxy->getDownLoadCompletion("pack.zip"), -1);
+  // A server address that is not HTTPS, or names no host, never connects.
+  size_t alerts = 1;
+  for (const char* address : {"http://127.0.0.1:1/", "https://127.0.0.1:0/", "https://invalid../"}) {
+    SCOPED_TRACE(address);
+    m_proxy->setServerUrlProvider([address] { return std::string(address); });
+    m_proxy->downloadFileAsynchronously("pack.zip");
+    EXPECT_EQ(m_alerts.size(), ++alerts);
+    EXPECT_EQ(m_proxy->getDownLoadCompletion("pack.zip"), -1);
+  }
 
   // Nor does a local folder, even one holding the pinned pack.
   makeZip(served.path(), "pack.zip", {{"w8/level.dat", "level"}});
@@ -400,7 +470,7 @@ TEST_F(PackTest, failedDownloadsReportMinusOneAndAlertOnce) {
   m_proxy->setPinnedHashes({{"pack.zip", digest}});
   m_proxy->setServerUrlProvider([&] { return "file://" + served.path().string() + "/"; });
   m_proxy->downloadFileAsynchronously("pack.zip");
-  EXPECT_EQ(m_alerts.size(), 3u);
+  EXPECT_EQ(m_alerts.size(), ++alerts);
   m_proxy->waitForWorkers();
   EXPECT_FALSE(fs::exists(m_docs / "pack.zip"));
   EXPECT_FALSE(fs::exists(m_docs / "w8"));
