@@ -1,8 +1,7 @@
 #pragma once
 // Tav_HeroModeChangeRun: the order of the changes of the hero's movement mode
-// in one run. A part's share of a change may ask for another (swimming lets go
-// of the water, hang of the rope, and each asks for the normal mode); the one
-// asked waits until the change
+// in one run. A part's share of a change may ask for another (hang lets go of
+// the rope and asks for the normal mode); the one asked waits until the change
 // being brought about has reached every part, then is brought about itself,
 // with the previous and new mode of its own turn, and so on in the order asked.
 // A change to the mode he will be in by then (the current one when nothing

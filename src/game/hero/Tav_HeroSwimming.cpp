@@ -80,7 +80,10 @@ void Tav_HeroSwimming::onModeChanged(std::int32_t previous, std::int32_t mode) {
     }
     m_gravity.clearMode(Tav_HeroGravity::kSwim);
     if (body != nullptr) body->setGravityMultiplier(1.0f);
-    setSwimRegion(ObjectHandle(0u));
+    // the water lets him go and asks for no mode: the change under way is what takes him out, and
+    // the mode it goes to stands (a hang caught from the water holds; the normal mode asked again
+    // would let go of it)
+    takeWater(ObjectHandle(0u));
     if (!m_rig.isDeadOrDisabled()) {
       if (FXControllerComponent* fx = m_rig.fx()) fx->playFxDefault(kSwimExitFx);
     }
@@ -99,8 +102,13 @@ void Tav_HeroSwimming::onModeChanged(std::int32_t previous, std::int32_t mode) {
 }
 
 void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
-  if (m_rig.actor() == nullptr) return;
-  if (polyline.value() == m_waterRegion.value() && Hero::isSet(polyline)) return;
+  // out of every water he goes back to the normal mode
+  if (!takeWater(polyline)) m_modeChanges.changeMode(kModeNormal);
+}
+
+bool Tav_HeroSwimming::takeWater(ObjectHandle polyline) {
+  if (m_rig.actor() == nullptr) return true;
+  if (polyline.value() == m_waterRegion.value() && Hero::isSet(polyline)) return true;
   if (const PolyLine* previous =
           Hero::isSet(m_waterRegion) ? resolvePolylineHandle(m_waterRegion) : nullptr) {
     if (Pickable* target = swimEventTarget(*previous)) {
@@ -116,8 +124,7 @@ void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
   if (region == nullptr) {
     m_waterRegion = ObjectHandle(0u);
     m_waterDensity = 0.0f;
-    m_modeChanges.changeMode(kModeNormal);
-    return;
+    return false;
   }
   m_waterRegion = polyline;
   m_waterDensity = 0.0f;
@@ -139,6 +146,7 @@ void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
     }
     target->onEvent(&enter);
   }
+  return true;
 }
 
 bool Tav_HeroSwimming::isPointInWaterRegion(Vector2 point) const {

@@ -355,8 +355,8 @@ void Tav_PlayerControllerComponent::runModeChanges(std::int32_t mode, bool force
 void Tav_PlayerControllerComponent::bringModeChange(const Tav_HeroModeChange& change) {
   if (!change.happened) return;
   // in this order: the hover's loop, its fall, the jump's gravity and the wall run's history, the
-  // shape bits and the sprint, the water, the hang or rope let go (the last two may ask for the
-  // normal mode, which waits its turn in the run)
+  // shape bits and the sprint, the water, the hang or rope let go (letting go of the rope asks for
+  // the normal mode, which waits its turn in the run; the water lets him go asking for none)
   witnessModeChange("effects", change);
   m_effects.onModeChanged(change.previous, change.mode);
   witnessModeChange("air", change);
