@@ -33,6 +33,7 @@ using Hero = Tav_HeroNumbers;
 constexpr std::int32_t kDirLeft = Hero::kDirLeft;
 constexpr std::int32_t kDirRight = Hero::kDirRight;
 constexpr std::int32_t kModeNormal = Hero::kModeNormal;
+constexpr std::int32_t kModeHanging = Hero::kModeHanging;
 constexpr std::int32_t kModeSwim = Hero::kModeSwim;
 
 /// How far under the surface his middle rests, and the band around it that counts as the surface.
@@ -172,6 +173,9 @@ bool Tav_HeroSwimming::update() {
     return goesToSwimState();
   }
   if (m_rig.isDeadOrDisabled() || m_rig.inState(Tav_HeroStateId::HitReceive)) return false;
+  // hanging from a bank he holds on, even with his legs in the water under it: taking him into the
+  // water would let go of the hang; he swims once he lets go
+  if (m_modes.get() == kModeHanging) return false;
   if (!checkWaterRegion(true)) return false;
   m_modeChanges.changeMode(kModeSwim);
   return goesToSwimState();

@@ -585,7 +585,9 @@ TEST_F(HangSceneTest, aChangeAskedDuringAChangeReachesEveryPartAfterItWithItsOwn
 // Swimming under the far bank he catches its corner, as a hit in the water lets him (the hang search,
 // then the hang state): the change from swimming to hanging lets go of the water and reaches all five
 // parts with its own previous and new mode, and the water asks for no normal mode after it, which
-// would let go of the hang. He hangs there, held. A forced hang settles at once.
+// would let go of the hang. He hangs there, held, his legs in the water under the corner, and the
+// water does not take him back while he hangs; down lets go, and then it does. A forced hang settles
+// at once.
 TEST_F(HangSceneTest, aHangCaughtFromTheWaterReachesEveryPartOnceAndHolds) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   auto* pool = dynamic_cast<ORV::Zodud*>(m_scene->findPickableByName("pool"));
@@ -644,14 +646,21 @@ TEST_F(HangSceneTest, aHangCaughtFromTheWaterReachesEveryPartOnceAndHolds) {
     EXPECT_EQ(m_hero->gravity().getMode(), ORV::Tav_HeroGravity::kNone);
     EXPECT_FALSE(inPool()) << "the pool heard him leave";
 
-    // he hangs, held, in the hang state
-    EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging());
-    EXPECT_EQ(m_hero->modes().get(), Hero::kModeHanging);
-    EXPECT_EQ(m_hero->hang().getHangPolyline().value(), spot.polyline.value()) << "the hang holds";
-    EXPECT_NE(m_hero->hang().getHangEdge(), -1);
-    // let go before the next case places him
-    m_hero->changeState(&m_hero->stateFalling());
-    m_hero->modeChanges().changeMode(Hero::kModeNormal);
+    // he hangs, held, in the hang state, and so he stays with the stick left alone
+    for (int frame = 0; frame <= 60; frame += 20) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      if (frame > 0) runFrames(20);
+      EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging());
+      EXPECT_EQ(m_hero->modes().get(), Hero::kModeHanging);
+      EXPECT_EQ(m_hero->hang().getHangPolyline().value(), spot.polyline.value()) << "the hang holds";
+      EXPECT_NE(m_hero->hang().getHangEdge(), -1);
+      EXPECT_FALSE(inPool()) << "the water does not take him back";
+    }
+    // down lets go, and the water below takes him
+    step(0.0f, -1.0f);
+    EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateHanging());
+    EXPECT_TRUE(stepUntil(&m_hero->stateSwim(), 120)) << "no swim at " << at().x << ", " << at().y;
+    EXPECT_TRUE(inPool());
   }
 }
 
