@@ -4,9 +4,9 @@
 // records the change in Tav_HeroModes, then tells each part that owns what the
 // change changes its share (its onModeChanged), in the order
 // Tav_PlayerControllerComponent.cpp gives. A change asked while the parts are
-// told of another (a share that lets go of the water or a rope) is brought about
-// after it, in order (Tav_HeroModeChangeRun). It stands on the base floor beside
-// the modes, so any part may ask it.
+// told of another (a share that lets go of a rope) is brought about after it, in
+// order (Tav_HeroModeChangeRun). It stands on the base floor beside the modes, so
+// any part may ask it.
 
 #include <cstdint>
 

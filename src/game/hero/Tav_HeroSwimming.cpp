@@ -33,6 +33,7 @@ using Hero = Tav_HeroNumbers;
 constexpr std::int32_t kDirLeft = Hero::kDirLeft;
 constexpr std::int32_t kDirRight = Hero::kDirRight;
 constexpr std::int32_t kModeNormal = Hero::kModeNormal;
+constexpr std::int32_t kModeHanging = Hero::kModeHanging;
 constexpr std::int32_t kModeSwim = Hero::kModeSwim;
 
 /// How far under the surface his middle rests, and the band around it that counts as the surface.
@@ -80,7 +81,10 @@ void Tav_HeroSwimming::onModeChanged(std::int32_t previous, std::int32_t mode) {
     }
     m_gravity.clearMode(Tav_HeroGravity::kSwim);
     if (body != nullptr) body->setGravityMultiplier(1.0f);
-    setSwimRegion(ObjectHandle(0u));
+    // the water lets him go and asks for no mode: the change under way is what takes him out, and
+    // the mode it goes to stands (a hang caught from the water holds; the normal mode asked again
+    // would let go of it)
+    takeWater(ObjectHandle(0u));
     if (!m_rig.isDeadOrDisabled()) {
       if (FXControllerComponent* fx = m_rig.fx()) fx->playFxDefault(kSwimExitFx);
     }
@@ -99,8 +103,13 @@ void Tav_HeroSwimming::onModeChanged(std::int32_t previous, std::int32_t mode) {
 }
 
 void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
-  if (m_rig.actor() == nullptr) return;
-  if (polyline.value() == m_waterRegion.value() && Hero::isSet(polyline)) return;
+  // out of every water he goes back to the normal mode
+  if (!takeWater(polyline)) m_modeChanges.changeMode(kModeNormal);
+}
+
+bool Tav_HeroSwimming::takeWater(ObjectHandle polyline) {
+  if (m_rig.actor() == nullptr) return true;
+  if (polyline.value() == m_waterRegion.value() && Hero::isSet(polyline)) return true;
   if (const PolyLine* previous =
           Hero::isSet(m_waterRegion) ? resolvePolylineHandle(m_waterRegion) : nullptr) {
     if (Pickable* target = swimEventTarget(*previous)) {
@@ -116,8 +125,7 @@ void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
   if (region == nullptr) {
     m_waterRegion = ObjectHandle(0u);
     m_waterDensity = 0.0f;
-    m_modeChanges.changeMode(kModeNormal);
-    return;
+    return false;
   }
   m_waterRegion = polyline;
   m_waterDensity = 0.0f;
@@ -139,6 +147,7 @@ void Tav_HeroSwimming::setSwimRegion(ObjectHandle polyline) {
     }
     target->onEvent(&enter);
   }
+  return true;
 }
 
 bool Tav_HeroSwimming::isPointInWaterRegion(Vector2 point) const {
@@ -164,6 +173,9 @@ bool Tav_HeroSwimming::update() {
     return goesToSwimState();
   }
   if (m_rig.isDeadOrDisabled() || m_rig.inState(Tav_HeroStateId::HitReceive)) return false;
+  // hanging from a bank he holds on, even with his legs in the water under it: taking him into the
+  // water would let go of the hang; he swims once he lets go
+  if (m_modes.get() == kModeHanging) return false;
   if (!checkWaterRegion(true)) return false;
   m_modeChanges.changeMode(kModeSwim);
   return goesToSwimState();

@@ -51,10 +51,12 @@ class Tav_HeroSwimming final {
   bool update();
   /// Finds the water region he is in and swims there; whenRising: not while he moves against gravity.
   bool checkWaterRegion(bool whenRising);
-  /// Leaves the previous water (its owner hears it) and enters polyline's, or leaves the water (0).
+  /// Leaves the previous water (its owner hears it) and enters polyline's, or leaves the water (0)
+  /// and asks for the normal mode.
   void setSwimRegion(ObjectHandle polyline);
   /// A change of movement mode: into the water his physics and gravity are the water's, out of it
-  /// they are the air's again and the water lets him go.
+  /// they are the air's again and the water lets him go, asking for no mode (the change's own mode
+  /// stands).
   void onModeChanged(std::int32_t previous, std::int32_t mode);
   bool isPointInWaterRegion(Vector2 point) const;
   ObjectHandle getWaterRegion() const { return m_waterRegion; }
@@ -79,6 +81,8 @@ class Tav_HeroSwimming final {
  private:
   /// A swimming hero in a ground or air state goes to the swim state.
   bool goesToSwimState() const;
+  /// setSwimRegion without the mode: false when he is in no water now (polyline 0 or gone).
+  bool takeWater(ObjectHandle polyline);
 
   Tav_HeroRig& m_rig;
   Tav_HeroInputRoad& m_input;

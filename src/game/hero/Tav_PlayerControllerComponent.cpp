@@ -340,8 +340,9 @@ void Tav_PlayerControllerComponent::forceMode(std::int32_t mode) { runModeChange
 
 void Tav_PlayerControllerComponent::runModeChanges(std::int32_t mode, bool forced) {
   // asked while a change is being brought about (by a part's share of it), the change waits in the
-  // run going, which brings it about once the current change has reached every part
-  if (!m_modeRun.ask(mode, forced)) return;
+  // run going, which brings it about once the current change has reached every part; the run keeps
+  // no change to the mode he will be in by then, which it reads from the mode recorded now
+  if (!m_modeRun.ask(mode, forced, m_modes.get())) return;
   // each is recorded at its turn, so the parts told of it read its own previous and new mode
   for (std::int32_t next = 0; m_modeRun.next(next);) bringModeChange(m_modes.change(next));
   if (!m_modeRun.isForced()) return;
@@ -354,8 +355,8 @@ void Tav_PlayerControllerComponent::runModeChanges(std::int32_t mode, bool force
 void Tav_PlayerControllerComponent::bringModeChange(const Tav_HeroModeChange& change) {
   if (!change.happened) return;
   // in this order: the hover's loop, its fall, the jump's gravity and the wall run's history, the
-  // shape bits and the sprint, the water, the hang or rope let go (the last two may ask for the
-  // normal mode, which waits its turn in the run)
+  // shape bits and the sprint, the water, the hang or rope let go (letting go of the rope asks for
+  // the normal mode, which waits its turn in the run; the water lets him go asking for none)
   witnessModeChange("effects", change);
   m_effects.onModeChanged(change.previous, change.mode);
   witnessModeChange("air", change);

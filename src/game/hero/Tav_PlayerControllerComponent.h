@@ -455,8 +455,9 @@ class Tav_PlayerControllerComponent : public Tav_BasicPlayerControllerComponent,
   void changeMode(std::int32_t mode) override;
   void forceMode(std::int32_t mode) override;
   /// Brings the change to mode about, and then every change asked while one is brought about, in
-  /// order (Tav_HeroModeChangeRun); asked during a run, the change only waits in it. A forced
-  /// change ends the run with the mode counting as its previous one and the hover's loop stopped.
+  /// order (Tav_HeroModeChangeRun); asked during a run, the change only waits in it, and a change to
+  /// the mode he will be in by then is not kept. A forced change ends the run with the mode counting
+  /// as its previous one and the hover's loop stopped.
   void runModeChanges(std::int32_t mode, bool forced);
   /// Tells the parts that own what a change of mode changes their share, in turn.
   void bringModeChange(const Tav_HeroModeChange& change);

@@ -532,12 +532,63 @@ TEST_F(HangSceneTest, modeChangesSetAndRestoreThePhysics) {
   EXPECT_EQ(m_hero->modes().getPrevious(), Hero::kModeNormal);
 }
 
-// Swimming under the far bank he catches its corner, as a hit in the water lets him (the hang search,
-// then the hang state): the change from swimming to hanging lets go of the water, which asks for the
-// normal mode. That change waits until the first has reached all five parts, then reaches each of
-// them with its own previous and new mode, and the modes report the change each part is told of. A
-// forced change settles only after the change it set off.
+// On the rope, a change to another mode lets go of the rope, and the rope's share asks for the normal
+// mode. That change waits until the first has reached all five parts, then reaches each of them with
+// its own previous and new mode, and the modes report the change each part is told of. A forced
+// change settles only after the change it set off.
 TEST_F(HangSceneTest, aChangeAskedDuringAChangeReachesEveryPartAfterItWithItsOwnModes) {
+  if (window == nullptr) GTEST_SKIP() << "no offscreen context";
+  struct Case {
+    const char* name;
+    bool forced;
+  };
+  for (const Case c : {Case{"changed", false}, Case{"forced", true}}) {
+    SCOPED_TRACE(c.name);
+    placeAt(14.0f);
+    step(0.0f, 0.0f, true);
+    ASSERT_TRUE(stepUntil(&m_hero->stateClimbing(), 90)) << "no rope caught at " << at().y;
+    ASSERT_EQ(m_hero->modes().get(), Hero::kModeRope);
+
+    std::vector<std::string> told;
+    const auto line = [](const std::string& part, std::int32_t previous, std::int32_t mode,
+                         std::int32_t modesPrevious, std::int32_t modesMode) {
+      return part + " " + std::to_string(previous) + ">" + std::to_string(mode) + ", the modes " +
+             std::to_string(modesPrevious) + ">" + std::to_string(modesMode);
+    };
+    m_hero->setModeChangeWitness([&](const char* part, const ORV::Tav_HeroModeChange& change) {
+      told.push_back(
+          line(part, change.previous, change.mode, m_hero->modes().getPrevious(), m_hero->modes().get()));
+    });
+    if (c.forced) {
+      m_hero->modeChanges().forceMode(Hero::kModeHover);
+    } else {
+      m_hero->modeChanges().changeMode(Hero::kModeHover);
+    }
+    m_hero->setModeChangeWitness(nullptr);
+
+    std::vector<std::string> expected;
+    for (const auto& [previous, mode] :
+         {std::pair{Hero::kModeRope, Hero::kModeHover}, std::pair{Hero::kModeHover, Hero::kModeNormal}}) {
+      for (const char* part : {"effects", "air", "ground", "swimming", "hang"})
+        expected.push_back(line(part, previous, mode, previous, mode));
+    }
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
+    EXPECT_EQ(m_hero->modes().getPrevious(), c.forced ? Hero::kModeNormal : Hero::kModeHover)
+        << "a forced change settles after the change it set off";
+    EXPECT_FALSE(Hero::isSet(m_hero->hang().getRopePolyline()));
+    // off the rope he falls and lands below it
+    EXPECT_TRUE(stepUntil(&m_hero->stateIdle(), 180));
+  }
+}
+
+// Swimming under the far bank he catches its corner, as a hit in the water lets him (the hang search,
+// then the hang state): the change from swimming to hanging lets go of the water and reaches all five
+// parts with its own previous and new mode, and the water asks for no normal mode after it, which
+// would let go of the hang. He hangs there, held, his legs in the water under the corner, and the
+// water does not take him back while he hangs; down lets go, and then it does. A forced hang settles
+// at once.
+TEST_F(HangSceneTest, aHangCaughtFromTheWaterReachesEveryPartOnceAndHolds) {
   if (window == nullptr) GTEST_SKIP() << "no offscreen context";
   auto* pool = dynamic_cast<ORV::Zodud*>(m_scene->findPickableByName("pool"));
   ASSERT_NE(pool, nullptr);
@@ -552,7 +603,6 @@ TEST_F(HangSceneTest, aChangeAskedDuringAChangeReachesEveryPartAfterItWithItsOwn
     const char* name;
     bool forced;
   };
-  // the caught hang last: it leaves him in the hang state
   for (const Case c : {Case{"a forced hang", true}, Case{"the hang caught", false}}) {
     SCOPED_TRACE(c.name);
     // into the pool and along to its far bank, then up under the bank's corner until it is in reach
@@ -567,9 +617,7 @@ TEST_F(HangSceneTest, aChangeAskedDuringAChangeReachesEveryPartAfterItWithItsOwn
     ASSERT_TRUE(inPool());
 
     // the hang search's find becomes his hang record, and the hang state is the one to enter
-    if (!c.forced) {
-      ASSERT_EQ(m_hero->hang().startHang(spot), ORV::Tav_HeroStateId::Hanging);
-    }
+    ASSERT_EQ(m_hero->hang().startHang(spot), ORV::Tav_HeroStateId::Hanging);
 
     // each part as it is told: the change, and what the modes report then
     std::vector<std::string> told;
@@ -582,26 +630,37 @@ TEST_F(HangSceneTest, aChangeAskedDuringAChangeReachesEveryPartAfterItWithItsOwn
       told.push_back(
           line(part, change.previous, change.mode, m_hero->modes().getPrevious(), m_hero->modes().get()));
     });
-    if (c.forced) {
-      m_hero->modeChanges().forceMode(Hero::kModeHanging);
-    } else {
-      m_hero->changeState(&m_hero->stateHanging());
-    }
+    // forced, the hang state then finds him in the hang mode already
+    if (c.forced) m_hero->modeChanges().forceMode(Hero::kModeHanging);
+    m_hero->changeState(&m_hero->stateHanging());
     m_hero->setModeChangeWitness(nullptr);
 
     std::vector<std::string> expected;
-    for (const auto& [previous, mode] :
-         {std::pair{Hero::kModeSwim, Hero::kModeHanging}, std::pair{Hero::kModeHanging, Hero::kModeNormal}}) {
-      for (const char* part : {"effects", "air", "ground", "swimming", "hang"})
-        expected.push_back(line(part, previous, mode, previous, mode));
-    }
+    for (const char* part : {"effects", "air", "ground", "swimming", "hang"})
+      expected.push_back(
+          line(part, Hero::kModeSwim, Hero::kModeHanging, Hero::kModeSwim, Hero::kModeHanging));
     EXPECT_EQ(told, expected);
-    EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
-    EXPECT_EQ(m_hero->modes().getPrevious(), c.forced ? Hero::kModeNormal : Hero::kModeHanging)
-        << "a forced change settles after the change it set off";
+    EXPECT_EQ(m_hero->modes().getPrevious(), c.forced ? Hero::kModeHanging : Hero::kModeSwim)
+        << "a forced change settles";
     EXPECT_FALSE(Hero::isSet(m_hero->swimming().getWaterRegion()));
     EXPECT_EQ(m_hero->gravity().getMode(), ORV::Tav_HeroGravity::kNone);
     EXPECT_FALSE(inPool()) << "the pool heard him leave";
+
+    // he hangs, held, in the hang state, and so he stays with the stick left alone
+    for (int frame = 0; frame <= 60; frame += 20) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      if (frame > 0) runFrames(20);
+      EXPECT_EQ(m_hero->getCurrentState(), &m_hero->stateHanging());
+      EXPECT_EQ(m_hero->modes().get(), Hero::kModeHanging);
+      EXPECT_EQ(m_hero->hang().getHangPolyline().value(), spot.polyline.value()) << "the hang holds";
+      EXPECT_NE(m_hero->hang().getHangEdge(), -1);
+      EXPECT_FALSE(inPool()) << "the water does not take him back";
+    }
+    // down lets go, and the water below takes him
+    step(0.0f, -1.0f);
+    EXPECT_NE(m_hero->getCurrentState(), &m_hero->stateHanging());
+    EXPECT_TRUE(stepUntil(&m_hero->stateSwim(), 120)) << "no swim at " << at().x << ", " << at().y;
+    EXPECT_TRUE(inPool());
   }
 }
 
