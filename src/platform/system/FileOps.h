@@ -1,10 +1,12 @@
 #pragma once
-// FileOps: the few whole-file operations the save-slot documents need on
-// folders of their own (a cloud container stands for one on this host): write a
-// file through a temporary file renamed over it, list a folder's files, move a
-// file without replacing another, remove one. Reading is DataError::readFile
-// (bounded). Supports: POSIX file systems; a move across file systems is a copy
-// written through a temporary file, then the source removed.
+// FileOps: the few whole-file operations the save files need on folders of their
+// own (a cloud container stands for one on this host): write a file through a
+// temporary file renamed over it, list a folder's files, move a file without
+// replacing another, remove one. Reading is DataError::readFile (bounded).
+// Supports: POSIX file systems; a move across file systems is a copy written
+// through a temporary file, then the source removed. Two processes may write one
+// document at once: each write holds a lock (flock) on its own temporary file, so
+// neither removes the other's.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +31,13 @@ using CommitFile = std::function<bool(const std::string& tempPath, const std::st
 /// flushed, then renamed over path (by commit, when given). On false the previous file is
 /// untouched, and why (when given) says which step failed and the system's reason ("no
 /// temporary file: Read-only file system"). The temporary file is "<path>.tmp-" and six
-/// letters or digits (mkstemp's). First the write removes the temporary files of path
-/// that an earlier write killed half way left (a crash, a file-size limit): path's own
-/// only, never another file's.
+/// letters or digits (mkstemp's), locked from its making until after the commit. First the
+/// write removes the temporary files of path that an earlier write killed half way left (a
+/// crash, a file-size limit): path's own only, never another file's, and never one a live
+/// write holds (another process writing the same document).
 bool writeAtomically(const std::string& path, const std::uint8_t* data, std::size_t size,
                      std::string* why = nullptr, const CommitFile& commit = {});
+
 /// Moves the file from to to; refuses (false) when to exists already or from is
 /// not a file. On false both stay as they were.
 bool moveFile(const std::string& from, const std::string& to);
