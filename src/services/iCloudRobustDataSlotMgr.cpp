@@ -81,14 +81,8 @@ bool iCloudRobustDataSlotMgr::saveSlot(int index, const std::uint8_t* data, std:
 bool iCloudRobustDataSlotMgr::keepUnreadableSlot(int index) {
   const ByteArrayDocument* document = getDocument(index);
   if (document == nullptr) return false;
-  const auto taken = [](const std::string& path) {
-    return Platform::FileOps::isFile(path) || Platform::FileOps::isFolder(path);
-  };
-  const auto write = [document](const std::string& path, std::string* why) {
-    return Platform::FileOps::writeAtomically(
-        path, document->getByteArray(), static_cast<std::size_t>(std::max(document->getSize(), 0)), why);
-  };
-  return UnreadableRecords::keepAt("SLOTS", document->getFileName(), document->getPath(), taken, write);
+  // the file itself goes aside, as it is on the disk now: what a save would go over
+  return UnreadableRecords::keepAt("SLOTS", document->getFileName(), document->getPath());
 }
 
 void iCloudRobustDataSlotMgr::fail(int index, const std::string& why) {

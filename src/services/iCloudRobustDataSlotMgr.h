@@ -56,8 +56,8 @@ class iCloudRobustDataSlotMgr final : public Vesk::DataSlotMgr {
   /// Replaces the document's bytes and saves it (writing, then ready or failed). A slot
   /// without a document is logged and not written.
   bool saveSlot(int index, const std::uint8_t* data, std::int32_t size) override;
-  /// Copies the slot's document to its first free keep ("<document path>.bad", then ".bad.2" ...);
-  /// false when it could not (nor for a slot without a document).
+  /// Sets the slot's document file aside under its first free keep ("<document path>.bad", then
+  /// ".bad.2" ...; UnreadableRecords.h); false when it could not (nor for a slot without a document).
   [[nodiscard]] bool keepUnreadableSlot(int index) override;
   /// Finds every slot's document again: in the container when it is in use (moving
   /// the slots found only in the documents folder into it), else in the documents folder.

@@ -215,6 +215,62 @@ bool writeAtomically(const std::string& path, const std::uint8_t* data, std::siz
   return true;
 }
 
+NameHolder holderOf(const std::string& path) {
+  NameHolder holder;
+  struct stat named {};
+  if (path.empty()) return holder;
+  if (::lstat(path.c_str(), &named) != 0) {
+    // what cannot be looked at (a folder that cannot be searched) may hold it: never take it for
+    // free; a name that cannot be (too long, or inside a file) holds nothing
+    if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) holder.kind = NameHolder::Kind::Other;
+    return holder;
+  }
+  if (!S_ISREG(named.st_mode)) {
+    holder.kind = NameHolder::Kind::Other;
+    return holder;
+  }
+  holder.kind = NameHolder::Kind::File;
+  holder.device = static_cast<std::uint64_t>(named.st_dev);
+  holder.inode = static_cast<std::uint64_t>(named.st_ino);
+  holder.modifiedNs = static_cast<std::int64_t>(named.st_mtim.tv_sec) * 1000000000 + named.st_mtim.tv_nsec;
+  return holder;
+}
+
+SetAside setAside(const std::string& path, const std::string& keptPath, std::string* why) {
+  const auto fail = [why](const char* step, int number) {
+    if (why != nullptr)
+      *why = std::string(step) + ": " + (number != 0 ? std::strerror(number) : "no reason given");
+    return SetAside::Failed;
+  };
+  if (path.empty() || keptPath.empty()) return fail("refused", EINVAL);
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0) {
+    if (errno == ENOENT) return SetAside::Gone;
+    return fail("cannot look at it", errno);
+  }
+  if (S_ISDIR(named.st_mode)) return fail("refused", EISDIR);
+  // a second name: no bytes move, so no room is needed, and path keeps the file until a write
+  // renames its new file over it
+  if (::link(path.c_str(), keptPath.c_str()) == 0) return SetAside::Kept;
+  int number = errno;
+  if (number == EEXIST) return SetAside::NameTaken;
+  if (number == ENOENT && ::lstat(path.c_str(), &named) != 0 && errno == ENOENT) return SetAside::Gone;
+  // EPERM: no hard links on this file system (or none for this caller); EMLINK: too many already;
+  // EOPNOTSUPP is ENOTSUP here
+  if (number != EPERM && number != EMLINK && number != EOPNOTSUPP && number != ENOSYS)
+    return fail("linking failed", number);
+  // then the file itself takes the kept name, which it never takes from anything holding it
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, keptPath.c_str(), RENAME_NOREPLACE) == 0)
+    return SetAside::Kept;
+  number = errno;
+  if (number == EEXIST) return SetAside::NameTaken;
+  if (number != EINVAL && number != ENOSYS && number != EOPNOTSUPP) return fail("renaming failed", number);
+  // nor a rename that refuses a taken name (an old file system): the name is checked just before
+  if (holderOf(keptPath).kind != NameHolder::Kind::None) return SetAside::NameTaken;
+  if (std::rename(path.c_str(), keptPath.c_str()) == 0) return SetAside::Kept;
+  return fail("renaming failed", errno);
+}
+
 bool moveFile(const std::string& from, const std::string& to) {
   if (!isFile(from) || to.empty()) return false;
   std::error_code error;

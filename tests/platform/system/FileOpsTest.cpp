@@ -1,7 +1,7 @@
 // The whole-file operations of the save files' folders: a write that fails says which step failed
 // and the system's reason, and leaves the old file and no temporary file behind; a write killed half
 // way leaves one, which the next write of that document removes, while two processes writing one
-// document never remove each other's.
+// document never remove each other's; and a file set aside under a second name.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -155,6 +155,46 @@ TEST(FileOpsTest, twoProcessesWritingOneDocumentNeverRemoveEachOthersTemporaryFi
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   }
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"slot0.dat"}) << "no temporary file left";
+}
+
+// A file set aside keeps its place, whole, until a write puts a new file there; the kept name then
+// holds the old one alone. A name something holds (a file, a folder, a link to nowhere) is never
+// taken; a missing file is gone, and a folder is not set aside.
+TEST(FileOpsTest, aFileSetAsideStaysInPlaceUntilAWriteReplacesIt) {
+  using Platform::FileOps::SetAside;
+  TestSupport::TempDir dir;
+  const std::string slot = dir.write("slot.dat", "old").string();
+  const std::string kept = dir.file("slot.dat.bad").string();
+  EXPECT_EQ(Platform::FileOps::setAside(slot, kept), SetAside::Kept);
+  const auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read(slot), "old") << "still in place";
+  EXPECT_EQ(read(kept), "old");
+  EXPECT_TRUE(Platform::FileOps::holderOf(slot).isSameFileAs(Platform::FileOps::holderOf(kept)));
+  ASSERT_TRUE(Platform::FileOps::writeAtomically(slot, reinterpret_cast<const std::uint8_t*>("new"), 3));
+  EXPECT_EQ(read(slot), "new");
+  EXPECT_EQ(read(kept), "old");
+
+  dir.write("file", "another record");
+  std::filesystem::create_directories(dir.file("folder") / "inside");
+  std::filesystem::create_symlink(dir.file("nowhere"), dir.file("link"));
+  for (const char* taken : {"file", "folder", "link"}) {
+    SCOPED_TRACE(taken);
+    EXPECT_EQ(Platform::FileOps::setAside(slot, dir.file(taken).string()), SetAside::NameTaken);
+  }
+  EXPECT_EQ(read(dir.file("file")), "another record");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder") / "inside"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link")));
+  EXPECT_EQ(Platform::FileOps::holderOf(dir.file("link").string()).kind,
+            Platform::FileOps::NameHolder::Kind::Other);
+  EXPECT_EQ(Platform::FileOps::setAside(dir.file("missing").string(), dir.file("missing.bad").string()),
+            SetAside::Gone);
+  std::string why;
+  EXPECT_EQ(Platform::FileOps::setAside(dir.file("folder").string(), dir.file("folder.bad").string(), &why),
+            SetAside::Failed);
+  EXPECT_EQ(why, "refused: Is a directory");
 }
 
 }  // namespace
