@@ -248,6 +248,26 @@ TEST_F(CloudSlotsTest, anUnreadableSlotTakesTheOldestKeepsPlaceButNeverAFolders)
   }
 }
 
+// A cloud slot that goes on past its record is kept whole in the container before the first save
+// writes the record alone; the record at its head is loaded.
+TEST_F(CloudSlotsTest, aSlotThatGoesOnPastItsRecordIsKeptWholeInTheContainer) {
+  std::vector<std::uint8_t> slot = Record().set(5, 0, 90, 0).bytes;
+  slot.insert(slot.end(), 300, 0xee);
+  write(cloud() / "slot0.dat", slot);
+  iCloudRobustDataSlotMgr slots(3, "container id", m_container.path().string());
+  PlayerData player;
+  TestSupport::LogCapture log;
+  player.loadProgress();
+  EXPECT_TRUE(log.contains("slot 0: the record goes on past its 493 bytes: its progress is loaded"))
+      << log.all();
+  EXPECT_EQ(player.levelProgress(5).m_iBestVells, 90);
+  EXPECT_TRUE(player.saveProgress());
+  EXPECT_EQ(read(cloud() / "slot0.dat.bad"), slot);
+  EXPECT_EQ(read(cloud() / "slot0.dat").size(), std::size_t(SlotRecord::kSize));
+  player.loadProgress();
+  EXPECT_EQ(player.levelProgress(5).m_iBestVells, 90);
+}
+
 // The move into the container fails (the name is taken there by a folder): the slot
 // keeps its document on this machine and is ready at once, not busy until a refresh.
 TEST_F(CloudSlotsTest, aFailedMoveLeavesTheSlotReadyOnThisMachine) {

@@ -469,6 +469,52 @@ TEST(PlayerProgressFilesTest, anUnreadableSlotThatCannotBeSetAsideIsNotSavedOver
   EXPECT_EQ(SlotFiles::nextRun(0).m_iBestVells, 10) << "the result that waited";
 }
 
+// A slot that goes on past its 493-byte record is not whole: a line says so, and the whole slot,
+// tail and all, is kept before the first save writes the record alone. A record of this version
+// at its head is the player's progress and is loaded; zeros at its head are a new game.
+TEST(PlayerProgressFilesTest, aSlotThatGoesOnPastItsRecordIsKeptWholeBeforeItIsSavedOver) {
+  std::vector<std::uint8_t> played = Record().set(3, 0, 65, 0).bytes;
+  played.insert(played.end(), {'t', 'a', 'i', 'l'});
+  std::vector<std::uint8_t> zeros(600, 0);
+  zeros.back() = 1;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> slot;
+    int bestVells;  // of level 3 after the load
+    const char* logged;
+  } cases[] = {
+      {"a record of this version with a tail", played, 65,
+       "SLOTS: slot 0: the record goes on past its 493 bytes: its progress is loaded, and the whole slot is "
+       "kept aside before it is saved over"},
+      {"zeros with a byte far past the record", zeros, 0,
+       "SLOTS: slot 0: a record of more than 493 bytes that is not of version 3: new game"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlotFiles files;
+    writeFile(files.documents / "slot1.dat", c.slot);
+    Vesk::IPPersistentMgr persistent;
+    LocalDataSlotMgr slots;
+    PlayerData player;
+    {
+      TestSupport::LogCapture log;
+      player.loadProgress();
+      EXPECT_EQ(log.count("SLOTS: slot 0:"), 1) << log.all();
+      EXPECT_TRUE(log.contains(c.logged)) << log.all();
+    }
+    EXPECT_EQ(player.levelProgress(3).m_iBestVells, c.bestVells);
+    EXPECT_EQ(files.names(), std::vector<std::string>{"slot1.dat"}) << "nothing is written by a load";
+    TestSupport::LogCapture log;
+    EXPECT_TRUE(SlotFiles::playLevel0(player));
+    EXPECT_TRUE(log.contains("slot1.dat could not be read: kept as slot1.dat.bad before it is saved over"))
+        << log.all();
+    EXPECT_EQ(readFile(files.documents / "slot1.dat.bad"), c.slot) << "the tail is kept";
+    EXPECT_EQ(readFile(files.documents / "slot1.dat").size(), std::size_t(kSize));
+    EXPECT_EQ(SlotFiles::nextRun(3).m_iBestVells, c.bestVells);
+    EXPECT_EQ(SlotFiles::nextRun(0).m_iBestVells, 10);
+  }
+}
+
 // A world is there when it ships with the game or one of its packs is installed:
 // the archive present and its ".OK" marker beside it.
 TEST(PlayerProgressFilesTest, worldContentNeedsAPackArchiveWithItsMarker) {
