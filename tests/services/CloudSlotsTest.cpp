@@ -268,6 +268,30 @@ TEST_F(CloudSlotsTest, aSlotThatGoesOnPastItsRecordIsKeptWholeInTheContainer) {
   EXPECT_EQ(player.levelProgress(5).m_iBestVells, 90);
 }
 
+// A slot document past the most a document holds cannot be opened (the slot fails); a save made
+// all the same (the options' reset saves whatever the slot's state) sets the file aside whole
+// before it writes the new record.
+TEST_F(CloudSlotsTest, aSlotThatCannotBeOpenedIsKeptBeforeASaveGoesOverIt) {
+  std::vector<std::uint8_t> large = Record().set(5, 0, 90, 0).bytes;
+  large.resize(ByteArrayDocument::kMaxBytes + 1, 0x11);
+  write(cloud() / "slot0.dat", large);
+  iCloudRobustDataSlotMgr slots(3, "container id", m_container.path().string());
+  EXPECT_EQ(state(slots, 0), Vesk::DataSlotMgr::kSlotFailed);
+  PlayerData player;
+  player.loadProgress();
+  player.resetProgress();
+  TestSupport::LogCapture log;
+  EXPECT_TRUE(player.saveProgress());
+  EXPECT_TRUE(log.contains("slot0.dat could not be read: kept as " + (cloud() / "slot0.dat.bad").string()))
+      << log.all();
+  EXPECT_EQ(read(cloud() / "slot0.dat.bad"), large);
+  EXPECT_EQ(read(cloud() / "slot0.dat").size(), std::size_t(SlotRecord::kSize));
+  EXPECT_EQ(state(slots, 0), Vesk::DataSlotMgr::kSlotReady);
+  log.clear();
+  EXPECT_TRUE(player.saveProgress());
+  EXPECT_FALSE(log.contains("could not be read")) << "kept once: " << log.all();
+}
+
 // The move into the container fails (the name is taken there by a folder): the slot
 // keeps its document on this machine and is ready at once, not busy until a refresh.
 TEST_F(CloudSlotsTest, aFailedMoveLeavesTheSlotReadyOnThisMachine) {
