@@ -511,6 +511,9 @@ TEST_F(AchievementsTest, anUnreadableFileIsSetAsideWholeUnlessEveryKeepNameIsAFo
           << log.all();
       EXPECT_EQ(log.count("gives way"), c.keeps == Keeps::Files ? 1 : 0) << log.all();
       EXPECT_TRUE(f.landed());
+      log.clear();
+      save();
+      EXPECT_FALSE(log.contains("could not be read")) << "kept once: " << log.all();
       noRoom.reset();
       m_files.emplace();
     }
