@@ -49,7 +49,7 @@ class DataSlotMgr {
   virtual bool saveSlot(int index, const std::uint8_t* data, std::int32_t size) = 0;
   /// Keeps the slot's present record beside it: called before the first save over a
   /// record the game could not read, so that record is not lost. Each unreadable
-  /// record gets a keep of its own (UnreadableRecords.h); none replaces an earlier one.
+  /// record gets a keep of its own (UnreadableRecords.h: the oldest gives way when all are taken).
   /// True when the record may be saved over; false when it could not be kept, and the
   /// caller then leaves the slot as it is. The manager logs what it did; the base keeps
   /// nothing and lets the save go on.

@@ -4,10 +4,11 @@
 // the persistent-file manager. A save goes to a temporary file renamed over the
 // slot (PersistentMgr), so a failed write leaves the previous slot whole. It has
 // no state of its own: every load reads the file and every save writes it, and
-// a slot is never busy. A slot file the game could not read is copied aside before
-// the first save over it: to "slot1.dat.bad", or "slot1.dat.bad.2" and so on when
-// earlier unreadable records are kept already (UnreadableRecords.h); one that cannot
-// be copied is not saved over.
+// a slot is never busy. A slot file the game could not read is set aside whole before
+// the first save over it: as "slot1.dat.bad", or "slot1.dat.bad.2" and so on when
+// earlier unreadable records are kept already, the oldest keep giving way when all
+// 20 names are taken (UnreadableRecords.h); one that cannot be set aside at all is
+// not saved over.
 
 #include <string>
 
@@ -24,7 +25,7 @@ class LocalDataSlotMgr final : public Vesk::DataSlotMgr {
   /// longer than maxBytes gives its first maxBytes bytes.
   std::unique_ptr<std::uint8_t[]> loadSlot(int index, std::int32_t& outSize, std::int32_t maxBytes) override;
   bool saveSlot(int index, const std::uint8_t* data, std::int32_t size) override;
-  /// Copies the slot file to its first free keep ("<slot file>.bad", then ".bad.2" ...);
+  /// Sets the slot file aside under its first free keep ("<slot file>.bad", then ".bad.2" ...);
   /// false when it could not (nor for an index outside the slots).
   [[nodiscard]] bool keepUnreadableSlot(int index) override;
   /// Slots stored on this machine: nothing changes them from elsewhere.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "framework/files/persistence/PersistentMgr.h"
@@ -131,29 +132,43 @@ int PlayerData::loadProgress() {
   m_levelResults.counter = 0;
   resetProgressTable();
   int32_t size = 0;
-  const std::unique_ptr<uint8_t[]> record = slots->loadSlot(m_currentSlot, size, kRecordSize);
+  // one byte past the record tells a slot that goes on after it (a tail no record of the game has)
+  const std::unique_ptr<uint8_t[]> record = slots->loadSlot(m_currentSlot, size, kRecordSize + 1);
   const uint32_t slotBit = m_currentSlot >= 0 && m_currentSlot < 32 ? 1u << m_currentSlot : 0u;
   m_unreadableSlots &= ~slotBit;
   if (!record) {
     resetProgress();
     return 1;
   }
-  // the buffer holds kRecordSize bytes (zeros after the data); only the data counts
+  // the buffer holds kRecordSize + 1 bytes (zeros after the data); only the data counts
   SlotRecord::Levels levels;
   const SlotRecord::ReadResult read =
       SlotRecord::read(record.get(), std::clamp(size, 0, kRecordSize), levels);
+  // a slot that goes on past its record is not whole either: the next save would write the
+  // record alone, so the whole slot, tail and all, goes aside first
+  const bool hasTail = size > kRecordSize;
   if (read == SlotRecord::ReadResult::OtherVersion) {
     // records of other versions are not converted: a new game until the next save
     if (size > 0) {
-      Platform::logLine("SLOTS", "slot %d: a record of %d bytes that is not of version %d: new game",
-                        m_currentSlot, size, kRecordVersion);
+      const std::string length = hasTail ? "more than " + std::to_string(kRecordSize) : std::to_string(size);
+      Platform::logLine("SLOTS", "slot %d: a record of %s bytes that is not of version %d: new game",
+                        m_currentSlot, length.c_str(), kRecordVersion);
       // one flipped bit must not cost the player the slot: the first save keeps the record aside
       // (a new slot's zeros hold nothing to keep)
-      if (std::any_of(record.get(), record.get() + size, [](uint8_t byte) { return byte != 0; }))
+      if (hasTail || std::any_of(record.get(), record.get() + size, [](uint8_t byte) { return byte != 0; }))
         m_unreadableSlots |= slotBit;
     }
     resetProgress();
     return 1;
+  }
+  if (hasTail) {
+    // its head is a whole record of this version: the player's progress, kept in play
+    Platform::logLine(
+        "SLOTS",
+        "slot %d: the record goes on past its %d bytes: its progress is loaded, and the whole slot "
+        "is kept aside before it is saved over",
+        m_currentSlot, kRecordSize);
+    m_unreadableSlots |= slotBit;
   }
   const bool opened = SlotRecord::openFirstLevels(levels);
   setProgressTable(levels);

@@ -118,9 +118,10 @@ class PlayerData final {
   /// Reads the current slot's record into the progress table. A missing slot, a
   /// record of another version or no data-slot manager leaves a new game (not
   /// written); a record that could not be read is kept beside the slot by the
-  /// first save over it (DataSlotMgr::keepUnreadableSlot). A short record leaves the levels it lacks locked
-  /// with no bests; the first level of every world is opened; when either changed the record, it is saved at
-  /// once. Without a data-slot manager nothing changes. Returns 1.
+  /// first save over it (DataSlotMgr::keepUnreadableSlot). So is a slot that goes on past its
+  /// record (a tail): its progress is loaded when the record is of this version. A short record leaves the
+  /// levels it lacks locked with no bests; the first level of every world is opened; when either changed the
+  /// record, it is saved at once. Without a data-slot manager nothing changes. Returns 1.
   int loadProgress();
   /// loadProgress, for the menus that show progress before they read it. Returns 1.
   int reloadProgress();

@@ -22,6 +22,7 @@ iCloudRobustDataSlotMgr::iCloudRobustDataSlotMgr(int slotCount, std::string cont
                                                  std::string containerFolder)
     : m_slotCount(std::max(slotCount, 0)),
       m_states(static_cast<std::size_t>(m_slotCount), kSlotReady),
+      m_isFileUnopened(static_cast<std::size_t>(m_slotCount), false),
       m_containerId(std::move(containerId)),
       m_containerFolder(std::move(containerFolder)),
       m_documents(static_cast<std::size_t>(m_slotCount)) {
@@ -74,6 +75,12 @@ bool iCloudRobustDataSlotMgr::saveSlot(int index, const std::uint8_t* data, std:
     Platform::logLine("SLOTS", "WARNING : no Slot in %d!!", index);
     return false;
   }
+  if (m_isFileUnopened[static_cast<std::size_t>(index)]) {
+    // the file the game could not open is what this save goes over: it goes aside first, and
+    // what cannot be set aside is not saved over (the keep's log line says why)
+    if (!keepUnreadableSlot(index)) return false;
+    m_isFileUnopened[static_cast<std::size_t>(index)] = false;
+  }
   document->writeBytes(data, size);
   return saveDocument(index);
 }
@@ -81,14 +88,8 @@ bool iCloudRobustDataSlotMgr::saveSlot(int index, const std::uint8_t* data, std:
 bool iCloudRobustDataSlotMgr::keepUnreadableSlot(int index) {
   const ByteArrayDocument* document = getDocument(index);
   if (document == nullptr) return false;
-  const auto taken = [](const std::string& path) {
-    return Platform::FileOps::isFile(path) || Platform::FileOps::isFolder(path);
-  };
-  const auto write = [document](const std::string& path, std::string* why) {
-    return Platform::FileOps::writeAtomically(
-        path, document->getByteArray(), static_cast<std::size_t>(std::max(document->getSize(), 0)), why);
-  };
-  return UnreadableRecords::keepAt("SLOTS", document->getFileName(), document->getPath(), taken, write);
+  // the file itself goes aside, as it is on the disk now: what a save would go over
+  return UnreadableRecords::keepAt("SLOTS", document->getFileName(), document->getPath());
 }
 
 void iCloudRobustDataSlotMgr::fail(int index, const std::string& why) {
@@ -100,9 +101,11 @@ bool iCloudRobustDataSlotMgr::openDocument(int index) {
   ByteArrayDocument& document = *m_documents[static_cast<std::size_t>(index)];
   setState(index, kSlotOpening);
   if (Platform::DataError error = document.open()) {
+    m_isFileUnopened[static_cast<std::size_t>(index)] = !error.isMissing();
     fail(index, error.message());
     return false;
   }
+  m_isFileUnopened[static_cast<std::size_t>(index)] = false;
   setState(index, kSlotReady);
   return true;
 }
@@ -137,6 +140,7 @@ void iCloudRobustDataSlotMgr::refresh() {
   }
   for (int i = 0; i < m_slotCount; ++i) {
     m_documents[static_cast<std::size_t>(i)].reset();
+    m_isFileUnopened[static_cast<std::size_t>(i)] = false;
     setState(i, kSlotOpening);
   }
   if (m_cloudAvailable) {
@@ -188,6 +192,8 @@ bool iCloudRobustDataSlotMgr::setUpLocalDocument(int index, bool opening) {
     if (opened && !opening) setState(index, kSlotWriting);
     return opened;
   }
+  // a new slot of its own: whatever another name of this slot failed to open is not at this path
+  m_isFileUnopened[static_cast<std::size_t>(index)] = false;
   const std::vector<std::uint8_t> zeros(kNewSlotBytes, 0);
   m_documents[static_cast<std::size_t>(index)]->writeBytes(zeros.data(), kNewSlotBytes);
   return saveDocument(index);

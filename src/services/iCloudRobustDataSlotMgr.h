@@ -54,10 +54,12 @@ class iCloudRobustDataSlotMgr final : public Vesk::DataSlotMgr {
   /// outside the slots or a slot without a document (outSize untouched).
   std::unique_ptr<std::uint8_t[]> loadSlot(int index, std::int32_t& outSize, std::int32_t maxBytes) override;
   /// Replaces the document's bytes and saves it (writing, then ready or failed). A slot
-  /// without a document is logged and not written.
+  /// without a document is logged and not written. A document whose file is there but could not
+  /// be opened (too large, unreadable) is set aside first, as an unreadable record is; when it
+  /// cannot be, nothing is written.
   bool saveSlot(int index, const std::uint8_t* data, std::int32_t size) override;
-  /// Copies the slot's document to its first free keep ("<document path>.bad", then ".bad.2" ...);
-  /// false when it could not (nor for a slot without a document).
+  /// Sets the slot's document file aside under its first free keep ("<document path>.bad", then
+  /// ".bad.2" ...; UnreadableRecords.h); false when it could not (nor for a slot without a document).
   [[nodiscard]] bool keepUnreadableSlot(int index) override;
   /// Finds every slot's document again: in the container when it is in use (moving
   /// the slots found only in the documents folder into it), else in the documents folder.
@@ -96,6 +98,8 @@ class iCloudRobustDataSlotMgr final : public Vesk::DataSlotMgr {
 
   int m_slotCount;
   std::vector<int> m_states;
+  /// Per slot: its document's file is there but could not be opened, so the game never read it.
+  std::vector<bool> m_isFileUnopened;
   std::string m_containerId;
   std::string m_containerFolder;
   /// Null: the slot has no document.

@@ -3,11 +3,14 @@
 // and the game's table judged on the progress of the 70 levels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
+#include "services/UnreadableRecords.h"
 #include "support/LogCapture.h"
 #include "support/NoRoomForKeeps.h"
 #include "support/ProgressEdits.h"
@@ -372,68 +376,6 @@ TEST_F(AchievementsTest, theGameServiceKeepsWhatItCannotReadAndNeverCutsANewBest
   EXPECT_FALSE(std::filesystem::exists(documents / "GameCenterScores.bad.4"));
 }
 
-// What cannot be kept is not saved over: with no room for the keep, a report over a file that
-// was not read whole (a damaged line, lines past the bound) fails and leaves the file byte for
-// byte, the log saying why; an achievement cache does not take the failed submission for written.
-// With room again, the old file is kept and the new entry saved.
-TEST_F(AchievementsTest, theGameServiceLeavesAFileItCannotKeepAsItWas) {
-  const std::filesystem::path documents = file().parent_path();
-  std::filesystem::create_directories(documents);
-  // 4,000 boards of 22-byte lines: the last 1,022 lie past the bound
-  std::string longBoard;
-  for (int i = 0; i < 4000; ++i) {
-    char line[32];
-    std::snprintf(line, sizeof line, "leaderboard_%04d 1234\n", i);
-    longBoard += line;
-  }
-  const struct {
-    const char* what;
-    const char* file;
-    std::string content;
-  } cases[] = {
-      {"lines past the bound", GameCenterManager::kScoresFile, longBoard},
-      {"a damaged line", GameCenterManager::kScoresFile, "board 900\nbroken line here\n"},
-      {"a damaged achievement line", GameCenterManager::kAchievementsFile, "done 100\n???\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::ofstream(documents / c.file, std::ios::binary) << c.content;
-    const bool isScore = std::string(c.file) == GameCenterManager::kScoresFile;
-    GameCenterManager service("Ada");
-    service.authenticateLocalUser();
-    const auto report = [&] {
-      return isScore ? service.reportScore(800, "new_board") : service.submitAchievement("new_board", 50.0);
-    };
-    m_files.reset();
-    {
-      TestSupport::NoRoomForKeeps files;
-      TestSupport::LogCapture log;
-      EXPECT_FALSE(report());
-      EXPECT_EQ(readFile(c.file), c.content) << "left as it was";
-      EXPECT_FALSE(std::filesystem::exists(documents / (std::string(c.file) + ".bad")));
-      EXPECT_TRUE(
-          log.contains(std::string(c.file) + " could not be read and could not be kept as " + c.file +
-                       ".bad (renaming the temporary file over it failed: No space left on device): it "
-                       "is left as it was, not saved over"))
-          << log.all();
-      EXPECT_TRUE(log.contains(isScore ? "Score Report Failed!" : "Achievement Submission Failed!"))
-          << log.all();
-      EXPECT_FALSE(log.contains("High Score Reported!")) << log.all();
-      EXPECT_FALSE(log.contains("left out")) << "nothing is left out of a file not written: " << log.all();
-    }
-    m_files.emplace();
-    // the same report again, now that there is room: kept, then saved
-    EXPECT_TRUE(report()) << "the failed report was not taken for written";
-    EXPECT_EQ(readFile((std::string(c.file) + ".bad").c_str()), c.content);
-    if (isScore) {
-      EXPECT_EQ(service.bestScore("new_board"), 800);
-    } else {
-      EXPECT_EQ(service.achievementPercent("new_board"), 50.0);
-    }
-    std::filesystem::remove(documents / (std::string(c.file) + ".bad"));
-  }
-}
-
 // A score past the 64-bit range (1e300, or 2^63, which INT64_MAX reads as) has no value as
 // a score: its line is damaged, not read, and the file is kept before a save goes over it.
 // The ends of the range that a double holds are read.
@@ -470,36 +412,112 @@ TEST_F(AchievementsTest, aScorePastThe64BitRangeIsADamagedLine) {
   EXPECT_EQ(readFile(GameCenterManager::kScoresFile), "other 5\n");
 }
 
-// An unreadable "Achievements" file that cannot be kept is not saved over, neither by the
-// defaults nor by a later unlock; the first save with room keeps it, then writes.
-TEST_F(AchievementsTest, anAchievementsFileThatCannotBeKeptIsNotSavedOver) {
-  const std::string damaged = record(2, 7, 50);
-  writeFile(damaged);
-  SmallTable table;
-  PromptCountingScores scores;
-  m_files.reset();
-  {
-    TestSupport::NoRoomForKeeps files;
-    TestSupport::LogCapture log;
-    EXPECT_FALSE(scores.loadAchievements());
-    scores.unlockAchievement(&table.retryCounter);
-    EXPECT_FALSE(scores.saveAchievements());
-    EXPECT_EQ(readFile(), damaged);
-    EXPECT_EQ(files.keepsTried, 3) << "each save tries the keep first";
-    EXPECT_EQ(
-        log.count("Achievements could not be read and could not be kept as Achievements.bad (renaming the "
-                  "temporary file over it failed: No space left on device): it is left as it was, not "
-                  "saved over"),
-        3)
-        << log.all();
+// The files of achievements and of the game service, when they cannot be read (or are not read
+// whole), are set aside before a save goes over them: whole past a mebibyte with no room for a copy,
+// and taking the oldest keep's place when every keep name is taken (with a line saying so). Only
+// where every keep name is held by a folder is the file left byte for byte and the save refused,
+// the log saying why; a failed report is not taken for written, and lands once a name is free.
+TEST_F(AchievementsTest, anUnreadableFileIsSetAsideWholeUnlessEveryKeepNameIsAFolder) {
+  const std::filesystem::path documents = file().parent_path();
+  std::filesystem::create_directories(documents);
+  const std::string mebibytes(2 << 20, '#');
+  const auto service = [] {
+    auto made = std::make_shared<GameCenterManager>("Ada");
+    made->authenticateLocalUser();
+    return made;
+  };
+  const struct {
+    const char* file;
+    std::string damaged;
+    std::string large;
+    /// Makes what saves over the file and returns its save, which may be called again.
+    std::function<std::function<bool()>()> begin;
+    /// Whether the next run reads what the save wrote.
+    std::function<bool()> landed;
+  } files[] = {
+      {"Achievements", record(2, 7, 50), record(2, 7, 50) + mebibytes,
+       [] {
+         auto scores = std::make_shared<PromptCountingScores>();
+         scores->loadAchievements();
+         return std::function<bool()>([scores] { return scores->saveAchievements(); });
+       },
+       [] {
+         PromptCountingScores scores;
+         return scores.loadAchievements() && scores.getRatingCounter() == 5;
+       }},
+      {GameCenterManager::kScoresFile, "board 900\nbroken line here\n", "board 900\n" + mebibytes + "\n",
+       [service] {
+         auto reporter = service();
+         return std::function<bool()>([reporter] { return reporter->reportScore(800, "new_board"); });
+       },
+       [service] { return service()->bestScore("new_board") == 800; }},
+      {GameCenterManager::kAchievementsFile, "done 100\n???\n", "done 100\n" + mebibytes + "\n",
+       [service] {
+         auto reporter = service();
+         return std::function<bool()>([reporter] { return reporter->submitAchievement("new_board", 50.0); });
+       },
+       [service] { return service()->achievementPercent("new_board") == 50.0; }},
+  };
+  enum class Keeps { None, Files, Folders };
+  const struct {
+    const char* what;
+    bool isLarge;
+    Keeps keeps;
+    int kept;
+  } situations[] = {
+      {"past a mebibyte, with no room for a copy", true, Keeps::None, 1},
+      {"every keep name taken", false, Keeps::Files, 6},
+      {"every keep name a folder", false, Keeps::Folders, 1},
+  };
+  for (const auto& f : files) {
+    for (const auto& c : situations) {
+      SCOPED_TRACE(std::string(f.file) + ": " + c.what);
+      for (const auto& entry : std::filesystem::directory_iterator(documents))
+        std::filesystem::remove_all(entry);
+      const std::string content = c.isLarge ? f.large : f.damaged;
+      std::ofstream(documents / f.file, std::ios::binary) << content;
+      const auto keep = [&](int n) { return documents / UnreadableRecords::keepName(f.file, n); };
+      const auto now = std::filesystem::file_time_type::clock::now();
+      for (int n = 1; n <= UnreadableRecords::kMaxKeeps && c.keeps != Keeps::None; ++n) {
+        if (c.keeps == Keeps::Folders) {
+          std::filesystem::create_directories(keep(n));
+          continue;
+        }
+        std::ofstream(keep(n)) << n;
+        std::filesystem::last_write_time(keep(n), now - std::chrono::hours(n == c.kept ? 500 : 100 - n));
+      }
+      m_files.reset();
+      std::optional<TestSupport::NoRoomForKeeps> noRoom{std::in_place};
+      TestSupport::LogCapture log;
+      const std::function<bool()> save = f.begin();
+      EXPECT_EQ(save(), c.keeps != Keeps::Folders);
+      EXPECT_EQ(noRoom->keepsTried, 0) << "no copy is written";
+      if (c.keeps == Keeps::Folders) {
+        EXPECT_EQ(readFile(f.file), content) << "left as it was";
+        EXPECT_TRUE(
+            log.contains(std::string(f.file) + " could not be read and is not kept: every keep name (" +
+                         f.file + ".bad to " + f.file +
+                         ".bad.20) is held by a folder or a link, which is never replaced; it is left as "
+                         "it was, not saved over"))
+            << log.all();
+        EXPECT_FALSE(log.contains("Reported!")) << log.all();
+        EXPECT_FALSE(log.contains("left out")) << "nothing is left out of a file not written: " << log.all();
+        std::filesystem::remove(keep(1));
+        EXPECT_TRUE(save()) << "a name free again: the save that failed is made";
+      }
+      const std::string kept = UnreadableRecords::keepName(f.file, c.kept);
+      EXPECT_TRUE(readFile(kept.c_str()) == content) << "kept whole";
+      EXPECT_TRUE(log.contains(std::string(f.file) + " could not be read: kept as " + kept + " before"))
+          << log.all();
+      EXPECT_EQ(log.count("gives way"), c.keeps == Keeps::Files ? 1 : 0) << log.all();
+      EXPECT_TRUE(f.landed());
+      log.clear();
+      save();
+      EXPECT_FALSE(log.contains("could not be read")) << "kept once: " << log.all();
+      noRoom.reset();
+      m_files.emplace();
+    }
   }
-  m_files.emplace();
-  EXPECT_TRUE(scores.saveAchievements());
-  EXPECT_EQ(readFile("Achievements.bad"), damaged);
-  EXPECT_EQ(readFile(), record(1, 1 << 1, 5)) << "the unlock that waited";
-  TestSupport::LogCapture log;
-  EXPECT_TRUE(scores.saveAchievements());
-  EXPECT_FALSE(log.contains("Achievements could not be read")) << "kept once: " << log.all();
 }
 
 // The rating question: yes stops it for good, no brings it back after five more

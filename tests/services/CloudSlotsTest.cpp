@@ -4,6 +4,7 @@
 // failed move, conflicts merged for real, no container).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -195,24 +196,100 @@ TEST_F(CloudSlotsTest, anUnreadableSlotIsKeptInTheContainerBeforeItIsSavedOver) 
   EXPECT_EQ(read(cloud() / "slot0.dat.bad.2"), again.bytes);
 }
 
-// An unreadable slot that cannot be kept (every keep name in the container taken) is not
-// saved over: the save fails and the slot stays as it was.
-TEST_F(CloudSlotsTest, anUnreadableSlotThatCannotBeKeptIsNotSavedOver) {
+// With every keep name in the container taken by keeps, the keep of the record written longest
+// ago gives way (a line says so) and the save lands; where every name is held by a folder nothing
+// can be set aside, and the slot is not saved over.
+TEST_F(CloudSlotsTest, anUnreadableSlotTakesTheOldestKeepsPlaceButNeverAFolders) {
   Record damaged = Record().set(5, 0, 90, 4000);
   damaged.bytes[0] = 7;
-  write(cloud() / "slot0.dat", damaged.bytes);
-  for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n)
-    fs::create_directories(UnreadableRecords::keepName((cloud() / "slot0.dat").string(), n));
+  const struct {
+    const char* name;
+    bool areKeepsFolders;
+  } cases[] = {{"every name held by a keep", false}, {"every name held by a folder", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(cloud());
+    write(cloud() / "slot0.dat", damaged.bytes);
+    const auto now = fs::file_time_type::clock::now();
+    for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n) {
+      const fs::path keep = UnreadableRecords::keepName((cloud() / "slot0.dat").string(), n);
+      if (c.areKeepsFolders) {
+        fs::create_directories(keep);
+      } else {
+        write(keep, {static_cast<std::uint8_t>(n)});
+        fs::last_write_time(keep, now - std::chrono::hours(n == 3 ? 500 : 100 - n));
+      }
+    }
+    iCloudRobustDataSlotMgr slots(3, "container id", m_container.path().string());
+    PlayerData player;
+    player.loadProgress();
+    player.setLevelProgress(4, {false, 33, 0});
+    TestSupport::LogCapture log;
+    EXPECT_EQ(player.saveProgress(), !c.areKeepsFolders);
+    if (c.areKeepsFolders) {
+      EXPECT_EQ(read(cloud() / "slot0.dat"), damaged.bytes);
+      EXPECT_TRUE(log.contains(
+          "slot0.dat could not be read and is not kept: every keep name (" +
+          (cloud() / "slot0.dat.bad").string() + " to " + (cloud() / "slot0.dat.bad.20").string() +
+          ") is held by a folder or a link, which is never replaced; it is left as it was, "
+          "not saved over"))
+          << log.all();
+      continue;
+    }
+    const fs::path kept = cloud() / "slot0.dat.bad.3";
+    EXPECT_TRUE(log.contains("SLOTS: slot0.dat: all 20 keep names are taken; the oldest keep, " +
+                             kept.string() + ", gives way"))
+        << log.all();
+    EXPECT_TRUE(log.contains("slot0.dat could not be read: kept as " + kept.string())) << log.all();
+    EXPECT_EQ(read(kept), damaged.bytes);
+    EXPECT_EQ(read(cloud() / "slot0.dat.bad.4"), std::vector<std::uint8_t>{4}) << "the others stay";
+    player.loadProgress();
+    EXPECT_EQ(player.levelProgress(4).m_iBestVells, 33) << "the save landed";
+  }
+}
+
+// A cloud slot that goes on past its record is kept whole in the container before the first save
+// writes the record alone; the record at its head is loaded.
+TEST_F(CloudSlotsTest, aSlotThatGoesOnPastItsRecordIsKeptWholeInTheContainer) {
+  std::vector<std::uint8_t> slot = Record().set(5, 0, 90, 0).bytes;
+  slot.insert(slot.end(), 300, 0xee);
+  write(cloud() / "slot0.dat", slot);
   iCloudRobustDataSlotMgr slots(3, "container id", m_container.path().string());
   PlayerData player;
-  player.loadProgress();
   TestSupport::LogCapture log;
-  EXPECT_FALSE(player.saveProgress());
-  EXPECT_EQ(read(cloud() / "slot0.dat"), damaged.bytes);
-  EXPECT_TRUE(
-      log.contains("slot0.dat could not be read and is not kept: 20 earlier records are kept already"))
+  player.loadProgress();
+  EXPECT_TRUE(log.contains("slot 0: the record goes on past its 493 bytes: its progress is loaded"))
       << log.all();
-  EXPECT_TRUE(log.contains("it is left as it was, not saved over")) << log.all();
+  EXPECT_EQ(player.levelProgress(5).m_iBestVells, 90);
+  EXPECT_TRUE(player.saveProgress());
+  EXPECT_EQ(read(cloud() / "slot0.dat.bad"), slot);
+  EXPECT_EQ(read(cloud() / "slot0.dat").size(), std::size_t(SlotRecord::kSize));
+  player.loadProgress();
+  EXPECT_EQ(player.levelProgress(5).m_iBestVells, 90);
+}
+
+// A slot document past the most a document holds cannot be opened (the slot fails); a save made
+// all the same (the options' reset saves whatever the slot's state) sets the file aside whole
+// before it writes the new record.
+TEST_F(CloudSlotsTest, aSlotThatCannotBeOpenedIsKeptBeforeASaveGoesOverIt) {
+  std::vector<std::uint8_t> large = Record().set(5, 0, 90, 0).bytes;
+  large.resize(ByteArrayDocument::kMaxBytes + 1, 0x11);
+  write(cloud() / "slot0.dat", large);
+  iCloudRobustDataSlotMgr slots(3, "container id", m_container.path().string());
+  EXPECT_EQ(state(slots, 0), Vesk::DataSlotMgr::kSlotFailed);
+  PlayerData player;
+  player.loadProgress();
+  player.resetProgress();
+  TestSupport::LogCapture log;
+  EXPECT_TRUE(player.saveProgress());
+  EXPECT_TRUE(log.contains("slot0.dat could not be read: kept as " + (cloud() / "slot0.dat.bad").string()))
+      << log.all();
+  EXPECT_EQ(read(cloud() / "slot0.dat.bad"), large);
+  EXPECT_EQ(read(cloud() / "slot0.dat").size(), std::size_t(SlotRecord::kSize));
+  EXPECT_EQ(state(slots, 0), Vesk::DataSlotMgr::kSlotReady);
+  log.clear();
+  EXPECT_TRUE(player.saveProgress());
+  EXPECT_FALSE(log.contains("could not be read")) << "kept once: " << log.all();
 }
 
 // The move into the container fails (the name is taken there by a folder): the slot

@@ -1,11 +1,14 @@
 // The local save slots: one file per slot in the documents folder, reads bounded
-// and zero-padded, saves that never leave a half-written slot.
+// and zero-padded, saves that never leave a half-written slot; and the keeps of the
+// records the game could not read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -120,80 +123,158 @@ TEST_F(LocalDataSlotMgrTest, aFailedWriteLeavesTheOldSlotWhole) {
   EXPECT_EQ(documentNames(), std::vector<std::string>{"slot1.dat"}) << "no temporary file is left";
 }
 
-// A keep holds the whole record or nothing: one cut short would lose the rest once the record is
-// saved over, so a record past the bound is not kept and must not be saved over.
-TEST_F(LocalDataSlotMgrTest, aDocumentIsKeptWholeOrNotAtAll) {
+// The keeps of an unreadable record: its own file under the first free keep name, whole at any
+// size and still in place until a save goes over it; a folder or a link in the way is passed over;
+// with every name taken the keep of the record written longest ago gives way (the lower number on
+// a tie), with a line of its own; and a record kept already is not kept twice.
+class UnreadableRecordsTest : public LocalDataSlotMgrTest {
+ protected:
+  std::filesystem::path keep(int n) const { return documents() / UnreadableRecords::keepName("rec", n); }
+  /// Keeps 1 to 20 of earlier records, keep n written 100 - n hours before the test's start (a higher
+  /// number is newer).
+  void writeAllKeeps() const {
+    for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n) {
+      writeFile(keep(n).filename().string(), "keep " + std::to_string(n));
+      age(n, 100 - n);
+    }
+  }
+  /// What keep n holds: its bytes, or what kind of name it is.
+  std::string heldBy(int n) const {
+    const std::filesystem::file_status status = std::filesystem::symlink_status(keep(n));
+    if (std::filesystem::is_directory(status)) return "(a folder)";
+    if (std::filesystem::is_symlink(status)) return "(a link)";
+    return readFile(keep(n).filename().string());
+  }
+  /// Keep n was written hours before the test's start.
+  void age(int n, int hours) const {
+    std::filesystem::last_write_time(keep(n), m_start - std::chrono::hours(hours));
+  }
+
+  const std::filesystem::file_time_type m_start = std::filesystem::file_time_type::clock::now();
+};
+
+TEST_F(UnreadableRecordsTest, aRecordGoesToTheFirstFreeNameOrTakesTheOldestKeepsPlace) {
   const struct {
     const char* name;
-    std::int32_t size;
-    bool isKept;
+    std::size_t size;
+    std::function<void()> before;
+    int kept;  // the keep that holds the record afterwards
+    const char* logged;
+    int givesWay;  // the keep that gave way, 0: none
   } cases[] = {
-      {"at the bound", UnreadableRecords::kMaxKeptBytes, true},
-      {"one byte past it", UnreadableRecords::kMaxKeptBytes + 1, false},
+      {"none kept yet", 10, [] {}, 1, "rec could not be read: kept as rec.bad before", 0},
+      {"a record past a mebibyte", (2 << 20) + 3, [] {}, 1, "kept as rec.bad", 0},
+      {"two kept", 10,
+       [this] {
+         writeFile("rec.bad", "first");
+         writeFile("rec.bad.2", "second");
+       },
+       3, "kept as rec.bad.3", 0},
+      {"a folder and a link in the way", 10,
+       [this] {
+         std::filesystem::create_directories(keep(1) / "inside");
+         std::filesystem::create_symlink(documents() / "nowhere", keep(2));
+       },
+       3, "kept as rec.bad.3", 0},
+      {"every name taken: the oldest gives way", 10,
+       [this] {
+         writeAllKeeps();
+         age(7, 1000);
+       },
+       7, "rec could not be read: kept as rec.bad.7 before", 7},
+      {"two oldest: the lower number", 10,
+       [this] {
+         writeAllKeeps();
+         age(9, 1000);
+         age(4, 1000);
+       },
+       4, "kept as rec.bad.4", 4},
+      {"only one keep among folders", 10,
+       [this] {
+         for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n) {
+           if (n != 12) std::filesystem::create_directories(keep(n));
+         }
+         writeFile("rec.bad.12", "the only keep");
+       },
+       12, "kept as rec.bad.12", 12},
+      {"kept already by a save that then failed", 10,
+       [this] {
+         writeFile("rec.bad", "first");
+         std::filesystem::create_hard_link(documents() / "rec", keep(2));
+       },
+       2, "rec could not be read: kept already as rec.bad.2", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(documents() / "Record.bad");
-    const std::string record(static_cast<std::size_t>(c.size), 'r');
-    writeFile("Record", record);
+    for (const auto& entry : std::filesystem::directory_iterator(documents()))
+      std::filesystem::remove_all(entry);
+    const std::string record(c.size, 'r');
+    writeFile("rec", record);
+    c.before();
+    std::vector<std::string> before;
+    for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n) before.push_back(heldBy(n));
     TestSupport::LogCapture log;
-    EXPECT_EQ(UnreadableRecords::keepDocument("SCORES", "Record"), c.isKept);
-    EXPECT_EQ(std::filesystem::exists(documents() / "Record.bad"), c.isKept);
-    if (c.isKept) {
-      EXPECT_EQ(readFile("Record.bad"), record);
-    } else {
-      EXPECT_TRUE(
-          log.contains("Record could not be read and could not be kept (larger than 1048576 bytes, the "
-                       "most a keep holds): it is left as it was, not saved over"))
+    EXPECT_TRUE(UnreadableRecords::keepDocument("SCORES", "rec"));
+    EXPECT_EQ(log.count("rec could not be read"), 1) << log.all();
+    EXPECT_TRUE(log.contains(c.logged)) << log.all();
+    EXPECT_EQ(log.count("gives way"), c.givesWay != 0 ? 1 : 0) << log.all();
+    if (c.givesWay != 0) {
+      EXPECT_TRUE(log.contains("SCORES: rec: all 20 keep names are taken; the oldest keep, rec.bad." +
+                               std::to_string(c.givesWay) + ", gives way"))
           << log.all();
     }
-    EXPECT_EQ(readFile("Record"), record);
+    EXPECT_TRUE(readFile(keep(c.kept).filename().string()) == record) << "kept whole";
+    EXPECT_TRUE(readFile("rec") == record) << "still in place until it is saved over";
+    for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n) {
+      if (n == c.kept) continue;
+      EXPECT_EQ(heldBy(n), before[static_cast<std::size_t>(n - 1)]) << n;
+    }
+    // the save that follows leaves the keep holding the old record alone
+    ASSERT_TRUE(m_files->saveFile("rec", "new", 3, Vesk::PersistentMgr::kDocumentsFolder, true));
+    EXPECT_TRUE(readFile(keep(c.kept).filename().string()) == record);
   }
 }
 
-// Where an unreadable record goes: the first name nothing holds, up to the most keeps. A keep
-// that cannot be written, or no free name, keeps nothing and answers that the record must not be
-// saved over; the log line says why (the writer's reason) and that it is left as it was.
-TEST(UnreadableRecordsTest, aRecordGoesToTheFirstFreeKeepUpToTheMost) {
-  const struct {
-    const char* name;
-    int taken;
-    bool writes;
-    bool isKept;
-    std::string kept;
-    const char* logged;
-  } cases[] = {
-      {"none kept yet", 0, true, true, "rec.bad", "rec could not be read: kept as rec.bad before"},
-      {"two kept", 2, true, true, "rec.bad.3", "kept as rec.bad.3"},
-      {"the write fails", 1, false, false, "",
-       "rec could not be read and could not be kept as rec.bad.2 (writing failed: No space left on device): "
-       "it is left as it was, not saved over"},
-      {"every keep taken", UnreadableRecords::kMaxKeeps, true, false, "",
-       "is not kept: 20 earlier records are kept already (rec.bad to rec.bad.20); it is left as it was, not "
-       "saved over"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> written;
-    const auto taken = [&](const std::string& path) {
-      for (int n = 1; n <= c.taken; ++n) {
-        if (path == UnreadableRecords::keepName("rec", n)) return true;
-      }
-      return false;
-    };
-    const auto write = [&](const std::string& path, std::string* why) {
-      written.push_back(path);
-      if (!c.writes) *why = "writing failed: No space left on device";
-      return c.writes;
-    };
-    TestSupport::LogCapture log;
-    std::string kept;
-    EXPECT_EQ(UnreadableRecords::keepAt("SLOTS", "rec", "rec", taken, write, &kept), c.isKept);
-    EXPECT_EQ(kept, c.kept);
-    EXPECT_LE(written.size(), 1u) << "one write at most";
-    EXPECT_EQ(log.count("rec could not be read"), 1);
-    EXPECT_TRUE(log.contains(c.logged)) << log.all();
+// Where nothing can be set aside, the record must not be saved over, and the line says why: every
+// keep name held by a folder or a link, or a name the file system cannot give. A record gone
+// since it was read needs nothing.
+TEST_F(UnreadableRecordsTest, aRecordThatCannotBeSetAsideIsLeftAsItWas) {
+  writeFile("rec", "damaged");
+  for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n) {
+    if (n % 2 == 0) {
+      std::filesystem::create_directories(keep(n));
+    } else {
+      std::filesystem::create_symlink(documents() / "rec", keep(n));
+    }
   }
+  {
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(UnreadableRecords::keepDocument("SCORES", "rec"));
+    EXPECT_TRUE(
+        log.contains("SCORES: rec could not be read and is not kept: every keep name (rec.bad to "
+                     "rec.bad.20) is held by a folder or a link, which is never replaced; it is left as it "
+                     "was, not saved over"))
+        << log.all();
+    for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n) {
+      EXPECT_EQ(std::filesystem::is_symlink(keep(n)), n % 2 != 0) << n;
+    }
+  }
+  // a name three letters short of the longest a file may have: no keep name fits
+  const std::string longName(252, 'n');
+  writeFile(longName, "damaged");
+  {
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(UnreadableRecords::keepDocument("SLOTS", longName));
+    EXPECT_TRUE(
+        log.contains(" could not be read and could not be kept as " + longName +
+                     ".bad (linking failed: File name too long): it is left as it was, not saved over"))
+        << log.all();
+  }
+  EXPECT_EQ(readFile(longName), "damaged");
+  std::filesystem::remove(documents() / "rec");
+  TestSupport::LogCapture log;
+  EXPECT_TRUE(UnreadableRecords::keepDocument("SCORES", "rec"));
+  EXPECT_TRUE(log.contains("rec could not be read and is gone now: nothing to keep")) << log.all();
 }
 
 }  // namespace

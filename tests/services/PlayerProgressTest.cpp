@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -346,68 +347,172 @@ TEST(PlayerProgressFilesTest, eachUnreadableSlotIsKeptBesideItBeforeTheFirstSave
   EXPECT_EQ(readFile(documents / "slot1.dat.bad.4"), third.bytes);
 }
 
-// What cannot be kept is not saved over: with no room for the keep (or every keep name taken)
-// the save fails and the damaged slot stays byte for byte, the log saying why; the result
-// waits, and the first save that can keep the record stores it.
-TEST(PlayerProgressFilesTest, anUnreadableSlotThatCannotBeKeptIsNotSavedOver) {
-  TestSupport::TempDir user;
-  TestSupport::ScopedPaths paths({}, user.path());
-  const std::filesystem::path documents(Platform::Paths::documentsDir());
-  auto names = [&documents] {
+namespace {
+
+/// The documents folder of a test run, with its slot files.
+class SlotFiles {
+ public:
+  SlotFiles() { std::filesystem::create_directories(documents); }
+  std::vector<std::string> names() const {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(documents))
       found.push_back(entry.path().filename().string());
     std::sort(found.begin(), found.end());
     return found;
-  };
-  Record damaged;
-  for (int index = 0; index < 42; ++index) damaged.set(index, 0, 65, 1000);
-  damaged.bytes[0] = 7;  // one flipped bit in the version
-  std::filesystem::create_directories(documents);
-  writeFile(documents / "slot1.dat", damaged.bytes);
-
-  LocalDataSlotMgr slots;
-  PlayerData player;
-  {
-    TestSupport::NoRoomForKeeps files;
-    player.loadProgress();
+  }
+  /// A new game recorded 10 Vells on level 0: whether the slot stored it.
+  static bool playLevel0(PlayerData& player) {
     player.setCurrentLevelIdx(0);
+    player.levelResults().clear();
     player.levelResults().counter = 10;
     player.levelResults().levelTimeMs = 5000;
-    TestSupport::LogCapture log;
-    EXPECT_FALSE(player.recordLevelResult(0)) << "not saved: the result is not reported stored";
-    EXPECT_FALSE(player.saveProgress()) << "a later save tries the keep again";
-    EXPECT_EQ(files.keepsTried, 2);
-    EXPECT_EQ(readFile(documents / "slot1.dat"), damaged.bytes);
-    EXPECT_EQ(names(), std::vector<std::string>{"slot1.dat"}) << "no keep, no temporary file";
-    EXPECT_EQ(log.count("slot1.dat could not be read and could not be kept as slot1.dat.bad (renaming the "
-                        "temporary file over it failed: No space left on device): it is left as it was, not "
-                        "saved over"),
-              2)
-        << log.all();
+    return player.recordLevelResult(0);
   }
+  /// What the next run reads of level index.
+  static LevelProgress nextRun(int index) {
+    PlayerData again;
+    again.loadProgress();
+    return again.levelProgress(index);
+  }
+
+  TestSupport::TempDir user;
+  TestSupport::ScopedPaths paths{{}, user.path()};
+  std::filesystem::path documents{Platform::Paths::documentsDir()};
+};
+
+/// A slot record of 42 played levels whose version has one flipped bit.
+std::vector<std::uint8_t> damagedRecord() {
+  Record damaged;
+  for (int index = 0; index < 42; ++index) damaged.set(index, 0, 65, 1000);
+  damaged.bytes[0] = 7;
+  return damaged.bytes;
+}
+
+}  // namespace
+
+// An unreadable slot is set aside whole, not copied: past a mebibyte, with no room on the disk for
+// a copy, or with every keep name taken (the oldest keep gives way) the save lands, and the next
+// run reads the result.
+TEST(PlayerProgressFilesTest, anUnreadableSlotIsSetAsideWholeAndTheSaveLands) {
+  std::vector<std::uint8_t> large = damagedRecord();
+  large.resize((2 << 20) + 5, 0x5a);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> slot;
+    bool isEveryNameTaken;
+    int kept;
+  } cases[] = {
+      {"past a mebibyte, with no room for a copy", large, false, 1},
+      {"every keep name taken", damagedRecord(), true, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlotFiles files;
+    writeFile(files.documents / "slot1.dat", c.slot);
+    if (c.isEveryNameTaken) {
+      const auto now = std::filesystem::file_time_type::clock::now();
+      for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n) {
+        const std::filesystem::path keep = files.documents / UnreadableRecords::keepName("slot1.dat", n);
+        writeFile(keep, {static_cast<std::uint8_t>(n)});
+        std::filesystem::last_write_time(keep, now - std::chrono::hours(n == c.kept ? 500 : 100 - n));
+      }
+    }
+    TestSupport::NoRoomForKeeps persistent;
+    LocalDataSlotMgr slots;
+    PlayerData player;
+    player.loadProgress();
+    TestSupport::LogCapture log;
+    EXPECT_TRUE(SlotFiles::playLevel0(player));
+    const std::string kept = UnreadableRecords::keepName("slot1.dat", c.kept);
+    EXPECT_EQ(readFile(files.documents / kept), c.slot) << "kept whole";
+    EXPECT_EQ(log.count("slot1.dat could not be read: kept as " + kept + " before it is saved over"), 1)
+        << log.all();
+    EXPECT_EQ(
+        log.count("SLOTS: slot1.dat: all 20 keep names are taken; the oldest keep, " + kept + ", gives way"),
+        c.isEveryNameTaken ? 1 : 0)
+        << log.all();
+    EXPECT_EQ(persistent.keepsTried, 0) << "no copy is written";
+    EXPECT_EQ(readFile(files.documents / "slot1.dat").size(), std::size_t(kSize));
+    EXPECT_EQ(SlotFiles::nextRun(0).m_iBestVells, 10) << "the result comes back";
+    EXPECT_EQ(files.names().size(), c.isEveryNameTaken ? 21u : 2u) << "the slot and its keeps only";
+  }
+}
+
+// Only where nothing can be set aside (every keep name held by a folder) is the slot left as it
+// is: the save fails, the slot stays byte for byte, the log says why; the result waits, and the
+// first save that can set the slot aside stores it.
+TEST(PlayerProgressFilesTest, anUnreadableSlotThatCannotBeSetAsideIsNotSavedOver) {
+  SlotFiles files;
+  const std::vector<std::uint8_t> damaged = damagedRecord();
+  writeFile(files.documents / "slot1.dat", damaged);
+  for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n)
+    std::filesystem::create_directories(files.documents / UnreadableRecords::keepName("slot1.dat", n));
+  Vesk::IPPersistentMgr persistent;
+  LocalDataSlotMgr slots;
+  PlayerData player;
+  player.loadProgress();
   {
-    // every keep name taken (folders in the way): nothing is saved over either
-    for (int n = 1; n <= UnreadableRecords::kMaxKeeps; ++n)
-      std::filesystem::create_directories(documents / UnreadableRecords::keepName("slot1.dat", n));
-    Vesk::IPPersistentMgr files;
     TestSupport::LogCapture log;
-    EXPECT_FALSE(player.saveProgress());
-    EXPECT_EQ(readFile(documents / "slot1.dat"), damaged.bytes);
-    EXPECT_TRUE(
-        log.contains("slot1.dat could not be read and is not kept: 20 earlier records are kept already "
-                     "(slot1.dat.bad to slot1.dat.bad.20); it is left as it was, not saved over"))
+    EXPECT_FALSE(SlotFiles::playLevel0(player)) << "not saved: the result is not reported stored";
+    EXPECT_FALSE(player.saveProgress()) << "a later save tries the keep again";
+    EXPECT_EQ(readFile(files.documents / "slot1.dat"), damaged);
+    EXPECT_EQ(
+        log.count("slot1.dat could not be read and is not kept: every keep name (slot1.dat.bad to "
+                  "slot1.dat.bad.20) is held by a folder or a link, which is never replaced; it is left as "
+                  "it was, not saved over"),
+        2)
         << log.all();
-    std::filesystem::remove(documents / "slot1.dat.bad");
-    // room again: the record is kept, then the waiting result is saved
-    EXPECT_TRUE(player.saveProgress());
   }
-  EXPECT_EQ(readFile(documents / "slot1.dat.bad"), damaged.bytes);
-  EXPECT_EQ(readFile(documents / "slot1.dat")[0], 3);
-  Vesk::IPPersistentMgr files;
-  PlayerData again;
-  again.loadProgress();
-  EXPECT_EQ(again.levelProgress(0).m_iBestVells, 10) << "the result that waited";
+  std::filesystem::remove(files.documents / "slot1.dat.bad");
+  EXPECT_TRUE(player.saveProgress()) << "a name free again: the slot is kept, then the result saved";
+  EXPECT_EQ(readFile(files.documents / "slot1.dat.bad"), damaged);
+  EXPECT_EQ(SlotFiles::nextRun(0).m_iBestVells, 10) << "the result that waited";
+}
+
+// A slot that goes on past its 493-byte record is not whole: a line says so, and the whole slot,
+// tail and all, is kept before the first save writes the record alone. A record of this version
+// at its head is the player's progress and is loaded; zeros at its head are a new game.
+TEST(PlayerProgressFilesTest, aSlotThatGoesOnPastItsRecordIsKeptWholeBeforeItIsSavedOver) {
+  std::vector<std::uint8_t> played = Record().set(3, 0, 65, 0).bytes;
+  played.insert(played.end(), {'t', 'a', 'i', 'l'});
+  std::vector<std::uint8_t> zeros(600, 0);
+  zeros.back() = 1;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> slot;
+    int bestVells;  // of level 3 after the load
+    const char* logged;
+  } cases[] = {
+      {"a record of this version with a tail", played, 65,
+       "SLOTS: slot 0: the record goes on past its 493 bytes: its progress is loaded, and the whole slot is "
+       "kept aside before it is saved over"},
+      {"zeros with a byte far past the record", zeros, 0,
+       "SLOTS: slot 0: a record of more than 493 bytes that is not of version 3: new game"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlotFiles files;
+    writeFile(files.documents / "slot1.dat", c.slot);
+    Vesk::IPPersistentMgr persistent;
+    LocalDataSlotMgr slots;
+    PlayerData player;
+    {
+      TestSupport::LogCapture log;
+      player.loadProgress();
+      EXPECT_EQ(log.count("SLOTS: slot 0:"), 1) << log.all();
+      EXPECT_TRUE(log.contains(c.logged)) << log.all();
+    }
+    EXPECT_EQ(player.levelProgress(3).m_iBestVells, c.bestVells);
+    EXPECT_EQ(files.names(), std::vector<std::string>{"slot1.dat"}) << "nothing is written by a load";
+    TestSupport::LogCapture log;
+    EXPECT_TRUE(SlotFiles::playLevel0(player));
+    EXPECT_TRUE(log.contains("slot1.dat could not be read: kept as slot1.dat.bad before it is saved over"))
+        << log.all();
+    EXPECT_EQ(readFile(files.documents / "slot1.dat.bad"), c.slot) << "the tail is kept";
+    EXPECT_EQ(readFile(files.documents / "slot1.dat").size(), std::size_t(kSize));
+    EXPECT_EQ(SlotFiles::nextRun(3).m_iBestVells, c.bestVells);
+    EXPECT_EQ(SlotFiles::nextRun(0).m_iBestVells, 10);
+  }
 }
 
 // A world is there when it ships with the game or one of its packs is installed:

@@ -1,8 +1,9 @@
 #pragma once
-// A documents folder with room for a record's new file but not for a keep of the old
-// one: the persistent manager of this host, whose final step fails with "No space left
-// on device" for a file named as a keep ("<name>.bad", "<name>.bad.2" ...) and succeeds
-// for every other.
+// A documents folder with room for a record's new file but not for a copy of the old one
+// under a keep's name: the persistent manager of this host, whose final step fails with
+// "No space left on device" for a file written under a keep's name ("<name>.bad",
+// "<name>.bad.2" ...) and succeeds for every other. A keep set aside under a second name
+// (UnreadableRecords) writes nothing and needs no room.
 //
 //   TestSupport::NoRoomForKeeps files;   // in place of Vesk::IPPersistentMgr
 

@@ -1,11 +1,15 @@
 #include "platform/system/FileOps.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -51,6 +55,11 @@ namespace {
 /// What a temporary file's name adds to its document's: the mark, then mkstemp's letters.
 constexpr const char* kTemporaryMark = ".tmp-";
 constexpr std::size_t kTemporaryLetters = 6;
+/// Temporary files a write makes at most when sweeps of other writers keep removing them.
+constexpr int kTemporaryAttempts = 8;
+/// Where a file system has no locks, a leftover is one no write has touched for this long: a
+/// write touches its file with every block until its rename.
+constexpr std::time_t kUnlockedLeftoverAgeSec = 10 * 60;
 
 /// Whether name (a file name, no folder) is one of documentName's temporary files.
 bool isTemporaryFileOf(const std::string& name, const std::string& documentName) {
@@ -61,8 +70,48 @@ bool isTemporaryFileOf(const std::string& name, const std::string& documentName)
   });
 }
 
+bool isSameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+/// Whether path names the file open as fd (not a link to it, nor a file made since under its name).
+bool namesOpenFile(const std::string& path, int fd) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && isSameFile(opened, named);
+}
+
+/// Takes the lock of the open file fd, waiting for it. False when the file system has no locks.
+bool lockFile(int fd, int operation) {
+  while (::flock(fd, operation) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+/// Removes leftover if no write holds it: the sweep takes the file's lock without waiting (a
+/// live write holds it until its rename), and removes the name only while it still names the
+/// file locked (a write may have renamed it over its document, and another made the name again).
+void removeIfLeftover(const std::string& leftover) {
+  // no link is followed and no device waited on: a sweep opens nothing but plain files
+  const int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened {};
+  bool isLeftover = false;
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+    if (lockFile(fd, LOCK_EX | LOCK_NB)) {
+      isLeftover = true;
+    } else if (errno != EWOULDBLOCK) {
+      // a file system without locks: only a file older than any write takes is a leftover
+      isLeftover = opened.st_mtime + kUnlockedLeftoverAgeSec < std::time(nullptr);
+    }
+  }
+  if (isLeftover && namesOpenFile(leftover, fd)) ::unlink(leftover.c_str());
+  ::close(fd);
+}
+
 /// Removes the temporary files a write of path killed half way left beside it (a crash, a
-/// file-size limit): only path's own, and only regular files.
+/// file-size limit): only path's own, only regular files, and only those no live write holds.
 void removeLeftoverTemporaryFiles(const std::string& path) {
   const fs::path document(path);
   const std::string documentName = document.filename().string();
@@ -71,16 +120,43 @@ void removeLeftoverTemporaryFiles(const std::string& path) {
   std::error_code error;
   fs::directory_iterator it(folder, error);
   if (error) return;
-  std::vector<fs::path> leftovers;
+  std::vector<std::string> leftovers;
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) break;
     std::error_code typeError;
     // symlink_status: a link is not the file it names, and is left alone
     if (fs::is_regular_file(it->symlink_status(typeError)) &&
         isTemporaryFileOf(it->path().filename().string(), documentName))
-      leftovers.push_back(it->path());
+      leftovers.push_back(it->path().string());
   }
-  for (const fs::path& leftover : leftovers) ::unlink(leftover.c_str());
+  for (const std::string& leftover : leftovers) removeIfLeftover(leftover);
+}
+
+/// The temporary file of a write of path, open as fd and locked through lockFd (a second
+/// descriptor of the same open file, so the lock outlives the close of fd that tells a write
+/// error). False (errno set) when none could be made.
+bool makeTemporaryFile(const std::string& path, std::string& tempPath, int& fd, int& lockFd) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    tempPath = path + kTemporaryMark + "XXXXXX";
+    errno = 0;
+    fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    // a file system without locks gives a write nothing to hold: the age of its leftovers tells them
+    lockFile(fd, LOCK_EX);
+    // another writer's sweep may have taken the new file before it was locked: then make another
+    if (namesOpenFile(tempPath, fd)) {
+      lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (lockFd >= 0) return true;
+      const int number = errno;
+      ::unlink(tempPath.c_str());
+      ::close(fd);
+      errno = number;
+      return false;
+    }
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return false;
 }
 
 }  // namespace
@@ -95,10 +171,11 @@ bool writeAtomically(const std::string& path, const std::uint8_t* data, std::siz
   if (path.empty() || (size > 0 && data == nullptr)) return fail("refused", EINVAL);
   // before the new one is made: the room they take may be what this write needs
   removeLeftoverTemporaryFiles(path);
-  std::string tempPath = path + kTemporaryMark + "XXXXXX";
-  errno = 0;
-  const int fd = mkstemp(tempPath.data());
-  if (fd < 0) return fail("no temporary file", errno != 0 ? errno : EIO);
+  std::string tempPath;
+  int fd = -1;
+  int lockFd = -1;
+  if (!makeTemporaryFile(path, tempPath, fd, lockFd))
+    return fail("no temporary file", errno != 0 ? errno : EIO);
   std::size_t written = 0;
   const char* failedStep = nullptr;
   int failedErrno = 0;
@@ -125,17 +202,73 @@ bool writeAtomically(const std::string& path, const std::uint8_t* data, std::siz
     failedErrno = errno != 0 ? errno : EIO;
   }
   errno = 0;
+  // still locked (lockFd): no sweep of another writer takes the file before it is in place
   const bool committed = failedStep == nullptr &&
                          (commit ? commit(tempPath, path) : std::rename(tempPath.c_str(), path.c_str()) == 0);
   if (failedStep == nullptr && !committed) {
     failedStep = "renaming the temporary file over it failed";
     failedErrno = errno;
   }
-  if (failedStep != nullptr) {
-    std::remove(tempPath.c_str());
-    return fail(failedStep, failedErrno);
-  }
+  if (failedStep != nullptr) std::remove(tempPath.c_str());
+  ::close(lockFd);
+  if (failedStep != nullptr) return fail(failedStep, failedErrno);
   return true;
+}
+
+NameHolder holderOf(const std::string& path) {
+  NameHolder holder;
+  struct stat named {};
+  if (path.empty()) return holder;
+  if (::lstat(path.c_str(), &named) != 0) {
+    // what cannot be looked at (a folder that cannot be searched) may hold it: never take it for
+    // free; a name that cannot be (too long, or inside a file) holds nothing
+    if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) holder.kind = NameHolder::Kind::Other;
+    return holder;
+  }
+  if (!S_ISREG(named.st_mode)) {
+    holder.kind = NameHolder::Kind::Other;
+    return holder;
+  }
+  holder.kind = NameHolder::Kind::File;
+  holder.device = static_cast<std::uint64_t>(named.st_dev);
+  holder.inode = static_cast<std::uint64_t>(named.st_ino);
+  holder.modifiedNs = static_cast<std::int64_t>(named.st_mtim.tv_sec) * 1000000000 + named.st_mtim.tv_nsec;
+  return holder;
+}
+
+SetAside setAside(const std::string& path, const std::string& keptPath, std::string* why) {
+  const auto fail = [why](const char* step, int number) {
+    if (why != nullptr)
+      *why = std::string(step) + ": " + (number != 0 ? std::strerror(number) : "no reason given");
+    return SetAside::Failed;
+  };
+  if (path.empty() || keptPath.empty()) return fail("refused", EINVAL);
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0) {
+    if (errno == ENOENT) return SetAside::Gone;
+    return fail("cannot look at it", errno);
+  }
+  if (S_ISDIR(named.st_mode)) return fail("refused", EISDIR);
+  // a second name: no bytes move, so no room is needed, and path keeps the file until a write
+  // renames its new file over it
+  if (::link(path.c_str(), keptPath.c_str()) == 0) return SetAside::Kept;
+  int number = errno;
+  if (number == EEXIST) return SetAside::NameTaken;
+  if (number == ENOENT && ::lstat(path.c_str(), &named) != 0 && errno == ENOENT) return SetAside::Gone;
+  // EPERM: no hard links on this file system (or none for this caller); EMLINK: too many already;
+  // EOPNOTSUPP is ENOTSUP here
+  if (number != EPERM && number != EMLINK && number != EOPNOTSUPP && number != ENOSYS)
+    return fail("linking failed", number);
+  // then the file itself takes the kept name, which it never takes from anything holding it
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, keptPath.c_str(), RENAME_NOREPLACE) == 0)
+    return SetAside::Kept;
+  number = errno;
+  if (number == EEXIST) return SetAside::NameTaken;
+  if (number != EINVAL && number != ENOSYS && number != EOPNOTSUPP) return fail("renaming failed", number);
+  // nor a rename that refuses a taken name (an old file system): the name is checked just before
+  if (holderOf(keptPath).kind != NameHolder::Kind::None) return SetAside::NameTaken;
+  if (std::rename(path.c_str(), keptPath.c_str()) == 0) return SetAside::Kept;
+  return fail("renaming failed", errno);
 }
 
 bool moveFile(const std::string& from, const std::string& to) {

@@ -1,6 +1,7 @@
-// The whole-file operations of the cloud slots' folders: a write that fails says which step failed
+// The whole-file operations of the save files' folders: a write that fails says which step failed
 // and the system's reason, and leaves the old file and no temporary file behind; a write killed half
-// way leaves one, which the next write of that document removes.
+// way leaves one, which the next write of that document removes, while two processes writing one
+// document never remove each other's; and a file set aside under a second name.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,96 @@ TEST(FileOpsTest, theNextWriteOfADocumentRemovesItsOwnLeftoverTemporaryFilesOnly
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("slot1.dat.tmp-Folder") / "inside"));
   std::ifstream kept(dir.file("slot2.dat.tmp-AbC123"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a leftover of slot1.dat");
+}
+
+// Two processes write one document a couple of thousand times each: each write's sweep for
+// leftovers passes over the other's live temporary file, so no write fails, and the document
+// always reads as one of the writes, whole.
+TEST(FileOpsTest, twoProcessesWritingOneDocumentNeverRemoveEachOthersTemporaryFile) {
+  TestSupport::TempDir dir;
+  const std::string document = dir.file("slot0.dat").string();
+  constexpr int kWrites = 2000;
+  constexpr std::size_t kSize = 512;
+  // a write is its writer's letter, then the write's number, filled to kSize with the letter
+  const auto contentOf = [](char writer, int number) {
+    std::string text = std::string(1, writer) + std::to_string(number) + ":";
+    text.resize(kSize, writer);
+    return text;
+  };
+  const auto isAWrite = [&contentOf](const std::string& text) {
+    if (text.size() != kSize || (text[0] != 'a' && text[0] != 'b')) return false;
+    const int number = std::atoi(text.c_str() + 1);
+    return number >= 0 && number < kWrites && text == contentOf(text[0], number);
+  };
+  pid_t writers[2] = {};
+  // nothing buffered is printed twice by a child
+  std::fflush(nullptr);
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] != 0) continue;
+    int failed = 0;
+    int torn = 0;
+    for (int i = 0; i < kWrites; ++i) {
+      const std::string text = contentOf(w == 0 ? 'a' : 'b', i);
+      if (!Platform::FileOps::writeAtomically(document, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size()))
+        ++failed;
+      std::ifstream in(document, std::ios::binary);
+      if (!isAWrite(std::string(std::istreambuf_iterator<char>(in), {}))) ++torn;
+    }
+    if (failed == 0 && torn == 0) _exit(0);
+    std::printf("writer %d: %d of %d writes failed, %d reads not one write whole\n", w, failed, kWrites,
+                torn);
+    std::fflush(stdout);
+    _exit(1);
+  }
+  for (const pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"slot0.dat"}) << "no temporary file left";
+}
+
+// A file set aside keeps its place, whole, until a write puts a new file there; the kept name then
+// holds the old one alone. A name something holds (a file, a folder, a link to nowhere) is never
+// taken; a missing file is gone, and a folder is not set aside.
+TEST(FileOpsTest, aFileSetAsideStaysInPlaceUntilAWriteReplacesIt) {
+  using Platform::FileOps::SetAside;
+  TestSupport::TempDir dir;
+  const std::string slot = dir.write("slot.dat", "old").string();
+  const std::string kept = dir.file("slot.dat.bad").string();
+  EXPECT_EQ(Platform::FileOps::setAside(slot, kept), SetAside::Kept);
+  const auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read(slot), "old") << "still in place";
+  EXPECT_EQ(read(kept), "old");
+  EXPECT_TRUE(Platform::FileOps::holderOf(slot).isSameFileAs(Platform::FileOps::holderOf(kept)));
+  ASSERT_TRUE(Platform::FileOps::writeAtomically(slot, reinterpret_cast<const std::uint8_t*>("new"), 3));
+  EXPECT_EQ(read(slot), "new");
+  EXPECT_EQ(read(kept), "old");
+
+  dir.write("file", "another record");
+  std::filesystem::create_directories(dir.file("folder") / "inside");
+  std::filesystem::create_symlink(dir.file("nowhere"), dir.file("link"));
+  for (const char* taken : {"file", "folder", "link"}) {
+    SCOPED_TRACE(taken);
+    EXPECT_EQ(Platform::FileOps::setAside(slot, dir.file(taken).string()), SetAside::NameTaken);
+  }
+  EXPECT_EQ(read(dir.file("file")), "another record");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder") / "inside"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link")));
+  EXPECT_EQ(Platform::FileOps::holderOf(dir.file("link").string()).kind,
+            Platform::FileOps::NameHolder::Kind::Other);
+  EXPECT_EQ(Platform::FileOps::setAside(dir.file("missing").string(), dir.file("missing.bad").string()),
+            SetAside::Gone);
+  std::string why;
+  EXPECT_EQ(Platform::FileOps::setAside(dir.file("folder").string(), dir.file("folder.bad").string(), &why),
+            SetAside::Failed);
+  EXPECT_EQ(why, "refused: Is a directory");
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ class IPPersistentMgr : public PersistentMgr {
   bool saveFile(const char* name, const void* data, int32_t size, int32_t folder, bool keepBackup,
                 std::string* why = nullptr) override;
 
+  /// The file of folder/name: pathOf.
+  std::string filePath(const char* name, int32_t folder) const override { return pathOf(name, folder); }
+
   /// "<folder path>/<name>", or "" when the name is empty, absolute or has a ".." part.
   static std::string pathOf(const char* name, int32_t folder);
 

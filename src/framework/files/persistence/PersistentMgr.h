@@ -42,6 +42,10 @@ class PersistentMgr {
   virtual bool saveFile(const char* name, const void* data, int32_t size, int32_t folder, bool keepBackup,
                         std::string* why = nullptr) = 0;
 
+  /// Where folder/name lives on this host's file system ("" for a name that would leave its
+  /// folder): for the file operations the manager has none of, such as setting a save aside.
+  virtual std::string filePath(const char* name, int32_t folder) const = 0;
+
   /// Frees a buffer returned by loadFile. Null does nothing.
   static void freeData(void* buffer);
 
