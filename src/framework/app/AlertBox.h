@@ -16,7 +16,8 @@
 // the box holds the input (InputMgr::getHold, under kHoldName): nothing under the box
 // gets it, and the key or touch that closes it, however the box went (answered or
 // closed with closeAll), stays held until it is let go: it does not fall through to the
-// screen below.
+// screen below. So does a touch or press begun in the frame the box goes, before or after its
+// answer (InputHold).
 //
 // Alerts shown while one is on screen wait in order. Main thread only.
 //

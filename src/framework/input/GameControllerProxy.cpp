@@ -82,8 +82,9 @@ void GameControllerProxy::pollConnections() {
       if (m_joys[i] && m_joys[i]->controller == controller) player = i;
     }
     ControllerListener* listener = m_inputMgr.getControllerListener();
-    // under a box over the game the pause press is the box's: the game does not hear it
-    if (m_inputMgr.isModalAlertShowing()) listener = nullptr;
+    // under a box over the game the pause press is the box's: the game does not hear it (nor
+    // when the box went since the last update: it showed when the press came)
+    if (m_inputMgr.isModalAlertShowing() || m_inputMgr.getHold().isHeldThisFrame()) listener = nullptr;
     for (int n = 0; n < presses && player >= 0 && listener; ++n)
       listener->onButtonPressed(player, kPauseButton);
   }
@@ -169,7 +170,7 @@ void GameControllerProxy::updateInputState() {
     if (!listener) continue;
     // under a box over the game the game hears no press (nor a button held): the box answers
     // them; the ends of those it heard still come
-    const bool held = m_inputMgr.isModalAlertShowing();
+    const bool held = m_inputMgr.isModalAlertShowing() || m_inputMgr.getHold().isHeldThisFrame();
     for (int j = 0; j < JOY::kButtonCount; ++j) {
       switch (joy->buttons[j]) {
         case kStateUp:

@@ -19,6 +19,7 @@ std::vector<InputHold::Holder>::const_iterator InputHold::find(std::string_view 
 
 void InputHold::hold(std::string_view name) {
   claimPressesDown();
+  m_heldSinceUpdate = true;
   auto it = find(name);
   if (it == m_holders.end()) {
     m_holders.push_back({std::string(name), {}});
@@ -35,14 +36,20 @@ void InputHold::holdWhile(std::string_view name, Condition condition) {
   } else {
     it->condition = std::move(condition);
   }
-  if (holds(*it)) claimPressesDown();
+  if (holds(*it)) {
+    claimPressesDown();
+    m_heldSinceUpdate = true;
+  }
 }
 
 void InputHold::letGo(std::string_view name) {
   auto it = find(name);
   if (it == m_holders.end()) return;
   // what the holder had down stays its own until let go
-  if (holds(*it)) claimPressesDown();
+  if (holds(*it)) {
+    claimPressesDown();
+    m_heldSinceUpdate = true;
+  }
   m_holders.erase(it);
 }
 
@@ -79,7 +86,10 @@ void InputHold::update() {
   }
   // a frame without the touch went by, or a new touch began
   if (!m_input.wasTouching()) m_claimedTouch = false;
-  if (isHeld()) claimPressesDown();
+  // a box that went since the last update still showed when the presses taken in now began
+  // (answered in this frame's execute, a touch may have begun before or after it)
+  if (isHeldThisFrame()) claimPressesDown();
+  m_heldSinceUpdate = isHeld();
 }
 
 }  // namespace Vesk

@@ -10,6 +10,10 @@
 // that polls its state sees the release in that frame. A touch begun after it ended, or the key
 // pressed again, is the game's once no box holds.
 //
+// A press begun while a box shows is the box's, whatever the order of the frame's steps: until
+// the input update of the frame in which the last box went (the box answered in that frame's
+// execute, a touch begun before or after it), a touch or press the update takes in is held too.
+//
 // A hold by name lasts from hold to letGo, or, taken with holdWhile, for as long as its
 // condition answers true (asked each time the hold is read). The input manager owns the hold
 // (InputMgr::getHold) and updates it once a frame, with the frame's input. Main thread only.
@@ -56,9 +60,12 @@ class InputHold final {
   bool isHolding() const;
   /// A closing press is still held (whether or not a name holds).
   bool isClosingPressHeld() const { return m_claimedKeys != 0 || m_claimedTouch; }
+  /// Some name holds, or held at the last update or since: a touch or a press begun now began
+  /// while a box showed (the input listeners hear none of it).
+  bool isHeldThisFrame() const { return m_heldSinceUpdate || isHeld(); }
 
   /// Once a frame, once the input manager took the frame's input: the presses let go are
-  /// freed, and while a name holds the presses down become its.
+  /// freed, and while a name holds or held since the last update the presses down become its.
   void update();
 
  private:
@@ -79,6 +86,9 @@ class InputHold final {
   /// Bit n: the key of pad button n is a holder's.
   uint32_t m_claimedKeys = 0;
   bool m_claimedTouch = false;
+  /// A name held at the last update, or took a hold since (a hold taken and let go between two
+  /// updates counts).
+  bool m_heldSinceUpdate = false;
 };
 
 }  // namespace Vesk

@@ -63,8 +63,9 @@ void InputMgr::touchBegan(int x, int y) {
   m_enteredTouching = true;
   m_lastDevice = InputDevice::Touch;
   // a box over the game takes the touch: the game hears neither its start nor its end (a touch
-  // that answered one has ended: this one is new)
-  m_touchBeganUnderAlert = m_hold.isHeld();
+  // that answered one has ended: this one is new); a box that went since the last update was
+  // still on screen when this touch began
+  m_touchBeganUnderAlert = m_hold.isHeldThisFrame();
   if (m_touchListener && !m_touchBeganUnderAlert)
     m_touchListener->touchBegan(static_cast<int16_t>(m_enteredTouchX), static_cast<int16_t>(m_enteredTouchY));
 }

@@ -114,8 +114,9 @@ class InputMgr {
   InputHold& getHold() { return m_hold; }
   const InputHold& getHold() const { return m_hold; }
   /// The input is held (InputHold::isHolding): the menus' buttons, the cursor and whatever polls
-  /// the input leave it alone; the touch listener hears no touch begun while a box holds, and the
-  /// controller listener no press nor held button (the ends of those they heard still come).
+  /// the input leave it alone; the touch listener hears no touch begun while a box holds (nor in
+  /// the frame it went), and the controller listener no press nor held button (the ends of those
+  /// they heard still come).
   bool isModalAlertShowing() const { return m_hold.isHolding(); }
   /// The front end's controller cursor location; the input manager only holds it.
   void setCursor(void* cursor) { m_cursor = cursor; }

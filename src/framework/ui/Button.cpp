@@ -340,11 +340,15 @@ int32_t Button::execute(int64_t stepMs) {
 
   const InputMgr* input = InputMgr::getSingleton();
   const bool blocked = input->isModalAlertShowing();
+  // a key that came while the cursor's mark was not on screen only brought it up: its release
+  // presses nothing
+  const auto released = [input](int button) {
+    return input->isGamePadButtonReleased(0, button) && !Cursor::isWakingPressOfRegistered(button);
+  };
   // a button hinted with a pad's B (a way back) answers the keyboard's back key too
-  const bool backKey =
-      m_controllerButton == PadButton::kB && input->isGamePadButtonReleased(0, PadButton::kBack);
-  const bool controllerRelease = input->isGamePadButtonReleased(0, m_controllerButton) || backKey ||
-                                 (m_hovered && input->isGamePadButtonReleased(0, PadButton::kA));
+  const bool backKey = m_controllerButton == PadButton::kB && released(PadButton::kBack);
+  const bool controllerRelease =
+      released(m_controllerButton) || backKey || (m_hovered && released(PadButton::kA));
   if (controllerRelease && !blocked && s_menuTransition && s_menuTransition->getMode() == 2) {
     if (!m_pressed) {
       m_pressed = true;

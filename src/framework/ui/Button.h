@@ -10,7 +10,8 @@
 //   it; sliding off while still touching cancels it; sliding back on presses it
 //   again unless slide-in is refused. The controller's own button of this button,
 //   or A while the cursor hovers it, presses and releases in one frame, only while
-//   the menu transition is idle and input is not blocked.
+//   the menu transition is idle and input is not blocked, and not for a press that
+//   only brought the cursor's mark up (Cursor::isWakingPress).
 //
 // Hit tests use the full transform at paint time: a button that is not painted
 // cannot be pressed.

@@ -20,6 +20,9 @@ bool inGrid(int32_t index) { return index >= 0 && index < Cursor::kGridSize; }
 // Points closer than this on an axis stand level on it (a column's points drift by a few pixels).
 constexpr float kLevelTolerance = 4.0f;
 
+// The pad buttons whose presses the cursor judges: every number of controller 0.
+constexpr int kPadButtonCount = 32;
+
 }  // namespace
 
 bool Cursor::goesTowards(const Point& from, const Point& to, bool left, bool right, bool up, bool down) {
@@ -118,11 +121,41 @@ void Cursor::registerWith(InputMgr& input) { input.setCursor(this); }
 
 Cursor* Cursor::getRegistered() { return static_cast<Cursor*>(InputMgr::getSingleton()->getCursor()); }
 
+// ---- the mark on screen ------------------------------------------------------------
+
+bool Cursor::isMarkShown(const InputMgr& input) const {
+  // the pointer, or with the keyboard used last the highlight of what the cursor stands on
+  return input.isControllerConnected() && isVisible() && isActive() && !m_covered;
+}
+
+bool Cursor::isWakingPress(int button) const {
+  return button >= 0 && button < kPadButtonCount && ((m_wakingPresses >> button) & 1u) != 0;
+}
+
+bool Cursor::isWakingPressOfRegistered(int button) {
+  const Cursor* cursor = getRegistered();
+  return cursor != nullptr && cursor->isWakingPress(button);
+}
+
+void Cursor::noteWakingPresses(const InputMgr& input) {
+  for (int button = 0; button < kPadButtonCount; ++button) {
+    const uint32_t bit = 1u << button;
+    if (input.isGamePadButtonPressed(0, button)) {
+      // judged by the frame before: the press that plugs the keyboard in finds no mark there
+      m_wakingPresses = m_markShown ? m_wakingPresses & ~bit : m_wakingPresses | bit;
+    } else if (!input.isGamePadButtonHeld(0, button) && !input.isGamePadButtonReleased(0, button)) {
+      // let go (the frame of its release still shows it)
+      m_wakingPresses &= ~bit;
+    }
+  }
+  m_markShown = isMarkShown(input);
+}
+
 // ---- frame -----------------------------------------------------------------------------
 
 void Cursor::paint(Graphic* graphic) {
   const InputMgr& input = *InputMgr::getSingleton();
-  if (!input.isControllerConnected() || !isVisible() || !isActive()) return;
+  if (!isMarkShown(input)) return;
   // for the keyboard the button under the cursor shows its highlight: no pointer over it
   if (input.getLastDevice() == InputDevice::Keyboard) return;
   DrawableLabel::paint(graphic);
@@ -130,6 +163,7 @@ void Cursor::paint(Graphic* graphic) {
 
 int32_t Cursor::execute(int64_t stepMs) {
   const InputMgr& input = *InputMgr::getSingleton();
+  noteWakingPresses(input);
   if (!input.isControllerConnected() || !isActive() || input.isModalAlertShowing()) return -1;
   DrawableLabel::execute(stepMs);
   switch (m_mode) {
@@ -197,10 +231,14 @@ void Cursor::moveOnGrid(const InputMgr& input) {
   int32_t c0 = m_column;
   int32_t r0 = m_row;
   const bool pinnedMode = m_mode == kModePinnedGrid;
-  const bool down = input.isGamePadButtonPressed(0, PadButton::kDown);
-  const bool up = input.isGamePadButtonPressed(0, PadButton::kUp);
-  const bool left = input.isGamePadButtonPressed(0, PadButton::kLeft);
-  const bool right = !left && input.isGamePadButtonPressed(0, PadButton::kRight);
+  // a press that only brought the mark up moves it nowhere
+  const auto pressed = [&](int button) {
+    return input.isGamePadButtonPressed(0, button) && !isWakingPress(button);
+  };
+  const bool down = pressed(PadButton::kDown);
+  const bool up = pressed(PadButton::kUp);
+  const bool left = pressed(PadButton::kLeft);
+  const bool right = !left && pressed(PadButton::kRight);
   // where the move starts, when the cursor stands on a point
   const bool fromPoint = inGrid(c0) && inGrid(r0) && !isEmpty(c0, r0);
   const Point start = fromPoint ? at(c0, r0) : Point{0.0f, 0.0f};

@@ -14,6 +14,15 @@
 // With the keyboard used last the pointer is not drawn: the button under it
 // shows a highlight instead (Button::paintKeyboardFocus).
 //
+// A key or pad button that comes while the cursor's mark (the pointer or the
+// keyboard's highlight) is not on screen only brings the mark up: until it is
+// let go it moves the cursor nowhere and presses nothing (isWakingPress), so no
+// key acts on a button the player cannot see. The mark shows while a controller
+// is connected (the keyboard counts from its first key on) and the cursor is
+// visible, active and not covered; a press is judged by the frame before it,
+// since the keyboard's first key plugs it in in the update that reads the key.
+// A click presses what it hits, mark or not.
+//
 // Flags the menus set directly: wrap (left and right moves past the end of a row
 // continue in the previous or next row; off, they stay in the row) and sideways
 // search (a left or right move onto an unset point looks for a point in other
@@ -81,10 +90,22 @@ class Cursor : public DrawableLabel {
   /// The cursor registered with the input manager, or null.
   static Cursor* getRegistered();
 
-  /// Only with a controller connected while visible and active.
+  /// The owner draws over the whole screen (the opening cover) and not the cursor: its mark is
+  /// not on screen.
+  void setCovered(bool covered) { m_covered = covered; }
+  /// The mark (pointer or highlight) is on screen now.
+  bool isMarkShown(const InputMgr& input) const;
+  /// The press of pad button (controller 0) came while the mark was not on screen: it only
+  /// brought the mark up and acts on nothing until it is let go. Judged at execute.
+  bool isWakingPress(int button) const;
+  /// isWakingPress of the registered cursor; false without one.
+  static bool isWakingPressOfRegistered(int button);
+
+  /// Only with a controller connected while visible, active and not covered.
   void paint(Graphic* graphic) override;
-  /// Nothing unless a controller is connected, the cursor is active and input is not
-  /// blocked; then the actor's execute and the move of the mode.
+  /// Notes the presses that only bring the mark up; then nothing unless a controller is
+  /// connected, the cursor is active and input is not blocked; then the actor's execute and the
+  /// move of the mode.
   int32_t execute(int64_t stepMs) override;
 
  private:
@@ -103,6 +124,7 @@ class Cursor : public DrawableLabel {
   void clearGrid();
   void moveFree(const InputMgr& input, int64_t stepMs);
   void moveOnGrid(const InputMgr& input);
+  void noteWakingPresses(const InputMgr& input);
 
   Point m_grid[kGridSize][kGridSize];
   int32_t m_column = 0;
@@ -117,6 +139,11 @@ class Cursor : public DrawableLabel {
   bool m_pushing = false;
   bool m_wrap = true;
   bool m_sidewaysSearch = true;
+  bool m_covered = false;
+  /// The mark was on screen in the frame before the one executing.
+  bool m_markShown = false;
+  /// Bit n: the press of pad button n only brought the mark up.
+  uint32_t m_wakingPresses = 0;
   int m_secondDrawableId;
 };
 

@@ -179,11 +179,14 @@ int32_t SlidingMenu::execute(int64_t stepMs) {
     const Cursor* cursor = Cursor::getRegistered();
     const bool onPinnedRow = cursor && cursor->getRow() == cursor->getPinnedRow(0);
     const bool blocked = input.isModalAlertShowing();
-    if (input.isGamePadButtonPressed(0, PadButton::kLeft) && !blocked && onPinnedRow && m_currentPage > 0) {
+    // a press that only brought the cursor's mark up turns no page
+    const auto pressed = [&](int button) {
+      return input.isGamePadButtonPressed(0, button) && !(cursor && cursor->isWakingPress(button));
+    };
+    if (pressed(PadButton::kLeft) && !blocked && onPinnedRow && m_currentPage > 0) {
       m_snapBack = false;
       startScroll(m_currentPage - 1, kTowardsPrevious);
-    } else if (input.isGamePadButtonPressed(0, PadButton::kRight) && !blocked && onPinnedRow &&
-               m_currentPage < pageCount - 1) {
+    } else if (pressed(PadButton::kRight) && !blocked && onPinnedRow && m_currentPage < pageCount - 1) {
       m_snapBack = false;
       startScroll(m_currentPage + 1, kTowardsNext);
     } else if (m_dragging) {

@@ -64,10 +64,8 @@ ArcadeMainMenu::~ArcadeMainMenu() {
 }
 
 void ArcadeMainMenu::saveCursorFocus() {
-  if (Vesk::Cursor* cursor = MenuSupport::cursor()) {
-    m_savedCursorFocus[0] = cursor->getColumn();
-    m_savedCursorFocus[1] = cursor->getRow();
-  }
+  if (Vesk::Cursor* cursor = MenuSupport::cursor())
+    m_savedCursorFocus = std::array<int32_t, 2>{cursor->getColumn(), cursor->getRow()};
 }
 
 void ArcadeMainMenu::layoutCursorGrid() {
@@ -89,11 +87,15 @@ void ArcadeMainMenu::layoutCursorGrid() {
   // a row's first button takes column 0 of row 0, column 1 of row 1 (the heroes button
   // stands under Play) and column 2 of the rows under the gallery
   int nextColumn[4] = {0, 1, 2, 2};
+  std::array<int32_t, 2> play = {0, 0};
   for (const Cell& cell : cells) {
     if (cell.button == nullptr) continue;
+    if (cell.button == m_playButton.get()) play = {nextColumn[cell.row], cell.row};
     cursor->setGridPoint(nextColumn[cell.row]++, cell.row, cell.x + shift, cell.y);
   }
-  cursor->setCell(m_savedCursorFocus[0], m_savedCursorFocus[1]);
+  // a new player's first key lands on Play, not on the picture button at the row's start
+  const std::array<int32_t, 2> focus = m_savedCursorFocus.value_or(play);
+  cursor->setCell(focus[0], focus[1]);
 }
 
 void ArcadeMainMenu::start() {

@@ -5,8 +5,10 @@
 // leaderboards, privacy and the video channel. Every release goes to the owner
 // (the menu router), which decides what it does.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "framework/ui/Menu.h"
 
@@ -48,7 +50,8 @@ class ArcadeMainMenu final : public Vesk::Menu {
 
   /// The controller cursor's focus cell, kept for the next visit.
   void saveCursorFocus();
-  /// One grid point per button (98 to the right on short screens), then the saved focus.
+  /// One grid point per button (98 to the right on short screens), then the saved focus, or
+  /// Play's cell when none was saved: a first Enter means "play".
   void layoutCursorGrid();
 
   /// The hero icon follows the selected hero; the cursor grid is laid out again.
@@ -69,7 +72,8 @@ class ArcadeMainMenu final : public Vesk::Menu {
   std::unique_ptr<ButtonWithSound> m_channelButton;
   std::unique_ptr<PulsationFX> m_pulsationFX;
   std::unique_ptr<WriggleFX> m_wriggleFX;
-  int32_t m_savedCursorFocus[2] = {0, 0};
+  /// Column and row; none before the menu is first left.
+  std::optional<std::array<int32_t, 2>> m_savedCursorFocus;
   PlayerData& m_progress;
   ArcadeAttentionClock& m_attention;
 };

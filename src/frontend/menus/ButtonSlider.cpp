@@ -124,10 +124,13 @@ int32_t ButtonSlider::tapStep() const { return std::max(1, m_steps / kTapsAlongT
 
 void ButtonSlider::moveByPad(const Vesk::InputMgr& input, Vesk::Cursor& cursor) {
   using Pad = Vesk::PadButton;
-  const bool right =
-      input.isGamePadButtonPressed(0, Pad::kRight) || input.isGamePadButtonHeld(0, Pad::kRight);
-  const bool left =
-      !right && (input.isGamePadButtonPressed(0, Pad::kLeft) || input.isGamePadButtonHeld(0, Pad::kLeft));
+  // a key that only brought the cursor's mark up moves no knob, however long it is held
+  const auto down = [&](int button) {
+    return (input.isGamePadButtonPressed(0, button) || input.isGamePadButtonHeld(0, button)) &&
+           !cursor.isWakingPress(button);
+  };
+  const bool right = down(Pad::kRight);
+  const bool left = !right && down(Pad::kLeft);
   if (!right && !left) {
     m_padHeldFrames = 0;
     return;

@@ -215,6 +215,8 @@ int32_t MainGameState::update(int64_t stepMs) {
     m_introScreen->execute(stepMs);
     if (!m_introScreen->isActive()) m_introScreen.reset();
   }
+  // the cursor is not drawn over the opening cover: a key under it only brings the cursor up
+  m_router.getCursor().setCovered(m_introScreen != nullptr);
   if (m_session.isLoading()) {
     // the pictures a level start loads, and those its first update finds its actors need, are
     // decoded side by side, and taken in when first drawn or by the frames after

@@ -68,6 +68,7 @@ class ScreenUnderTheBox final : public Vesk::GameState,
   }
   int32_t update(int64_t stepMs) override {
     ++updates;
+    if (duringUpdate) std::exchange(duringUpdate, nullptr)();
     const Vesk::InputMgr& input = *Vesk::InputMgr::getSingleton();
     const bool edge = input.isGamePadButtonReleased(0, Vesk::PadButton::kA) ||
                       input.isGamePadButtonReleased(0, Vesk::PadButton::kB) ||
@@ -105,6 +106,8 @@ class ScreenUnderTheBox final : public Vesk::GameState,
   int touchesHeard = 0;
   int touchEndsHeard = 0;
   int pressesHeard = 0;
+  /// Runs once, in the next update of the screen (after the box's execute, before the input's).
+  std::function<void()> duringUpdate;
 
  private:
   Vesk::Button m_button;
@@ -356,6 +359,53 @@ TEST_F(AlertBoxTest, theKeyOrClickDownWhenTheBoxClosesStaysHeldUntilLetGo) {
     EXPECT_FALSE(input.isModalAlertShowing());
     EXPECT_EQ(screen->freeReleases, 0) << "the state saw the release";
     EXPECT_EQ(screen->buttonReleases, 0) << "the click fell through to the button under the box";
+    click(kAlertOkX, kButtonsY);
+    EXPECT_EQ(screen->buttonReleases, 1) << "the screen answers again";
+  }
+}
+
+// A click begun on the box in the frame a key answers it, before or after the box's execute in
+// that frame (it comes between frames, or while the screen under the box runs), is held until it is
+// let go: its release presses nothing under the box, and the game's listener hears none of it.
+TEST_F(AlertBoxTest, aClickBegunInTheFrameAKeyAnswersTheBoxIsHeldUntilLetGo) {
+  struct Case {
+    const char* name;
+    bool whileTheScreenRuns;
+  };
+  const Case cases[] = {
+      {"before the box's execute", false},
+      {"after the box's execute, before the input's update", true},
+  };
+  const int32_t enter = Platform::KeyboardPad::keyCodeOf("return");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.clear();
+    screen->forget();
+    show({});
+    frames(2);
+    pads.injectKey(enter, true);
+    frames(2);
+    pads.injectKey(enter, false);
+    // the frame whose input update reads the release: the box answers in the next one
+    frames(1);
+    ASSERT_TRUE(app.getAlertBox().isShowing());
+    const auto begin = [this] { input.touchBegan(kAlertOkX, kButtonsY); };
+    if (c.whileTheScreenRuns) {
+      screen->duringUpdate = begin;
+    } else {
+      begin();
+    }
+    frames(1);
+    ASSERT_EQ(answers, std::vector<int>{0}) << "Enter answered in that frame";
+    frames(20);
+    EXPECT_TRUE(input.isModalAlertShowing()) << "the click is still the box's";
+    input.touchEnded(kAlertOkX, kButtonsY);
+    frames(3);
+    EXPECT_FALSE(input.isModalAlertShowing());
+    EXPECT_EQ(screen->buttonReleases, 0) << "the click on the box pressed the button under it";
+    EXPECT_EQ(screen->freeReleases, 0);
+    EXPECT_EQ(screen->touchesHeard, 0) << "the game heard the click begun on the box";
+    EXPECT_EQ(screen->touchEndsHeard, 0);
     click(kAlertOkX, kButtonsY);
     EXPECT_EQ(screen->buttonReleases, 1) << "the screen answers again";
   }

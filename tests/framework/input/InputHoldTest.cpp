@@ -117,4 +117,57 @@ TEST_F(InputHoldTest, aPressDownUnderABoxIsHeldThroughTheFrameOfItsRelease) {
   }
 }
 
+// A box that goes between two updates still showed when a press the second update takes in
+// began: Enter or a touch begun in that frame is held until let go, whichever came first, the
+// press or the box's going; the listener hears none of the touch.
+TEST_F(InputHoldTest, aPressBegunInTheFrameTheBoxGoesIsHeldUntilLetGo) {
+  struct Case {
+    const char* name;
+    bool pressFirst;
+    std::function<void(bool down)> press;
+  };
+  const auto enter = [this](bool down) {
+    m_pads.injectKey(Platform::KeyboardPad::keyCodeOf("return"), down);
+  };
+  const auto touch = [this](bool down) {
+    if (down) {
+      m_input.touchBegan(500, 400);
+    } else {
+      m_input.touchEnded(500, 400);
+    }
+  };
+  const Case cases[] = {
+      {"Enter, then the box goes", true, enter},
+      {"the box goes, then Enter", false, enter},
+      {"a touch, then the box goes", true, touch},
+      {"the box goes, then a touch", false, touch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_listener.calls.clear();
+    hold().hold("box");
+    frame();
+    if (c.pressFirst) c.press(true);
+    hold().letGo("box");
+    if (!c.pressFirst) c.press(true);
+    frame();
+    EXPECT_TRUE(m_input.isModalAlertShowing()) << "begun while the box showed, the press is its";
+    frame();
+    EXPECT_TRUE(m_input.isModalAlertShowing());
+    c.press(false);
+    frame();
+    EXPECT_TRUE(m_input.isModalAlertShowing()) << "the frame of the release";
+    frame();
+    EXPECT_FALSE(m_input.isModalAlertShowing());
+    EXPECT_TRUE(m_listener.calls.empty()) << "the listener heard the touch begun under the box";
+    // a frame later the box's going is past: a new press is the game's
+    c.press(true);
+    frame();
+    EXPECT_FALSE(m_input.isModalAlertShowing());
+    c.press(false);
+    frame();
+    frame();
+  }
+}
+
 }  // namespace

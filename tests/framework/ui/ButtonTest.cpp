@@ -153,6 +153,65 @@ TEST_F(ButtonTest, cursorHoverLetsTheAButtonActOnTheButtonUnderIt) {
   world.input.setCursor(nullptr);
 }
 
+// A key or pad button that comes while the cursor's mark is not on screen (no controller yet: the
+// keyboard's first key plugs it in with that key; or the screen covered) only brings the mark up:
+// however long it is held, A presses nothing under the cursor, the button's own pad button nothing,
+// and Right moves the cursor nowhere. The same key pressed again, the mark on screen, acts.
+TEST_F(ButtonTest, aKeyThatComesWhileTheCursorIsNotOnScreenOnlyBringsItUp) {
+  struct Case {
+    const char* name;
+    bool covered;  // else: no controller until the press
+    int key;
+    std::vector<std::string> acted;  // the button's events when pressed again
+    int column;                      // the cursor's column then
+  };
+  const Case cases[] = {
+      {"A, its press plugging the controller in", false, Pad::kA, {"pressed play", "released play"}, 0},
+      {"A, the screen covered", true, Pad::kA, {"pressed play", "released play"}, 0},
+      {"the button's own B", false, Pad::kB, {"pressed play", "released play"}, 0},
+      {"Right", false, Pad::kRight, {}, 1},
+  };
+  Cursor cursor(240, 241);
+  cursor.registerWith(world.input);
+  button.setControllerHint(Pad::kB, 60, 20);
+  // as the game runs them: the cursor, then the views (painted, then executed)
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      cursor.execute(16);
+      frame();
+    }
+  };
+  const auto press = [&](int key) {
+    world.input.holdPad(key);
+    frames(20);
+    world.input.releasePad(key);
+    frames(3);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.events.clear();
+    world.input.connect(c.covered);
+    cursor.setCovered(c.covered);
+    // the button's centre on screen, and a point to its right
+    cursor.setMode(Cursor::kModeGrid);
+    cursor.setGridPoint(0, 0, 400, 250);
+    cursor.setGridPoint(1, 0, 600, 250);
+    frames(3);
+    ASSERT_FALSE(cursor.isMarkShown(world.input));
+    world.input.connect(true);
+    cursor.setCovered(false);
+    press(c.key);
+    EXPECT_TRUE(cursor.isMarkShown(world.input)) << "the key brought the mark up";
+    EXPECT_TRUE(button.isHovered());
+    EXPECT_TRUE(log.events.empty()) << "the key pressed what the player could not see";
+    EXPECT_EQ(cursor.getColumn(), 0) << "the key moved a cursor the player could not see";
+    press(c.key);
+    EXPECT_EQ(log.events, c.acted);
+    EXPECT_EQ(cursor.getColumn(), c.column);
+  }
+  world.input.setCursor(nullptr);
+}
+
 TEST_F(ButtonTest, idleEffectThatNeverEndsKeepsTheButtonFromReacting) {
   FixedFX idle;
   button.setIdleEffect(&idle);

@@ -17,6 +17,9 @@ class CursorTest : public ::testing::Test {
   CursorTest() : cursor(240, 241) {
     world.input.connect(true);
     cursor.registerWith(world.input);
+    // on screen before the first press, as in the game, where it runs every frame
+    cursor.setMode(Cursor::kModeGrid);
+    frame();
   }
   ~CursorTest() override { world.input.setCursor(nullptr); }
 

@@ -354,6 +354,9 @@ TEST_F(LevelSessionAchievementsTest, aScorePageOverTheGameKeepsTouchesAway) {
   EXPECT_FALSE(session().getPauseMenu().isRunning());
   EXPECT_TRUE(input.isModalAlertShowing()) << "the menus' buttons are held too";
   scores.overlay = false;
+  // a touch begun in the frame the page went was begun on it: the next frame's is the game's
+  input.update(16);
+  frame();
   touchPause();
   EXPECT_TRUE(session().getPauseMenu().isRunning());
   EXPECT_FALSE(input.isModalAlertShowing());
@@ -382,6 +385,9 @@ TEST_F(LevelSessionAchievementsTest, anAlertOverTheGameKeepsTheCornersTouchesAwa
     EXPECT_FALSE(session().getLoadingScreen().isRunning()) << "the level did not start again";
   }
   box.answer(0);
+  // a touch begun before the input update of the frame the box went was begun on the box
+  box.execute(16);
+  input.update(16);
   frame();
   touch(1000, 50);
   EXPECT_TRUE(session().getPauseMenu().isRunning());

@@ -185,6 +185,23 @@ class RecordingBrowser final : public Vesk::BrowserMgr {
   std::vector<std::string> opened;
 };
 
+// The main menu's cursor starts on Play, where a new player's first Enter means to go; left for
+// the options and come back to, it stands where it was left.
+TEST_F(MenuRouterTest, theMainMenusFocusStartsOnPlayAndComesBackWhereItWasLeft) {
+  makeMenus();
+  MenuRouter& s = menus();
+  Vesk::Cursor& cursor = s.getCursor();
+  using Cell = std::pair<int32_t, int32_t>;
+  EXPECT_EQ((Cell{cursor.getColumn(), cursor.getRow()}), (Cell{1, 0})) << "Play's cell";
+  cursor.setCell(2, 0);
+  s.getMainMenu()->getOptionsButton()->onReleased();
+  settle();
+  s.getOptionsMenu()->getBackButton()->onReleased();
+  settle();
+  ASSERT_EQ(s.getViewMgr()->getView(), s.getMainMenu());
+  EXPECT_EQ((Cell{cursor.getColumn(), cursor.getRow()}), (Cell{2, 0})) << "the options button's cell";
+}
+
 // The main menu's buttons that change no view ask a service instead; without the
 // service (a device without score or cross-promotion manager) they do nothing.
 TEST_F(MenuRouterTest, mainMenuServiceButtonsAskTheirManagersAndStayOnTheMenu) {
@@ -775,6 +792,10 @@ TEST_F(MenuRouterTest, theKeysStepAndSlideAnOptionsSliderAndTheCursorOnlyTheWayP
       {"the bottom is 0", 3, "left", 1, 0},
       {"a long hold stops at the top", 50, "right", 120, 99},
   };
+  // the keyboard's first key, while no highlight shows, only brings the highlight up
+  music.setValue(50);
+  press("right", 40);
+  EXPECT_EQ(music.getValue(), 50) << "the first key moved a knob the player saw no highlight on";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     music.setValue(c.from);
@@ -797,21 +818,54 @@ TEST_F(MenuRouterTest, theKeysStepAndSlideAnOptionsSliderAndTheCursorOnlyTheWayP
   EXPECT_EQ(cursor.getRow(), 1) << "Down stands on the sounds slider";
 }
 
-// Escape is the keyboard's back key: in a menu it goes back, as a pad's B does.
-TEST_F(MenuRouterTest, escapeInAMenuGoesBack) {
+// Escape is the keyboard's back key: in a menu it goes back, as a pad's B does, once the highlight
+// shows; as the first key, while none shows, it only brings the highlight up.
+TEST_F(MenuRouterTest, escapeInAMenuGoesBackOnceTheHighlightShows) {
   makeMenus();
   menus().getMainMenu()->getOptionsButton()->onReleased();
   settle();
   ASSERT_EQ(menus().getViewMgr()->getView(), menus().getOptionsMenu());
-  const int32_t escape = Platform::KeyboardPad::keyCodeOf("escape");
-  pads.injectKey(escape, true);
-  input.update(16);
-  frame();
-  pads.injectKey(escape, false);
-  input.update(16);
-  frame();
-  settle();
+  const auto escape = [this] {
+    const int32_t key = Platform::KeyboardPad::keyCodeOf("escape");
+    pads.injectKey(key, true);
+    input.update(16);
+    frame();
+    pads.injectKey(key, false);
+    input.update(16);
+    frame();
+    settle();
+  };
+  escape();
+  EXPECT_EQ(menus().getViewMgr()->getView(), menus().getOptionsMenu()) << "the first key went back";
+  EXPECT_TRUE(menus().getCursor().isMarkShown(input)) << "the first key brought the highlight up";
+  escape();
   EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu()) << "back to the main menu";
+}
+
+// The world chooser reached with a click: the first key turns no page, it only brings the
+// highlight up on the world shown; the next Right turns to the next world.
+TEST_F(MenuRouterTest, theChoosersFirstKeyTurnsNoPage) {
+  makeMenus();
+  menus().getMainMenu()->getPlayButton()->onReleased();
+  settle();
+  ManyWorldsMenu& worlds = *menus().getWorldsMenu();
+  ASSERT_EQ(menus().getViewMgr()->getView(), &worlds);
+  const auto right = [this] {
+    const int32_t key = Platform::KeyboardPad::keyCodeOf("right");
+    pads.injectKey(key, true);
+    input.update(16);
+    frame();
+    pads.injectKey(key, false);
+    for (int i = 0; i < 90; ++i) {
+      input.update(16);
+      frame();
+    }
+  };
+  right();
+  EXPECT_EQ(worlds.getCurrentPage(), 0) << "a page turned under no highlight";
+  EXPECT_FALSE(worlds.isMoving());
+  right();
+  EXPECT_EQ(worlds.getCurrentPage(), 1);
 }
 
 // ---- worlds, packs and the results' way on, without menus shown -----------------------------

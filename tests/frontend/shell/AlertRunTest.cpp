@@ -80,8 +80,11 @@ int countOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-// The keyboard's cursor starts on the main menu's picture button: Enter presses it.
-constexpr const char* kPressThePictureButton = "30 key return down\n31 key return up\n";
+// The keyboard's first key brings its highlight up on the main menu's Play; Left takes it to the
+// picture button, which Enter presses.
+constexpr const char* kPressThePictureButton =
+    "26 key left down\n27 key left up\n28 key left down\n29 key left up\n30 key return down\n31 key return "
+    "up\n";
 
 }  // namespace
 

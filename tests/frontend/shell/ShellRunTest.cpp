@@ -227,13 +227,15 @@ TEST(ShellRunTest, headlessRunShowsTheMainMenuOverTheHub) {
 }
 
 // With the keyboard the main menu's cursor is a highlight, not a pointer, and no button
-// shows a controller's letter: it starts on the picture button, Left leaves it there (it
-// does not wrap round), Right takes it to Play.
+// shows a controller's letter: the first key brings it up on Play, Left takes it to the picture
+// button, Left again leaves it there (it does not wrap round), Right takes it back to Play.
 TEST(ShellRunTest, theKeyboardsCursorIsAHighlightThatMovesOnlyTheWayPressed) {
   TestSupport::TempDir dir;
-  const std::string script =
-      dir.write("replay.txt", "26 key left down\n27 key left up\n30 key right down\n31 key right up\n")
-          .string();
+  std::string script;
+  for (const auto& [frame, key] : {std::pair{26, "left"}, {29, "left"}, {32, "left"}, {35, "right"}})
+    script += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key +
+              " up\n";
+  script = dir.write("replay.txt", script).string();
   const std::string menu = dir.file("menu.png").string();
   const RunResult run = runGame("--frames 40 --user " + dir.file("user").string() + " --script " + script +
                                 " --screenshot 40:" + menu);
@@ -241,8 +243,41 @@ TEST(ShellRunTest, theKeyboardsCursorIsAHighlightThatMovesOnlyTheWayPressed) {
   expectStoredPicture(menu, "mainmenu_keyboard.png");
 }
 
-// The options from the keyboard: Right, Right, Enter opens them on the music slider, lit
-// as a button would be; Left held moves its knob down from the top.
+// A new player's first Enter on the main menu, or a pad's first A (its press plugging it in),
+// brings the highlight (a pad's pointer) up on Play and presses nothing; the second opens the
+// world chooser. No alert comes on the way.
+TEST(ShellRunTest, theFirstEnterOnTheMainMenuBringsTheHighlightUpOnPlayAndTheSecondPlays) {
+  struct Walk {
+    const char* press;
+    const char* menuPicture;
+    const char* chooserPicture;
+  };
+  const Walk walks[] = {
+      {"key return", "mainmenu_keyboard.png", "worlds_first_enter.png"},
+      {"button 0 A", "mainmenu_first_a.png", "worlds_first_a.png"},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.press);
+    TestSupport::TempDir dir;
+    std::string script;
+    for (const int frame : {26, 50})
+      script += std::to_string(frame) + " " + walk.press + " down\n" + std::to_string(frame + 1) + " " +
+                walk.press + " up\n";
+    const std::string menu = dir.file("menu.png").string();
+    const std::string chooser = dir.file("chooser.png").string();
+    const RunResult run = runGame("--frames 140 --user " + dir.file("user").string() + " --script " +
+                                  dir.write("replay.txt", script).string() + " --screenshot 40:" + menu +
+                                  " --screenshot 140:" + chooser);
+    ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+    EXPECT_EQ(run.output.find("ALERT:"), std::string::npos) << run.output;
+    expectStoredPicture(menu, walk.menuPicture);
+    expectStoredPicture(chooser, walk.chooserPicture);
+  }
+}
+
+// The options from the keyboard: a first key brings the highlight up on Play, Right takes it to
+// the options, Enter opens them on the music slider, lit as a button would be; Left held moves its
+// knob down from the top.
 TEST(ShellRunTest, theKeyboardMovesTheOptionsMusicSlider) {
   TestSupport::TempDir dir;
   const std::string script =
@@ -269,7 +304,7 @@ TEST(ShellRunTest, theResetPromptHighlightsCancelAndNamesTheKeysOfTheDeviceUsed)
     int shotFrame;
     bool erased;
   };
-  // to the options, down to Reset, Enter (A); then
+  // the highlight up on Play, to the options, down to Reset, Enter (A); then
   const std::vector<std::pair<int, const char*>> toReset = {{26, "right"}, {30, "right"},  {34, "return"},
                                                             {100, "down"}, {104, "down"},  {108, "down"},
                                                             {112, "down"}, {116, "return"}};
@@ -280,7 +315,9 @@ TEST(ShellRunTest, theResetPromptHighlightsCancelAndNamesTheKeysOfTheDeviceUsed)
   for (const Walk& walk : walks) {
     SCOPED_TRACE(walk.picture);
     const bool pad = std::string(walk.device) != "key";
-    std::string script = pad ? "20 controller 0 connect\n" : "";
+    // the pad is plugged in by its first press, which, as the keyboard's first key, only brings
+    // the cursor up on Play
+    std::string script;
     std::vector<std::pair<int, const char*>> presses = toReset;
     presses.insert(presses.end(), walk.presses.begin(), walk.presses.end());
     for (const auto& [frame, key] : presses) {
@@ -309,7 +346,8 @@ TEST(ShellRunTest, theResetPromptHighlightsCancelAndNamesTheKeysOfTheDeviceUsed)
 // on world 6 "Not open yet" after Enter (no download asked for, no alert), the level grid
 // answering Enter on a locked level, the gallery answering Enter on a locked picture and naming
 // its page keys, its second page with both arrows clear of the card, the heroes lit on the
-// selected hero from the start, and the pause menu on Continue.
+// selected hero from the start, and the pause menu on Continue. Each walk's first key brings the
+// highlight up on Play.
 TEST(ShellRunTest, theScreensAKeyboardPlayerWalksToReadWhole) {
   struct Walk {
     const char* picture;
