@@ -98,6 +98,22 @@ class HangSceneTest : public TestSupport::HeroSceneFixture {
 
   Platform::RgbaImage picture() { return pictureAround(*m_actor); }
 
+  /// A part told of a change of mode: the change, and what the modes report then.
+  static std::string toldLine(const std::string& part, std::int32_t previous, std::int32_t mode,
+                              std::int32_t modesPrevious, std::int32_t modesMode) {
+    return part + " " + std::to_string(previous) + ">" + std::to_string(mode) + ", the modes " +
+           std::to_string(modesPrevious) + ">" + std::to_string(modesMode);
+  }
+
+  /// From now on each part told of a change of mode adds its line to told, until the witness is
+  /// taken away (setModeChangeWitness(nullptr)).
+  void witnessTellings(std::vector<std::string>& told) {
+    m_hero->setModeChangeWitness([this, &told](const char* part, const ORV::Tav_HeroModeChange& change) {
+      told.push_back(
+          toldLine(part, change.previous, change.mode, m_hero->modes().getPrevious(), m_hero->modes().get()));
+    });
+  }
+
   ORV::Scene* m_scene = nullptr;
   ORV::Actor* m_actor = nullptr;
   Hero* m_hero = nullptr;
@@ -550,15 +566,7 @@ TEST_F(HangSceneTest, aChangeAskedDuringAChangeReachesEveryPartAfterItWithItsOwn
     ASSERT_EQ(m_hero->modes().get(), Hero::kModeRope);
 
     std::vector<std::string> told;
-    const auto line = [](const std::string& part, std::int32_t previous, std::int32_t mode,
-                         std::int32_t modesPrevious, std::int32_t modesMode) {
-      return part + " " + std::to_string(previous) + ">" + std::to_string(mode) + ", the modes " +
-             std::to_string(modesPrevious) + ">" + std::to_string(modesMode);
-    };
-    m_hero->setModeChangeWitness([&](const char* part, const ORV::Tav_HeroModeChange& change) {
-      told.push_back(
-          line(part, change.previous, change.mode, m_hero->modes().getPrevious(), m_hero->modes().get()));
-    });
+    witnessTellings(told);
     if (c.forced) {
       m_hero->modeChanges().forceMode(Hero::kModeHover);
     } else {
@@ -570,7 +578,7 @@ TEST_F(HangSceneTest, aChangeAskedDuringAChangeReachesEveryPartAfterItWithItsOwn
     for (const auto& [previous, mode] :
          {std::pair{Hero::kModeRope, Hero::kModeHover}, std::pair{Hero::kModeHover, Hero::kModeNormal}}) {
       for (const char* part : {"effects", "air", "ground", "swimming", "hang"})
-        expected.push_back(line(part, previous, mode, previous, mode));
+        expected.push_back(toldLine(part, previous, mode, previous, mode));
     }
     EXPECT_EQ(told, expected);
     EXPECT_EQ(m_hero->modes().get(), Hero::kModeNormal);
@@ -621,15 +629,7 @@ TEST_F(HangSceneTest, aHangCaughtFromTheWaterReachesEveryPartOnceAndHolds) {
 
     // each part as it is told: the change, and what the modes report then
     std::vector<std::string> told;
-    const auto line = [](const std::string& part, std::int32_t previous, std::int32_t mode,
-                         std::int32_t modesPrevious, std::int32_t modesMode) {
-      return part + " " + std::to_string(previous) + ">" + std::to_string(mode) + ", the modes " +
-             std::to_string(modesPrevious) + ">" + std::to_string(modesMode);
-    };
-    m_hero->setModeChangeWitness([&](const char* part, const ORV::Tav_HeroModeChange& change) {
-      told.push_back(
-          line(part, change.previous, change.mode, m_hero->modes().getPrevious(), m_hero->modes().get()));
-    });
+    witnessTellings(told);
     // forced, the hang state then finds him in the hang mode already
     if (c.forced) m_hero->modeChanges().forceMode(Hero::kModeHanging);
     m_hero->changeState(&m_hero->stateHanging());
@@ -638,7 +638,7 @@ TEST_F(HangSceneTest, aHangCaughtFromTheWaterReachesEveryPartOnceAndHolds) {
     std::vector<std::string> expected;
     for (const char* part : {"effects", "air", "ground", "swimming", "hang"})
       expected.push_back(
-          line(part, Hero::kModeSwim, Hero::kModeHanging, Hero::kModeSwim, Hero::kModeHanging));
+          toldLine(part, Hero::kModeSwim, Hero::kModeHanging, Hero::kModeSwim, Hero::kModeHanging));
     EXPECT_EQ(told, expected);
     EXPECT_EQ(m_hero->modes().getPrevious(), c.forced ? Hero::kModeHanging : Hero::kModeSwim)
         << "a forced change settles";
