@@ -9,7 +9,6 @@
 #include "framework/input/InputMgr.h"
 #include "framework/input/PadButton.h"
 #include "framework/text/TextMgr.h"
-#include "framework/ui/DrawableLabel.h"
 #include "framework/ui/TextView.h"
 
 namespace Vesk {
@@ -25,17 +24,14 @@ Button* makeButton(ButtonListener* listener, int drawableId, int fontId, const c
   return button;
 }
 
-std::u32string textOf(TextMgr& texts, const char* key) {
-  char32_t text[kTextCapacity];
-  texts.getTextInto(key, text, kTextCapacity);
-  return text;
-}
-
 }  // namespace
 
 ConfirmPopup::ConfirmPopup(const char32_t* message, GameElement* parentMenu, ButtonListener* listener,
                            int fontId, int okDrawableId, int cancelDrawableId)
-    : m_font(ABFGFont::getFontByIndex(fontId)), m_listener(listener), m_parentMenu(parentMenu) {
+    : m_font(ABFGFont::getFontByIndex(fontId)),
+      m_listener(listener),
+      m_parentMenu(parentMenu),
+      m_keyHints(fontId, kKeyNameSize) {
   char32_t okText[kTextCapacity];
   char32_t cancelText[kTextCapacity];
   TextMgr* texts = TextMgr::getSingleton();
@@ -45,11 +41,6 @@ ConfirmPopup::ConfirmPopup(const char32_t* message, GameElement* parentMenu, But
   m_cancelButton = makeButton(listener, cancelDrawableId, fontId, cancelText);
   addChild(m_okButton);
   addChild(m_cancelButton);
-  // the keys that press them are the popup's to show: Enter (A) follows the highlight
-  m_enterName = textOf(*texts, "STR_KEY_ENTER");
-  m_escapeName = textOf(*texts, "STR_KEY_ESCAPE");
-  m_padA = std::make_unique<DrawableLabel>(Button::getHintDrawableId(PadButton::kA));
-  m_padB = std::make_unique<DrawableLabel>(Button::getHintDrawableId(PadButton::kB));
   if (message) m_message.emplace(message);
   // Not through the override: building the popup leaves the parent as it is.
   GameElement::setVisible(false);
@@ -77,13 +68,11 @@ void ConfirmPopup::close(Button* button) {
 void ConfirmPopup::load() {
   Menu::load();
   Resource::loadIfManaged(m_font);
-  m_padA->load();
-  m_padB->load();
+  m_keyHints.load();
 }
 
 void ConfirmPopup::release() {
-  m_padB->release();
-  m_padA->release();
+  m_keyHints.release();
   Resource::releaseIfManaged(m_font);
   Menu::release();
 }
@@ -95,8 +84,6 @@ void ConfirmPopup::start() {
   setVisible(true);
   m_focus = kFocusCancel;
   m_armedKey = -1;
-  m_padA->start();
-  m_padB->start();
 }
 
 void ConfirmPopup::stop() {
@@ -159,40 +146,18 @@ void ConfirmPopup::readKeys() {
   button->onReleased();
 }
 
-void ConfirmPopup::paintKeysOf(Graphic* graphic, const Button& button, bool keyboard) {
-  const bool enter = &button == getFocusedButton();
-  const bool escape = &button == m_cancelButton;
-  if (!enter && !escape) return;
+void ConfirmPopup::paintKeysOf(Graphic* graphic, const Button& button) {
+  const unsigned keys = (&button == getFocusedButton() ? KeyHints::kEnter : 0u) |
+                        (&button == m_cancelButton ? KeyHints::kEscape : 0u);
+  if (keys == 0u) return;
   graphic->pushState();
   graphic->multMatrix(button.getMatrix());
-  float x = button.getTouchBox().x1 + kHintGap;
-  if (keyboard) {
-    if (m_font != nullptr) {
-      std::u32string names = enter ? m_enterName : std::u32string();
-      if (enter && escape) names += U" / ";
-      if (escape) names += m_escapeName;
-      graphic->setColor(1.0f, 1.0f, 1.0f);
-      graphic->setAlpha(1.0f);
-      m_font->drawTextWithShadow(graphic, names.c_str(), TextAlign::kVCenter, x, 0.0f, 0.0f, kKeyNameSize,
-                                 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-    }
-  } else {
-    for (DrawableLabel* icon : {enter ? m_padA.get() : nullptr, escape ? m_padB.get() : nullptr}) {
-      if (icon == nullptr || icon->getView() == nullptr) continue;
-      const AARectangle box = icon->getView()->getBoundingAARect();
-      icon->setPosition2D(x - box.x0, -(box.y0 + box.y1) / 2.0f);
-      icon->paint(graphic);
-      x += box.getWidth() + kHintSpacing;
-    }
-  }
+  m_keyHints.paint(graphic, keys, button.getTouchBox().x1 + kHintGap, 0.0f);
   graphic->popState();
 }
 
 void ConfirmPopup::paintKeyHints(Graphic* graphic) {
-  const InputMgr* input = InputMgr::findSingleton();
-  if (input == nullptr) return;
-  const InputDevice device = input->getLastDevice();
-  if (device != InputDevice::Keyboard && device != InputDevice::Pad) return;
+  if (KeyHints::shownDevice() == InputDevice::None) return;
   const Button& focused = *getFocusedButton();
   const AARectangle& box = focused.getTouchBox();
   graphic->pushState();
@@ -200,9 +165,7 @@ void ConfirmPopup::paintKeyHints(Graphic* graphic) {
   Button::paintHighlight(graphic, box.x0 - kHighlightMarginX, box.y0 - kHighlightMarginY,
                          box.x1 + kHighlightMarginX, box.y1 + kHighlightMarginY);
   graphic->popState();
-  for (const Button* button : {m_okButton, m_cancelButton}) {
-    paintKeysOf(graphic, *button, device == InputDevice::Keyboard);
-  }
+  for (const Button* button : {m_okButton, m_cancelButton}) paintKeysOf(graphic, *button);
 }
 
 void ConfirmPopup::paint(Graphic* graphic) {

@@ -17,20 +17,18 @@
 //
 // After a key or a pad's button (the device used last) the popup draws the menus'
 // keyboard highlight (Button::paintHighlight) around the highlighted button and,
-// beside each button, the keys that press it: the key names ("STR_KEY_ENTER",
-// "STR_KEY_ESCAPE") after a key, the controller's A and B icons after a pad's
-// button; nothing after a click.
+// beside each button, the keys that press it (KeyHints): the key names after a key,
+// the controller's A and B icons after a pad's button; nothing after a click.
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "framework/ui/Button.h"
+#include "framework/ui/KeyHints.h"
 #include "framework/ui/Menu.h"
 
 namespace Vesk {
 
-class DrawableLabel;
 class Font;
 
 class ConfirmPopup : public Menu, public ButtonListener {
@@ -47,9 +45,8 @@ class ConfirmPopup : public Menu, public ButtonListener {
   static constexpr float kHighlightMarginX = 10.0f;
   static constexpr float kHighlightMarginY = 4.0f;
   /// Where the keys of a button are drawn: this far right of its touch box, clear of the
-  /// highlight, one after the other this far apart, the names at this size of the font.
+  /// highlight, the names at this size of the font.
   static constexpr float kHintGap = 30.0f;
-  static constexpr float kHintSpacing = 8.0f;
   static constexpr float kKeyNameSize = 0.6f;
 
   /// message may be null (no message); okDrawableId and cancelDrawableId may be
@@ -89,7 +86,7 @@ class ConfirmPopup : public Menu, public ButtonListener {
   void paintKeyHints(Graphic* graphic);
   /// The keys that press the button, right of its touch box: Enter (A) when it is highlighted,
   /// Escape (B) for Cancel.
-  void paintKeysOf(Graphic* graphic, const Button& button, bool keyboard);
+  void paintKeysOf(Graphic* graphic, const Button& button);
 
   std::optional<std::u32string> m_message;
   int32_t m_centerX = 0;
@@ -108,11 +105,7 @@ class ConfirmPopup : public Menu, public ButtonListener {
   int m_focus = kFocusCancel;
   /// The pad button (Enter is A, Escape the back key) whose press the popup saw, or -1.
   int m_armedKey = -1;
-  std::u32string m_enterName;
-  std::u32string m_escapeName;
-  /// The controller's A and B icons.
-  std::unique_ptr<DrawableLabel> m_padA;
-  std::unique_ptr<DrawableLabel> m_padB;
+  KeyHints m_keyHints;
 };
 
 }  // namespace Vesk
