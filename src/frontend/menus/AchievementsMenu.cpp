@@ -106,7 +106,9 @@ void AchievementsMenu::paint(Vesk::Graphic* graphic) {
   if (isVisible()) {
     graphic->pushState();
     graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
-    MenuPanel::paintPlate(graphic, kPlateLeft, kPlateTop, kPlateWidth, kPlateBottom - kPlateTop);
+    // opaque: the list stands over the hub's hero and creatures, who would show between the rows
+    MenuPanel::paintPlate(graphic, kPlateLeft, kPlateTop, kPlateWidth, kPlateBottom - kPlateTop,
+                          MenuPanel::PlateFace::kOpaque);
     graphic->popState();
   }
   Vesk::Menu::paint(graphic);
