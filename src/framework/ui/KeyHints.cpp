@@ -29,9 +29,10 @@ std::u32string nameOf(const char* key) {
 
 }  // namespace
 
-KeyHints::KeyHints(int fontId, float nameSize)
+KeyHints::KeyHints(int fontId, float nameSize, float iconScale)
     : m_font(ABFGFont::getFontByIndex(fontId)),
       m_nameSize(nameSize),
+      m_iconScale(iconScale),
       m_enterName(nameOf("STR_KEY_ENTER")),
       m_escapeName(nameOf("STR_KEY_ESCAPE")),
       m_padA(std::make_unique<DrawableLabel>(Button::getHintDrawableId(PadButton::kA))),
@@ -78,7 +79,7 @@ float KeyHints::getWidth(unsigned keys, InputDevice device) const {
        {(keys & kEnter) != 0 ? m_padA.get() : nullptr, (keys & kEscape) != 0 ? m_padB.get() : nullptr}) {
     if (icon == nullptr || icon->getView() == nullptr) continue;
     if (width > 0.0f) width += kIconSpacing;
-    width += icon->getView()->getBoundingAARect().getWidth();
+    width += icon->getView()->getBoundingAARect().getWidth() * m_iconScale;
   }
   return width;
 }
@@ -106,9 +107,13 @@ float KeyHints::paint(Graphic* graphic, unsigned keys, float x, float y) const {
        {(keys & kEnter) != 0 ? m_padA.get() : nullptr, (keys & kEscape) != 0 ? m_padB.get() : nullptr}) {
     if (icon == nullptr || icon->getView() == nullptr) continue;
     const AARectangle box = icon->getView()->getBoundingAARect();
-    icon->setPosition2D(left - box.x0, y - (box.y0 + box.y1) / 2.0f);
+    graphic->pushState();
+    graphic->translate(left, y, 0.0f);
+    graphic->scale(m_iconScale, m_iconScale, 1.0f);
+    icon->setPosition2D(-box.x0, -(box.y0 + box.y1) / 2.0f);
     icon->paint(graphic);
-    left += box.getWidth() + kIconSpacing;
+    graphic->popState();
+    left += box.getWidth() * m_iconScale + kIconSpacing;
   }
   return left > x ? left - x - kIconSpacing : 0.0f;
 }

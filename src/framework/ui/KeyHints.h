@@ -25,11 +25,12 @@ class KeyHints final {
   /// The keys a hint names, as bits: Enter (a pad's A) and Escape (a pad's B).
   static constexpr unsigned kEnter = 1u;
   static constexpr unsigned kEscape = 2u;
-  /// How far apart two icons stand (pixels of the transform the hint is drawn in).
+  /// How far apart two icons stand (pixels of the transform the hint is drawn in, at any scale).
   static constexpr float kIconSpacing = 8.0f;
 
-  /// The names in the font of that index of the font repository, drawn at nameSize of it.
-  KeyHints(int fontId, float nameSize);
+  /// The names in the font of that index of the font repository, drawn at nameSize of it; the
+  /// icons at iconScale of their pictures.
+  KeyHints(int fontId, float nameSize, float iconScale = 1.0f);
   ~KeyHints();
   KeyHints(const KeyHints&) = delete;
   KeyHints& operator=(const KeyHints&) = delete;
@@ -54,6 +55,7 @@ class KeyHints final {
 
   Font* m_font = nullptr;
   float m_nameSize;
+  float m_iconScale;
   std::u32string m_enterName;
   std::u32string m_escapeName;
   /// The controller's A and B icons.
