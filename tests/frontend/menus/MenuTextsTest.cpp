@@ -22,6 +22,7 @@
 #include "framework/text/IPTextMgr.h"
 #include "framework/text/TextUtils.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/KeyHints.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
@@ -37,6 +38,7 @@
 #include "frontend/menus/HeroesSelectionMenu.h"
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/ManyWorldsMenu.h"
+#include "frontend/menus/MenuPanel.h"
 #include "frontend/menus/MenuSupport.h"
 #include "frontend/menus/OneWorldButton.h"
 #include "frontend/menus/OptionsMenu.h"
@@ -253,6 +255,8 @@ TEST_F(MenuTextsTest, everyAlertsTextsFitOnItsPlateInEveryLanguage) {
   for (const Language& language : kLanguages) {
     SCOPED_TRACE(language.name);
     useLanguage(language);
+    Vesk::KeyHints keys(AlertPlate::kButtonFont, AlertPlate::kKeyNameSize);
+    keys.load();
     for (const Shown& shown : alerts) {
       SCOPED_TRACE(shown.text);
       Vesk::Alert alert{utf8(shown.title), utf8(shown.text), {}, nullptr};
@@ -292,9 +296,19 @@ TEST_F(MenuTextsTest, everyAlertsTextsFitOnItsPlateInEveryLanguage) {
         if (i > 0) {
           EXPECT_GT(touch.x0, plate.getButtonBox(i - 1).x1);
         }
+        // the keys beside it (the most either device shows: Enter while it is highlighted, and
+        // Escape beside the last) stand inside the plate, clear of the next button
+        const bool isLast = i + 1 == plate.getButtonCount();
+        const float keysEnd = touch.x1 + AlertPlate::kKeysGap +
+                              keys.getRoom(Vesk::KeyHints::kEnter | (isLast ? Vesk::KeyHints::kEscape : 0u));
+        EXPECT_LE(keysEnd, box.x1 - MenuPanel::kBorderWidth);
+        if (!isLast) {
+          EXPECT_LT(keysEnd, plate.getButtonBox(i + 1).x0);
+        }
       }
       plate.close();
     }
+    keys.release();
   }
 }
 
