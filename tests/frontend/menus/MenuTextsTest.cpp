@@ -36,6 +36,7 @@
 #include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/HeroesSelectionMenu.h"
+#include "frontend/menus/LeaderboardsMenu.h"
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/ManyWorldsMenu.h"
 #include "frontend/menus/MenuPanel.h"
@@ -125,6 +126,7 @@ class MenuTextsTest : public TestSupport::FrontEndPictureTest {
     menus.push_back(std::make_unique<OptionsMenu>(nullptr));
     menus.push_back(std::make_unique<CreditsMenu>(nullptr));
     menus.push_back(std::make_unique<AchievementsMenu>(nullptr));
+    menus.push_back(std::make_unique<LeaderboardsMenu>(nullptr));
     menus.push_back(std::make_unique<HeroesSelectionMenu>(nullptr, progress));
     menus.push_back(std::make_unique<SlotSelectionMenu>(nullptr, progress));
     menus.push_back(std::make_unique<ManyWorldsMenu>(nullptr, progress));
@@ -234,6 +236,29 @@ TEST_F(MenuTextsTest, everyLabelFitsOnItsPictureInEveryLanguage) {
     }
     EXPECT_GT(checked, 20) << "the menus' labels were found";
   }
+}
+
+// A signed-in player's name is the setting's, up to 64 characters: on the leaderboard the longest
+// shrinks to its room, clear of the time on its row, and both stay on the plate.
+TEST_F(MenuTextsTest, theLongestPlayerNameStaysClearOfItsTimeOnTheLeaderboard) {
+  useLanguage(kLanguages[0]);
+  LeaderboardsMenu menu(nullptr);
+  menu.load();
+  menu.setPage({0, "board", {{std::string(64, 'W'), 599999, true}}});
+  menu.start();
+  ASSERT_EQ(menu.getRowCount(), 1);
+  const Vesk::TextLabel& name = *menu.getRowName(0);
+  const Vesk::TextLabel& time = *menu.getRowTime(0);
+  const float nameEnd =
+      name.getX() + paintedWidth(*name.getTextView(), *name.getTextView()->getText()) * name.getScaleX();
+  const float timeStart =
+      time.getX() - paintedWidth(*time.getTextView(), *time.getTextView()->getText()) * time.getScaleX();
+  EXPECT_LT(nameEnd, timeStart);
+  // the achievements' plate's sides, which the board's shares
+  EXPECT_GT(name.getX(), 232.0f + MenuPanel::kBorderWidth);
+  EXPECT_LT(time.getX(), 792.0f - MenuPanel::kBorderWidth);
+  menu.stop();
+  menu.release();
 }
 
 // The alerts the game shows, in every language, on the plate of the alert box: each button's
