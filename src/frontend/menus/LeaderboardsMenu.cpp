@@ -6,23 +6,15 @@
 #include <string>
 
 #include "framework/fonts/Font.h"
-#include "framework/graphics/Graphic.h"
 #include "framework/text/TextUtils.h"
-#include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
 #include "frontend/menus/ButtonWithSound.h"
 #include "frontend/menus/LevelsMenu.h"
-#include "frontend/menus/MenuDrawables.h"
-#include "frontend/menus/MenuPanel.h"
 #include "frontend/menus/MenuSupport.h"
 
 namespace {
-// the plate behind the board's line and its rows, where the achievements' list has its own,
-// clear of Back on its left; it ends below the last row
-constexpr float kPlateLeft = 232.0f;
-constexpr float kPlateWidth = 560.0f;
-constexpr float kPlateTop = 128.0f;
+// the list's plate ends this far below the last row
 constexpr float kPlateBelowRows = 30.0f;
 constexpr float kBoardLineY = 168.0f;
 constexpr float kBoardLineScale = 0.5f;
@@ -72,12 +64,7 @@ std::u32string boardText(int32_t board) {
 }  // namespace
 
 LeaderboardsMenu::LeaderboardsMenu(Vesk::ButtonListener* owner) {
-  using MenuSupport::text;
-  const std::u32string title = text("STR_MORE_LEADERBOARDS", 100);
-  m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
-  m_title->setPosition2D(512.0f, 70.0f);
-  MenuSupport::fitLabel(*m_title, MenuDrawables::kBanner);
-  addChild(m_title.get());
+  m_title = MenuSupport::makeListTitle(*this, "STR_MORE_LEADERBOARDS");
   m_boardLine = makeLine(512.0f, kBoardLineY, kBoardLineScale, Vesk::TextAlign::kHCenter | kLeftAligned);
   addChild(m_boardLine.get());
   m_emptyLine = makeLine(512.0f, kFirstRowY, kEmptyLineScale, Vesk::TextAlign::kHCenter | kLeftAligned);
@@ -86,18 +73,16 @@ LeaderboardsMenu::LeaderboardsMenu(Vesk::ButtonListener* owner) {
   for (int i = 0; i < kMaxRows; ++i) {
     const float y = kFirstRowY + kRowStep * static_cast<float>(i);
     Row row;
-    row.name = makeLine(kPlateLeft + kRowInset, y, kRowScale, kLeftAligned);
+    row.name = makeLine(MenuSupport::kListPlateLeft + kRowInset, y, kRowScale, kLeftAligned);
     // a long name shrinks to its room, clear of the time
     row.name->setTextLayout(Vesk::TextView::kFitShrink, -1, {kNameRoom / kRowScale, 100.0f});
-    row.time = makeLine(kPlateLeft + kPlateWidth - kRowInset, y, kRowScale, kRightAligned);
+    row.time = makeLine(MenuSupport::kListPlateLeft + MenuSupport::kListPlateWidth - kRowInset, y, kRowScale,
+                        kRightAligned);
     addChild(row.name.get());
     addChild(row.time.get());
     m_rows.push_back(std::move(row));
   }
-  m_backButton = MenuSupport::makeButton(*this, owner, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
-  m_backButton->setTextAutoSize();
-  MenuSupport::fitLabel(*m_backButton, 51);
-  m_backButton->setControllerHint(1, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
+  m_backButton = MenuSupport::makeListBack(*this, owner);
 }
 
 LeaderboardsMenu::~LeaderboardsMenu() = default;
@@ -135,25 +120,13 @@ void LeaderboardsMenu::setPage(const Vesk::LeaderboardPage& page) {
 
 void LeaderboardsMenu::start() {
   Vesk::Menu::start();
-  if (Vesk::Cursor* cursor = MenuSupport::cursor()) {
-    cursor->setMode(Vesk::Cursor::kModeGrid);
-    cursor->setGridPoint(0, 0, 100.0f + MenuSupport::cursorShift(), 550.0f);
-    cursor->setCell(0, 0);
-  }
+  MenuSupport::focusListBack();
 }
 
 void LeaderboardsMenu::paint(Vesk::Graphic* graphic) {
   if (graphic == nullptr) return;
-  if (isVisible()) {
-    // down to below the last row, or the empty board's line
-    const float bottom = kFirstRowY + kRowStep * static_cast<float>(std::max(m_shownRows, 1) - 1) +
-                         kRowStep / 2.0f + kPlateBelowRows;
-    graphic->pushState();
-    graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
-    // opaque: the board stands over the hub's hero and creatures, who would show between its rows
-    MenuPanel::paintPlate(graphic, kPlateLeft, kPlateTop, kPlateWidth, bottom - kPlateTop,
-                          MenuPanel::PlateFace::kOpaque);
-    graphic->popState();
-  }
+  // down to below the last row, or the empty board's line
+  const float lastRowY = kFirstRowY + kRowStep * static_cast<float>(std::max(m_shownRows, 1) - 1);
+  MenuSupport::paintListPlate(*this, graphic, lastRowY + kRowStep / 2.0f + kPlateBelowRows);
   Vesk::Menu::paint(graphic);
 }

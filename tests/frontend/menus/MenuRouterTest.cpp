@@ -103,6 +103,15 @@ class MenuRouterTest : public ::testing::Test,
   void settle() {
     for (int i = 0; i < 125 && menus().getViewMgr()->isInTransition(); ++i) frame();
   }
+  /// The key typed on the keyboard: down for a frame, then up for one.
+  void typeKey(const char* name) {
+    const int32_t code = Platform::KeyboardPad::keyCodeOf(name);
+    for (const bool down : {true, false}) {
+      pads.injectKey(code, down);
+      input.update(16);
+      frame();
+    }
+  }
 
   TestSupport::UserFolder user;
 };
@@ -805,13 +814,7 @@ TEST_F(MenuRouterTest, escapeInAMenuGoesBack) {
   menus().getMainMenu()->getOptionsButton()->onReleased();
   settle();
   ASSERT_EQ(menus().getViewMgr()->getView(), menus().getOptionsMenu());
-  const int32_t escape = Platform::KeyboardPad::keyCodeOf("escape");
-  pads.injectKey(escape, true);
-  input.update(16);
-  frame();
-  pads.injectKey(escape, false);
-  input.update(16);
-  frame();
+  typeKey("escape");
   settle();
   EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu()) << "back to the main menu";
 }
@@ -828,7 +831,6 @@ TEST_F(MenuRouterTest, aSignedInPlayersLeaderboardShowsTheKeptTimeAndGoesBackToI
   makeMenus();
   ArcadeMainMenu& main = *menus().getMainMenu();
   Vesk::Cursor& cursor = menus().getCursor();
-  const int32_t escape = Platform::KeyboardPad::keyCodeOf("escape");
   for (const bool kept : {false, true}) {
     SCOPED_TRACE(kept ? "a time kept" : "an empty board");
     // 61.23 s, in hundredths
@@ -858,12 +860,7 @@ TEST_F(MenuRouterTest, aSignedInPlayersLeaderboardShowsTheKeptTimeAndGoesBackToI
       EXPECT_EQ(board.getRowCount(), 0);
       EXPECT_EQ(*empty, U"STR_LEADERBOARD_EMPTY");
     }
-    pads.injectKey(escape, true);
-    input.update(16);
-    frame();
-    pads.injectKey(escape, false);
-    input.update(16);
-    frame();
+    typeKey("escape");
     settle();
     EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu()) << "back to the main menu";
     EXPECT_EQ(cursor.getColumn(), 2);

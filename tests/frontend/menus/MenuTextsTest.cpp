@@ -254,9 +254,9 @@ TEST_F(MenuTextsTest, theLongestPlayerNameStaysClearOfItsTimeOnTheLeaderboard) {
   const float timeStart =
       time.getX() - paintedWidth(*time.getTextView(), *time.getTextView()->getText()) * time.getScaleX();
   EXPECT_LT(nameEnd, timeStart);
-  // the achievements' plate's sides, which the board's shares
-  EXPECT_GT(name.getX(), 232.0f + MenuPanel::kBorderWidth);
-  EXPECT_LT(time.getX(), 792.0f - MenuPanel::kBorderWidth);
+  EXPECT_GT(name.getX(), MenuSupport::kListPlateLeft + MenuPanel::kBorderWidth);
+  EXPECT_LT(time.getX(),
+            MenuSupport::kListPlateLeft + MenuSupport::kListPlateWidth - MenuPanel::kBorderWidth);
   menu.stop();
   menu.release();
 }
