@@ -8,14 +8,14 @@
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/input/InputMgr.h"
 #include "framework/text/TextMgr.h"
+#include "framework/ui/KeyHints.h"
+#include "framework/ui/Plate.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
 
 namespace {
-constexpr float kPlateWidth = 360.0f;
-constexpr float kPlateHeight = 80.0f;
-constexpr float kPlateAlpha = 0.45f;
 constexpr float kWrapWidth = 385.0f;
 constexpr float kWrapHeight = 100.0f;
 constexpr float kTextScale = 0.7f;
@@ -25,6 +25,12 @@ constexpr float kIconScale = 0.9375f;
 constexpr float kTextBesideIconX = 40.0f;
 constexpr float kTextBesideIconRise = 4.9f;
 constexpr int kTextFlags = Vesk::TextAlign::kHCenter | Vesk::TextAlign::kVCenter;
+// the keys that send a notice away: Enter or Escape (a pad's A or B), in the bottom row's right
+// corner, clear of the border, where a dialog has its buttons: they read as the keys of the
+// plate, not as a line of its text
+constexpr unsigned kNoticeKeys = Vesk::KeyHints::kEnter | Vesk::KeyHints::kEscape;
+constexpr float kKeysAboveBottom = 17.0f;
+constexpr float kKeysFromRight = 22.0f;
 }  // namespace
 
 AchievementPopup::AchievementPopup(int32_t iconId, const char* textKey, int32_t startDelayMs, int32_t fontId)
@@ -60,15 +66,21 @@ void AchievementPopup::release() {
   m_icon = nullptr;
 }
 
+void AchievementPopup::setNotice(bool notice, const Vesk::KeyHints* keyHints) {
+  m_notice = notice;
+  m_keyHints = notice ? keyHints : nullptr;
+  if (m_state == kFinished) m_y = hiddenY();
+}
+
 void AchievementPopup::start() {
-  m_y = kHiddenY;
+  m_y = hiddenY();
   m_elapsed = 0;
   GameElement::start();
   setState(kSlidingIn);
 }
 
 void AchievementPopup::stop() {
-  m_y = kHiddenY;
+  m_y = hiddenY();
   setState(kFinished);
 }
 
@@ -114,8 +126,8 @@ int32_t AchievementPopup::execute(int64_t stepMs) {
       break;
     case kSlidingOut:
       m_y -= step;
-      if (m_y <= kHiddenY) {
-        m_y = kHiddenY;
+      if (m_y <= hiddenY()) {
+        m_y = hiddenY();
         setState(kFinished);
       }
       break;
@@ -128,17 +140,15 @@ int32_t AchievementPopup::execute(int64_t stepMs) {
 void AchievementPopup::paint(Vesk::Graphic* graphic) {
   if (!isVisible() || graphic == nullptr) return;
   const auto x = static_cast<float>(s_centreX);
+  const float height = getPlateHeight();
   // the centre line is half the plate's height below its top
-  const auto top = static_cast<float>(static_cast<int32_t>(m_y - kPlateHeight / 2.0f));
-  graphic->pushState();
-  graphic->setColor(0.0f, 0.0f, 0.0f);
-  graphic->setAlpha(1.0f);
-  graphic->setAlpha(kPlateAlpha);
-  graphic->fillRect(x - kPlateWidth / 2.0f, top, kPlateWidth, kPlateHeight);
-  graphic->setColor(0.0f, 0.0f, 0.0f);
-  graphic->setAlpha(kPlateAlpha);
-  graphic->fillRect(x - kPlateWidth / 2.0f + 2.0f, top + 2.0f, kPlateWidth - 4.0f, kPlateHeight - 4.0f);
-  graphic->popState();
+  const auto top = static_cast<float>(static_cast<int32_t>(m_y - height / 2.0f));
+  // opaque, as the menus' plates: a banner comes down over a running level or the hub
+  Vesk::Plate::paint(graphic, x - kPlateWidth / 2.0f, top, kPlateWidth, height, Vesk::Plate::Face::kOpaque);
+  // a notice names the keys that send it away in its bottom row, its lines in the row above;
+  // with no keys to name (after a click) the lines stand in the plate's middle
+  const bool namesKeys = m_keyHints != nullptr && Vesk::KeyHints::shownDevice() != Vesk::InputDevice::None;
+  const float middleY = namesKeys ? top + kPlateHeight / 2.0f : m_y;
   if (m_font != nullptr && m_lines.blockCount > 0) {
     // the title in white whatever colour the frame left behind
     graphic->pushState();
@@ -146,9 +156,14 @@ void AchievementPopup::paint(Vesk::Graphic* graphic) {
     graphic->setAlpha(1.0f);
     const bool besideIcon = m_icon != nullptr;
     const float textX = besideIcon ? x + kTextBesideIconX : x;
-    const float textY = besideIcon ? m_y - kTextBesideIconRise : m_y;
+    const float textY = besideIcon ? middleY - kTextBesideIconRise : middleY;
     m_font->drawTextLines(graphic, m_lines.block(0), kTextFlags, textX, textY, 0.0f, kTextScale);
     graphic->popState();
+  }
+  if (namesKeys) {
+    const float width = m_keyHints->getWidth(kNoticeKeys, Vesk::KeyHints::shownDevice());
+    m_keyHints->paint(graphic, kNoticeKeys, x + kPlateWidth / 2.0f - kKeysFromRight - width,
+                      top + height - kKeysAboveBottom);
   }
   if (m_icon != nullptr) {
     graphic->pushState();
@@ -172,17 +187,22 @@ AchievementPopupMgr::~AchievementPopupMgr() {
   if (s_instance == this) s_instance = nullptr;
 }
 
-void AchievementPopupMgr::showPopup(int32_t iconId, const char* textKey, int32_t fontId) {
-  const int64_t delay = m_popups.empty() ? 0 : std::max<int64_t>(m_popups.back()->remainingMs(), 0);
-  auto popup = std::make_unique<AchievementPopup>(iconId, textKey, static_cast<int32_t>(delay), fontId);
+void AchievementPopupMgr::queue(std::unique_ptr<AchievementPopup> popup) {
   popup->load();
   popup->start();
   m_popups.push_back(std::move(popup));
 }
 
+void AchievementPopupMgr::showPopup(int32_t iconId, const char* textKey, int32_t fontId) {
+  const int64_t delay = m_popups.empty() ? 0 : std::max<int64_t>(m_popups.back()->remainingMs(), 0);
+  queue(std::make_unique<AchievementPopup>(iconId, textKey, static_cast<int32_t>(delay), fontId));
+}
+
 void AchievementPopupMgr::showNotice(const char* textKey) {
-  showPopup(-1, textKey, kBannerFont);
-  m_popups.back()->setNotice(true);
+  const int64_t delay = m_popups.empty() ? 0 : std::max<int64_t>(m_popups.back()->remainingMs(), 0);
+  auto notice = std::make_unique<AchievementPopup>(-1, textKey, static_cast<int32_t>(delay), kBannerFont);
+  notice->setNotice(true, m_keyHints.get());
+  queue(std::move(notice));
 }
 
 bool AchievementPopupMgr::isNoticeShown() const {
@@ -194,12 +214,21 @@ void AchievementPopupMgr::load() {
     m_fontId = AchievementPopup::s_fontId;
     m_font = Vesk::ABFGFont::useFontByIndex(m_fontId);
   }
+  if (!m_areKeyHintsLoaded) {
+    if (m_keyHints == nullptr)
+      m_keyHints = std::make_unique<Vesk::KeyHints>(
+          AchievementPopup::kKeysFont, AchievementPopup::kKeyNameSize, AchievementPopup::kKeyIconScale);
+    m_keyHints->load();
+    m_areKeyHintsLoaded = true;
+  }
 }
 
 void AchievementPopupMgr::release() {
   if (m_font != nullptr) Vesk::ABFGFont::unuseAndReleaseFont(m_font);
   m_font = nullptr;
   for (auto& popup : m_popups) popup->release();
+  if (m_areKeyHintsLoaded) m_keyHints->release();
+  m_areKeyHintsLoaded = false;
 }
 
 void AchievementPopupMgr::dismissAll() {

@@ -12,11 +12,15 @@
 // main game state holds the menus' buttons while one is queued and sends every banner
 // away at Enter, Escape, a pad's A or B, or a click, as a dialog would.
 //
-// A banner (AchievementPopup) is a dark 360 x 80 plate centred on the screen's
-// middle, its title wrapped into at most two lines beside an optional icon (centred
-// on the plate without one). Its centre line y goes from -42 (hidden) to 40 (shown)
-// at 0.2 units per ms; a notice, which stays, comes down further, to 54, its plate
-// 14 units clear of the screen's top edge as the menus' plates are.
+// A banner (AchievementPopup) is a 360 x 80 plate of the menus (Vesk::Plate, opaque: the
+// level or the hub under it does not show through) centred on the screen's middle, its
+// title wrapped into at most two lines beside an optional icon (centred on the plate
+// without one). Its centre line y goes from -42 (hidden) to 40 (shown) at 0.2 units per
+// ms. A notice, which stays, has a row more at the bottom of its plate, whose right corner
+// names the keys that send it away (Vesk::KeyHints, by the device used last: "Enter / Esc"
+// after a key, the pad's A and B after a button; after a click none, and the lines stand in
+// the plate's middle); it comes down further, its plate 14 units clear of the screen's
+// top edge as the menus' plates are.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +33,7 @@
 namespace Vesk {
 class Font;
 class Graphic;
+class KeyHints;
 class View;
 }  // namespace Vesk
 
@@ -37,8 +42,20 @@ class AchievementPopup final : public Vesk::GameElement {
   enum State : int32_t { kFinished = 0, kSlidingIn = 1, kShown = 2, kSlidingOut = 3 };
   static constexpr float kHiddenY = -42.0f;
   static constexpr float kShownY = 40.0f;
-  /// A notice's shown centre line: its plate 14 units below the top edge.
-  static constexpr float kNoticeShownY = 54.0f;
+  /// A banner's plate, and the row a notice's has more for its keys (units).
+  static constexpr float kPlateWidth = 360.0f;
+  static constexpr float kPlateHeight = 80.0f;
+  static constexpr float kKeysRowHeight = 28.0f;
+  static constexpr float kNoticeHeight = kPlateHeight + kKeysRowHeight;
+  /// A notice's centre lines: hidden just above the top edge, shown with its plate 14 units
+  /// below it.
+  static constexpr float kNoticeHiddenY = -kNoticeHeight / 2.0f - 2.0f;
+  static constexpr float kNoticeShownY = 14.0f + kNoticeHeight / 2.0f;
+  /// The keys that send a notice away are named at this size of the menus' button font, or
+  /// shown as the pad's icons at this size of theirs: each fits in the keys' row.
+  static constexpr int32_t kKeysFont = 1;
+  static constexpr float kKeyNameSize = 0.5f;
+  static constexpr float kKeyIconScale = 0.55f;
   static constexpr float kSpeed = 0.2f;  // units per ms
   static constexpr int64_t kShownMs = 5000;
   /// Slide-in (82 units at 0.2 per ms) plus the time shown.
@@ -63,12 +80,15 @@ class AchievementPopup final : public Vesk::GameElement {
   void dismiss();
   /// Milliseconds until the banner starts to slide out (from its start, delay included).
   int64_t remainingMs() const;
-  /// A notice (AchievementPopupMgr::showNotice): once slid in it stays until dismissed.
-  void setNotice(bool notice) { m_notice = notice; }
+  /// A notice (AchievementPopupMgr::showNotice): once slid in it stays until dismissed; its
+  /// keys are named by keyHints (not owned; null: none). Set before it starts.
+  void setNotice(bool notice, const Vesk::KeyHints* keyHints = nullptr);
   bool isNotice() const { return m_notice; }
   /// A notice that has not begun to leave: the banners behind it wait.
   bool holdsTheQueue() const { return m_notice && (m_state == kSlidingIn || m_state == kShown); }
   float getY() const { return m_y; }
+  /// The plate's height: a notice's has its keys' row.
+  float getPlateHeight() const { return m_notice ? kNoticeHeight : kPlateHeight; }
   int32_t getState() const { return m_state; }
   int32_t getStartDelay() const { return m_startDelay; }
   const std::u32string& getText() const { return m_text; }
@@ -81,6 +101,7 @@ class AchievementPopup final : public Vesk::GameElement {
 
  private:
   void setState(int32_t state);
+  float hiddenY() const { return m_notice ? kNoticeHiddenY : kHiddenY; }
 
   float m_y = kHiddenY;
   int64_t m_elapsed = 0;
@@ -91,6 +112,7 @@ class AchievementPopup final : public Vesk::GameElement {
   int32_t m_startDelay = 0;
   int32_t m_iconId = -1;
   bool m_notice = false;
+  const Vesk::KeyHints* m_keyHints = nullptr;
   Vesk::Font* m_font = nullptr;
   Vesk::View* m_icon = nullptr;
 };
@@ -112,11 +134,12 @@ class AchievementPopupMgr final : public Vesk::GameElement {
   /// Queues a banner: it waits for the newest queued banner to start leaving.
   void showPopup(int32_t iconId, const char* textKey, int32_t fontId);
   /// Queues a notice: a banner without an icon in the banners' font, which stays until it
-  /// is dismissed and holds the menus' buttons while it is queued (isNoticeShown).
+  /// is dismissed, names the keys that dismiss it and holds the menus' buttons while it is
+  /// queued (isNoticeShown).
   void showNotice(const char* textKey);
   /// A notice is queued or shown.
   bool isNoticeShown() const;
-  /// Keeps the banners' font loaded between banners.
+  /// Keeps the banners' font, and what names the notices' keys, loaded between banners.
   void load() override;
   void release() override;
   /// Runs the banners (not those behind a notice that shows); a finished one is released
@@ -132,8 +155,15 @@ class AchievementPopupMgr final : public Vesk::GameElement {
   const std::vector<std::unique_ptr<AchievementPopup>>& getPopups() const { return m_popups; }
 
  private:
+  /// Loads and starts the banner at the end of the queue.
+  void queue(std::unique_ptr<AchievementPopup> popup);
+
   static inline AchievementPopupMgr* s_instance = nullptr;
 
+  /// Made at the first load (the font and drawable repositories exist by then); outlives the
+  /// notices that point to it.
+  std::unique_ptr<Vesk::KeyHints> m_keyHints;
+  bool m_areKeyHintsLoaded = false;
   std::vector<std::unique_ptr<AchievementPopup>> m_popups;
   Vesk::Graphic* m_graphic = nullptr;
   Vesk::Font* m_font = nullptr;

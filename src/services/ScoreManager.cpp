@@ -16,6 +16,7 @@
 #include "services/Achievement.h"
 #include "services/AchievementPopupMgr.h"
 #include "services/GameAchievementsAndLeaderboards.h"
+#include "services/ScorePages.h"
 #include "services/UnreadableRecords.h"
 
 namespace Vesk {
@@ -230,14 +231,21 @@ void IOSScoreManager::showLeaderboards(int board) {
     Platform::logLine("SCORES", "WARNING: No leaderboard declared for index : %d", board);
     return;
   }
+  // the stand-in keeps one best a board, the signed-in player's: the page has that row or none,
+  // never anybody else's
+  Vesk::LeaderboardPage page;
+  page.board = board;
+  page.category = leaderboard->m_sGameCenterId;
   const std::optional<int64_t> best = m_gameCenter->bestScore(leaderboard->m_sGameCenterId);
   if (best) {
+    page.rows.push_back({m_gameCenter->getPlayerName(), *best, true});
     Platform::logLine("SCORES", "leaderboard %s of %s: %lld", leaderboard->m_sGameCenterId.c_str(),
                       m_gameCenter->getPlayerName().c_str(), static_cast<long long>(*best));
   } else {
     Platform::logLine("SCORES", "leaderboard %s of %s: no score yet", leaderboard->m_sGameCenterId.c_str(),
                       m_gameCenter->getPlayerName().c_str());
   }
+  if (Vesk::ScorePages* pages = getPages()) pages->showLeaderboard(page);
 }
 
 void IOSScoreManager::showAchievements() {

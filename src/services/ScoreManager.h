@@ -32,6 +32,7 @@ namespace Vesk {
 class Achievement;
 class AchievementListener;
 class GameAchievementsAndLeaderboards;
+class ScorePages;
 
 class ScoreManager {
  public:
@@ -91,7 +92,7 @@ class ScoreManager {
   int32_t getUnlockedMask() const { return m_iUnlockedMask; }
   int32_t getRatingCounter() const { return m_iRatingCounter; }
   void setRatingCounter(int32_t counter) { m_iRatingCounter = counter; }
-  /// Shows the game service's leaderboard of that board index over the game; nothing here.
+  /// Shows the game service's leaderboard of that board index in the window; nothing here.
   virtual void showLeaderboards(int /*board*/) {}
   /// Shows the game service's achievements over the game; nothing here.
   virtual void showAchievements() {}
@@ -102,12 +103,17 @@ class ScoreManager {
   /// The window pages are presented over (not owned; null: none).
   void setPresentingWindow(Platform::Window* window) { m_presentingWindow = window; }
   Platform::Window* getPresentingWindow() const { return m_presentingWindow; }
+  /// What shows the game service's pages in the window (the front end's; not owned, it takes
+  /// itself back before it goes; null: none, the pages are only logged).
+  void setPages(ScorePages* pages) { m_pages = pages; }
+  ScorePages* getPages() const { return m_pages; }
 
  private:
   static inline ScoreManager* s_instance = nullptr;
 
   std::unique_ptr<GameAchievementsAndLeaderboards> m_table;
   Platform::Window* m_presentingWindow = nullptr;
+  ScorePages* m_pages = nullptr;
   AchievementListener* m_listener = nullptr;
   int32_t m_iRatingCounter = kDefaultRatingCounter;
   int32_t m_iUnlockedMask = 0;
@@ -120,8 +126,9 @@ class ScoreManager {
 
 /// The score manager of this host, over the game service's stand-in
 /// (GameCenterManager): the player is signed in only when a setting names one;
-/// scores and unlocks are then kept in its files. Pages the service would show are
-/// logged (the scores kept), or, without a signed-in player, told in a banner: the
+/// scores and unlocks are then kept in its files. With a signed-in player a board's page
+/// shows in the window (ScorePages: what the stand-in keeps of the board, the player's best) and
+/// is logged; the achievements' page is logged. Without one, the pages are told in a banner: the
 /// notice of what this computer keeps (its own achievements, its best scores). Like the alert it stands for,
 /// the notice is modal: it holds the input (GameCenterManager::kSignInNoticeHold) while isOverlayShown, which
 /// holds while its banner shows (a successful sign-in lets go of it at once).
@@ -145,7 +152,8 @@ class IOSScoreManager final : public Vesk::ScoreManager {
   /// Reports a board's score. False when nothing was reported: a value of 0, nobody
   /// signed in, no such board, or a failed write.
   bool reportScore(int32_t value, int32_t board) override;
-  /// Signed in: the board's kept score, logged. Otherwise the service-required banner.
+  /// Signed in: the board's page with the score the stand-in keeps (the player's best), shown
+  /// through the pages when there are any, and logged. Otherwise the service-required banner.
   void showLeaderboards(int board) override;
   void showAchievements() override;
   /// Asks whether the player will rate the game: yes (button 0) never asks again and

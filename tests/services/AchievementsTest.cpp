@@ -22,6 +22,7 @@
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
+#include "services/ScorePages.h"
 #include "services/UnreadableRecords.h"
 #include "support/LogCapture.h"
 #include "support/NoRoomForKeeps.h"
@@ -307,6 +308,48 @@ TEST_F(AchievementsTest, theGameServiceKeepsScoresAndUnlocksOfTheSignedInPlayer)
   EXPECT_EQ(again.bestScore("cut_board"), std::nullopt);
   EXPECT_EQ(again.bestScore("after"), std::nullopt);
   EXPECT_TRUE(log.contains("GameCenterScores is longer than 65536 bytes: its first 2 lines are read"));
+}
+
+// A signed-in player's board goes to the front end's pages: its identifier and the one score the
+// stand-in keeps of it, the player's, marked as the player's; a board without a score has no row.
+// Without a signed-in player, or for a board the table does not have, no page is asked for.
+TEST_F(AchievementsTest, aSignedInPlayersBoardGoesToThePagesWithTheKeptBestOnly) {
+  class RecordingPages final : public Vesk::ScorePages {
+   public:
+    bool showLeaderboard(const Vesk::LeaderboardPage& page) override {
+      shown.push_back(page);
+      return true;
+    }
+    std::vector<Vesk::LeaderboardPage> shown;
+  };
+  RecordingPages pages;
+  {
+    IOSScoreManager nobody;
+    nobody.setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
+    nobody.setPages(&pages);
+    nobody.start();
+    nobody.showLeaderboards(0);
+    EXPECT_TRUE(pages.shown.empty()) << "nobody signed in: the notice, not a page";
+  }
+  IOSScoreManager scores("Ada");
+  scores.setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
+  scores.setPages(&pages);
+  scores.start();
+  ASSERT_TRUE(scores.reportScore(6123, 1));
+  scores.showLeaderboards(0);
+  scores.showLeaderboards(1);
+  scores.showLeaderboards(7);
+  ASSERT_EQ(pages.shown.size(), 2u) << "no page for a board the table does not have";
+  const std::string prefix = TavrinAchievementsAndLeaderboards::kGameCenterPrefix;
+  EXPECT_EQ(pages.shown[0].board, 0);
+  EXPECT_EQ(pages.shown[0].category, prefix + "level1_1");
+  EXPECT_TRUE(pages.shown[0].rows.empty()) << "no score kept: no row, nobody's invented";
+  EXPECT_EQ(pages.shown[1].board, 1);
+  EXPECT_EQ(pages.shown[1].category, prefix + "level2_1");
+  ASSERT_EQ(pages.shown[1].rows.size(), 1u);
+  EXPECT_EQ(pages.shown[1].rows[0].player, "Ada");
+  EXPECT_EQ(pages.shown[1].rows[0].score, 6123);
+  EXPECT_TRUE(pages.shown[1].rows[0].isLocalPlayer);
 }
 
 // What the game service's files hold and it cannot read (a damaged line, lines past the bound)

@@ -38,13 +38,13 @@ class PlainAlertLook final : public AlertBoxLook {
     const float x = m_firstButtonX + static_cast<float>(index) * (kButtonWidth + kButtonGap);
     return {x, m_buttonY, x + kButtonWidth, m_buttonY + kButtonHeight};
   }
-  void paint(Graphic* graphic, int pressedButton) override {
+  void paint(Graphic* graphic, int pressedButton, int focusedButton) override {
     graphic->setColor(0.85f, 0.85f, 0.85f);
     graphic->setAlpha(1.0f);
     graphic->fillRect(m_plate.x0, m_plate.y0, m_plate.getWidth(), m_plate.getHeight());
     for (int i = 0; i < m_count; ++i) {
       const AARectangle box = getButtonBox(i);
-      const float shade = i == pressedButton ? 0.25f : 0.4f;
+      const float shade = i == pressedButton ? 0.25f : i == focusedButton ? 0.5f : 0.4f;
       graphic->setColor(shade, shade, shade);
       graphic->fillRect(box.x0, box.y0, box.getWidth(), box.getHeight());
     }
@@ -125,6 +125,7 @@ void AlertBox::openNext() {
   m_waiting.pop_front();
   // a press or a touch from before the alert answers nothing
   m_armedPadButton = -1;
+  m_focusedButton = std::max<int>(1, static_cast<int>(m_shown->buttons.size())) - 1;
   m_touchedButton = -1;
   m_touchOn = false;
   float width = 0.0f;
@@ -185,12 +186,17 @@ void AlertBox::execute(int64_t stepMs) {
 
 void AlertBox::readInput(const InputMgr& input) {
   const int last = getButtonCount() - 1;
-  // A answers with the first button; B and the keyboard's back key with the last
+  if (input.isGamePadButtonPressed(0, PadButton::kLeft)) {
+    m_focusedButton = std::max(0, m_focusedButton - 1);
+  } else if (input.isGamePadButtonPressed(0, PadButton::kRight)) {
+    m_focusedButton = std::min(last, m_focusedButton + 1);
+  }
+  // A answers with the highlighted button; B and the keyboard's back key with the last
   for (const int pad : InputHold::kClosingKeys) {
     if (input.isGamePadButtonPressed(0, pad)) m_armedPadButton = pad;
   }
   if (m_armedPadButton >= 0 && input.isGamePadButtonReleased(0, m_armedPadButton)) {
-    answer(m_armedPadButton == PadButton::kA ? 0 : last);
+    answer(m_armedPadButton == PadButton::kA ? m_focusedButton : last);
     return;
   }
   int16_t x = 0;
@@ -235,7 +241,7 @@ void AlertBox::paint(Graphic* graphic) {
   graphic->fillRect(0.0f, 0.0f, width, height);
   graphic->setColor(1.0f, 1.0f, 1.0f);
   graphic->setAlpha(1.0f);
-  getLook().paint(graphic, getPressedButton());
+  getLook().paint(graphic, getPressedButton(), getFocusedButton());
   graphic->popState();
 }
 

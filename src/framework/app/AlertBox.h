@@ -10,8 +10,13 @@
 // (AlertBoxLook, which the front end fills with the menus' plate, pictures and fonts);
 // without one a plain look of coloured quads stands in.
 //
+// The keys: one button is highlighted, the last (the prompt's No, the alert's OK) when the
+// alert opens, as the Reset prompt starts on Cancel: a key pressed again by habit answers no.
+// Left and Right move the highlight. The look draws it after a key or a pad's button (the
+// device used last), with the keys that press each button beside it.
+//
 // Answers: a release of Enter, Space or a pad's A (its press seen while the box
-// showed) chooses the first button; of Escape or B the last (of an alert: its OK);
+// showed) chooses the highlighted button; of Escape or B the last (of an alert: its OK);
 // a click (a touch down and up on the same button) that button. While an alert shows
 // the box holds the input (InputMgr::getHold, under kHoldName): nothing under the box
 // gets it, and the key or touch that closes it, however the box went (answered or
@@ -63,8 +68,9 @@ class AlertBoxLook {
   /// Once a frame while the alert shows.
   virtual void execute(int64_t stepMs) {}
   /// The box over the dimmed screen, in logical screen pixels (the identity transform);
-  /// pressedButton: the button a touch holds down, or -1.
-  virtual void paint(Graphic* graphic, int pressedButton) = 0;
+  /// pressedButton: the button a touch holds down, or -1; focusedButton: the highlighted one,
+  /// which Enter presses.
+  virtual void paint(Graphic* graphic, int pressedButton, int focusedButton) = 0;
 };
 
 class AlertBox final : public Painter {
@@ -102,6 +108,8 @@ class AlertBox final : public Painter {
   int getPressedButton() const { return m_touchOn ? m_touchedButton : -1; }
   /// The number of buttons of the alert shown (0 without one).
   int getButtonCount() const;
+  /// The highlighted button of the alert shown, which Enter presses (-1 without one).
+  int getFocusedButton() const { return m_shown ? m_focusedButton : -1; }
 
   /// The look that draws the box (not owned; it outlives the box or is taken back
   /// first); null: the plain look.
@@ -133,6 +141,7 @@ class AlertBox final : public Painter {
   std::deque<Alert> m_waiting;
   /// The pad button whose press was seen while the alert showed, or -1.
   int m_armedPadButton = -1;
+  int m_focusedButton = 0;
   /// The button the current touch began on, or -1; whether the touch is still on it.
   int m_touchedButton = -1;
   bool m_touchOn = false;

@@ -9,7 +9,7 @@
 #include "framework/input/InputMgr.h"
 #include "framework/input/PadButton.h"
 #include "framework/text/TextMgr.h"
-#include "framework/ui/DrawableLabel.h"
+#include "framework/ui/Plate.h"
 #include "framework/ui/TextView.h"
 
 namespace Vesk {
@@ -25,17 +25,14 @@ Button* makeButton(ButtonListener* listener, int drawableId, int fontId, const c
   return button;
 }
 
-std::u32string textOf(TextMgr& texts, const char* key) {
-  char32_t text[kTextCapacity];
-  texts.getTextInto(key, text, kTextCapacity);
-  return text;
-}
-
 }  // namespace
 
 ConfirmPopup::ConfirmPopup(const char32_t* message, GameElement* parentMenu, ButtonListener* listener,
                            int fontId, int okDrawableId, int cancelDrawableId)
-    : m_font(ABFGFont::getFontByIndex(fontId)), m_listener(listener), m_parentMenu(parentMenu) {
+    : m_font(ABFGFont::getFontByIndex(fontId)),
+      m_listener(listener),
+      m_parentMenu(parentMenu),
+      m_keyHints(fontId, kKeyNameSize) {
   char32_t okText[kTextCapacity];
   char32_t cancelText[kTextCapacity];
   TextMgr* texts = TextMgr::getSingleton();
@@ -45,11 +42,6 @@ ConfirmPopup::ConfirmPopup(const char32_t* message, GameElement* parentMenu, But
   m_cancelButton = makeButton(listener, cancelDrawableId, fontId, cancelText);
   addChild(m_okButton);
   addChild(m_cancelButton);
-  // the keys that press them are the popup's to show: Enter (A) follows the highlight
-  m_enterName = textOf(*texts, "STR_KEY_ENTER");
-  m_escapeName = textOf(*texts, "STR_KEY_ESCAPE");
-  m_padA = std::make_unique<DrawableLabel>(Button::getHintDrawableId(PadButton::kA));
-  m_padB = std::make_unique<DrawableLabel>(Button::getHintDrawableId(PadButton::kB));
   if (message) m_message.emplace(message);
   // Not through the override: building the popup leaves the parent as it is.
   GameElement::setVisible(false);
@@ -77,13 +69,11 @@ void ConfirmPopup::close(Button* button) {
 void ConfirmPopup::load() {
   Menu::load();
   Resource::loadIfManaged(m_font);
-  m_padA->load();
-  m_padB->load();
+  m_keyHints.load();
 }
 
 void ConfirmPopup::release() {
-  m_padB->release();
-  m_padA->release();
+  m_keyHints.release();
   Resource::releaseIfManaged(m_font);
   Menu::release();
 }
@@ -95,8 +85,6 @@ void ConfirmPopup::start() {
   setVisible(true);
   m_focus = kFocusCancel;
   m_armedKey = -1;
-  m_padA->start();
-  m_padB->start();
 }
 
 void ConfirmPopup::stop() {
@@ -159,40 +147,18 @@ void ConfirmPopup::readKeys() {
   button->onReleased();
 }
 
-void ConfirmPopup::paintKeysOf(Graphic* graphic, const Button& button, bool keyboard) {
-  const bool enter = &button == getFocusedButton();
-  const bool escape = &button == m_cancelButton;
-  if (!enter && !escape) return;
+void ConfirmPopup::paintKeysOf(Graphic* graphic, const Button& button) {
+  const unsigned keys = (&button == getFocusedButton() ? KeyHints::kEnter : 0u) |
+                        (&button == m_cancelButton ? KeyHints::kEscape : 0u);
+  if (keys == 0u) return;
   graphic->pushState();
   graphic->multMatrix(button.getMatrix());
-  float x = button.getTouchBox().x1 + kHintGap;
-  if (keyboard) {
-    if (m_font != nullptr) {
-      std::u32string names = enter ? m_enterName : std::u32string();
-      if (enter && escape) names += U" / ";
-      if (escape) names += m_escapeName;
-      graphic->setColor(1.0f, 1.0f, 1.0f);
-      graphic->setAlpha(1.0f);
-      m_font->drawTextWithShadow(graphic, names.c_str(), TextAlign::kVCenter, x, 0.0f, 0.0f, kKeyNameSize,
-                                 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-    }
-  } else {
-    for (DrawableLabel* icon : {enter ? m_padA.get() : nullptr, escape ? m_padB.get() : nullptr}) {
-      if (icon == nullptr || icon->getView() == nullptr) continue;
-      const AARectangle box = icon->getView()->getBoundingAARect();
-      icon->setPosition2D(x - box.x0, -(box.y0 + box.y1) / 2.0f);
-      icon->paint(graphic);
-      x += box.getWidth() + kHintSpacing;
-    }
-  }
+  m_keyHints.paint(graphic, keys, button.getTouchBox().x1 + kHintGap, 0.0f);
   graphic->popState();
 }
 
 void ConfirmPopup::paintKeyHints(Graphic* graphic) {
-  const InputMgr* input = InputMgr::findSingleton();
-  if (input == nullptr) return;
-  const InputDevice device = input->getLastDevice();
-  if (device != InputDevice::Keyboard && device != InputDevice::Pad) return;
+  if (KeyHints::shownDevice() == InputDevice::None) return;
   const Button& focused = *getFocusedButton();
   const AARectangle& box = focused.getTouchBox();
   graphic->pushState();
@@ -200,17 +166,49 @@ void ConfirmPopup::paintKeyHints(Graphic* graphic) {
   Button::paintHighlight(graphic, box.x0 - kHighlightMarginX, box.y0 - kHighlightMarginY,
                          box.x1 + kHighlightMarginX, box.y1 + kHighlightMarginY);
   graphic->popState();
-  for (const Button* button : {m_okButton, m_cancelButton}) {
-    paintKeysOf(graphic, *button, device == InputDevice::Keyboard);
+  for (const Button* button : {m_okButton, m_cancelButton}) paintKeysOf(graphic, *button);
+}
+
+void ConfirmPopup::layout(float screenWidth, float screenHeight) {
+  const AARectangle& okBox = m_okButton->getTouchBox();
+  const AARectangle& cancelBox = m_cancelButton->getTouchBox();
+  // each button keeps free beside it the most its keys take: Enter (A) for OK, which has it only
+  // while highlighted, Enter and Escape (A and B) for Cancel
+  float okRoom = okBox.getWidth() + kHintGap + m_keyHints.getRoom(KeyHints::kEnter);
+  float cancelRoom =
+      cancelBox.getWidth() + kHintGap + m_keyHints.getRoom(KeyHints::kEnter | KeyHints::kEscape);
+  if (okRoom + kButtonGap + cancelRoom + 2.0f * kPlateMargin > screenWidth) {
+    // a screen too narrow for that room keeps the buttons on the plate, their keys as they fit
+    okRoom = okBox.getWidth() + kHintGap;
+    cancelRoom = cancelBox.getWidth();
   }
+  const float row = okRoom + kButtonGap + cancelRoom;
+  const float messageWidth =
+      m_message && m_font != nullptr ? static_cast<float>(m_font->getTextWidth(m_message->c_str())) : 0.0f;
+  const float lineHeight =
+      m_message && m_font != nullptr ? static_cast<float>(m_font->getLineHeight()) : 0.0f;
+  const float buttonHeight = std::max(okBox.getHeight(), cancelBox.getHeight());
+  const float width = std::min(std::max(messageWidth, row) + 2.0f * kPlateMargin, screenWidth);
+  const float height = kPlateMargin + lineHeight + kMessageToButtons + buttonHeight + kPlateMargin;
+  const float left = (screenWidth - width) / 2.0f;
+  const float top = (screenHeight - height) / 2.0f;
+  m_plate = AARectangle(left, top, left + width, top + height);
+  m_messageY = top + kPlateMargin + lineHeight / 2.0f;
+  const float buttonsY = m_plate.y1 - kPlateMargin - buttonHeight / 2.0f;
+  const float rowLeft = screenWidth / 2.0f - row / 2.0f;
+  m_okButton->setPosition2D(rowLeft - okBox.x0, buttonsY - (okBox.y0 + okBox.y1) / 2.0f);
+  m_okButton->setScale2D(1.0f, 1.0f);
+  m_cancelButton->setPosition2D(rowLeft + okRoom + kButtonGap - cancelBox.x0,
+                                buttonsY - (cancelBox.y0 + cancelBox.y1) / 2.0f);
+  m_cancelButton->setScale2D(1.0f, 1.0f);
 }
 
 void ConfirmPopup::paint(Graphic* graphic) {
   if (!isVisible()) return;
   const int32_t width = getLogicalScreenWidth();
   const int32_t height = getLogicalScreenHeight();
-  m_screenLong = std::max(width, height);
-  m_screenShort = std::min(width, height);
+  const auto screenLong = static_cast<float>(std::max(width, height));
+  const auto screenShort = static_cast<float>(std::min(width, height));
   graphic->pushState();
   graphic->translate(0.0f, 0.0f, 0.0f);
   graphic->scale(1.0f, 1.0f, 1.0f);
@@ -218,12 +216,15 @@ void ConfirmPopup::paint(Graphic* graphic) {
     graphic->pushState();
     graphic->setColor(0.0f, 0.0f, 0.0f);
     graphic->setAlpha(m_dim);
-    graphic->fillRect(0.0f, 0.0f, static_cast<float>(m_screenLong), static_cast<float>(m_screenShort));
+    graphic->fillRect(0.0f, 0.0f, screenLong, screenShort);
     graphic->popState();
   }
-  m_centerX = m_screenLong / 2;
-  m_centerY = m_screenShort / 2;
   if (m_state == kStateShown) {
+    // placed before they paint: a touch finds the buttons where they are drawn
+    layout(screenLong, screenShort);
+    // opaque, as the alerts' plate: under the dimming the menu and the hub go on moving
+    Plate::paint(graphic, m_plate.x0, m_plate.y0, m_plate.getWidth(), m_plate.getHeight(),
+                 Plate::Face::kOpaque);
     Menu::paint(graphic);
     paintKeyHints(graphic);
     if (m_message && m_font) {
@@ -231,18 +232,12 @@ void ConfirmPopup::paint(Graphic* graphic) {
       graphic->setColor(1.0f, 1.0f, 1.0f);
       graphic->setAlpha(1.0f);
       m_font->drawTextWithShadow(graphic, m_message->c_str(), TextAlign::kHCenter | TextAlign::kVCenter,
-                                 static_cast<float>(m_centerX), static_cast<float>(m_centerY), 0.0f, 1.0f,
-                                 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+                                 screenLong / 2.0f, m_messageY, 0.0f, 1.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f,
+                                 1.0f);
       graphic->popState();
     }
   }
   graphic->popState();
-  // Placed for the next frame.
-  m_okButton->setPosition2D(static_cast<float>(m_screenLong / 3), static_cast<float>(m_screenShort * 3 / 4));
-  m_okButton->setScale2D(1.0f, 1.0f);
-  m_cancelButton->setPosition2D(static_cast<float>(m_screenLong * 2 / 3),
-                                static_cast<float>(m_screenShort * 3 / 4));
-  m_cancelButton->setScale2D(1.0f, 1.0f);
 }
 
 }  // namespace Vesk

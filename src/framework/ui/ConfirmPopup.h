@@ -2,6 +2,11 @@
 // ConfirmPopup: a modal OK / Cancel popup. It dims the screen, shows a message
 // and two buttons, and keeps its parent menu inactive while it is visible.
 //
+// Once shown, the message and the buttons stand on the alerts' opaque plate (Vesk::Plate),
+// centred on the screen: the message on top, the buttons side by side below it, each with the
+// room its keys take beside it kept free (so a button does not move when the device changes).
+// Under the dimming the menu and the hub go on moving: nothing of them shows through.
+//
 // States: 0 fading in (the dim rises 0.01 a millisecond up to 0.9), 1 shown (only
 // now do the buttons work), 2 fading out, after which it stops and tells the
 // listener the button that closed it. The buttons report their own releases to
@@ -17,20 +22,18 @@
 //
 // After a key or a pad's button (the device used last) the popup draws the menus'
 // keyboard highlight (Button::paintHighlight) around the highlighted button and,
-// beside each button, the keys that press it: the key names ("STR_KEY_ENTER",
-// "STR_KEY_ESCAPE") after a key, the controller's A and B icons after a pad's
-// button; nothing after a click.
+// beside each button, the keys that press it (KeyHints): the key names after a key,
+// the controller's A and B icons after a pad's button; nothing after a click.
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "framework/ui/Button.h"
+#include "framework/ui/KeyHints.h"
 #include "framework/ui/Menu.h"
 
 namespace Vesk {
 
-class DrawableLabel;
 class Font;
 
 class ConfirmPopup : public Menu, public ButtonListener {
@@ -47,10 +50,14 @@ class ConfirmPopup : public Menu, public ButtonListener {
   static constexpr float kHighlightMarginX = 10.0f;
   static constexpr float kHighlightMarginY = 4.0f;
   /// Where the keys of a button are drawn: this far right of its touch box, clear of the
-  /// highlight, one after the other this far apart, the names at this size of the font.
+  /// highlight, the names at this size of the font.
   static constexpr float kHintGap = 30.0f;
-  static constexpr float kHintSpacing = 8.0f;
   static constexpr float kKeyNameSize = 0.6f;
+  /// The plate: this far from its edges to the message and the buttons; the message this far
+  /// above the buttons, and the first button's keys this far from the second button.
+  static constexpr float kPlateMargin = 36.0f;
+  static constexpr float kMessageToButtons = 28.0f;
+  static constexpr float kButtonGap = 60.0f;
 
   /// message may be null (no message); okDrawableId and cancelDrawableId may be
   /// negative, the button then showing the text of "STR_OK" or "STR_CANCEL".
@@ -81,19 +88,23 @@ class ConfirmPopup : public Menu, public ButtonListener {
   /// kFocusOk or kFocusCancel.
   int getFocus() const { return m_focus; }
   Button* getFocusedButton() const { return m_focus == kFocusOk ? m_okButton : m_cancelButton; }
+  /// The plate of the last painted frame (logical screen pixels).
+  const AARectangle& getPlate() const { return m_plate; }
 
  private:
   /// Moves the highlight and presses a button by the keys (the shown state only).
   void readKeys();
+  /// The plate, the message's line and the buttons, on a landscape screen of that size.
+  void layout(float screenWidth, float screenHeight);
   /// The highlight and the keys beside the buttons, after a key or a pad's button.
   void paintKeyHints(Graphic* graphic);
   /// The keys that press the button, right of its touch box: Enter (A) when it is highlighted,
   /// Escape (B) for Cancel.
-  void paintKeysOf(Graphic* graphic, const Button& button, bool keyboard);
+  void paintKeysOf(Graphic* graphic, const Button& button);
 
   std::optional<std::u32string> m_message;
-  int32_t m_centerX = 0;
-  int32_t m_centerY = 0;
+  AARectangle m_plate;
+  float m_messageY = 0.0f;
   Font* m_font;
   ButtonListener* m_listener;
   GameElement* m_parentMenu;
@@ -101,18 +112,12 @@ class ConfirmPopup : public Menu, public ButtonListener {
   float m_dim = 0.0f;
   int32_t m_state = kStateFadingIn;
   Button* m_closingButton = nullptr;
-  int32_t m_screenLong = 0;
-  int32_t m_screenShort = 0;
   Button* m_okButton = nullptr;
   Button* m_cancelButton = nullptr;
   int m_focus = kFocusCancel;
   /// The pad button (Enter is A, Escape the back key) whose press the popup saw, or -1.
   int m_armedKey = -1;
-  std::u32string m_enterName;
-  std::u32string m_escapeName;
-  /// The controller's A and B icons.
-  std::unique_ptr<DrawableLabel> m_padA;
-  std::unique_ptr<DrawableLabel> m_padB;
+  KeyHints m_keyHints;
 };
 
 }  // namespace Vesk

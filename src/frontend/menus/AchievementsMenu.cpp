@@ -2,23 +2,16 @@
 
 #include <string>
 
-#include "framework/graphics/Graphic.h"
-#include "framework/ui/Cursor.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
 #include "frontend/menus/ButtonWithSound.h"
-#include "frontend/menus/MenuDrawables.h"
-#include "frontend/menus/MenuPanel.h"
 #include "frontend/menus/MenuSupport.h"
 #include "services/Achievement.h"
 #include "services/GameAchievementsAndLeaderboards.h"
 #include "services/ScoreManager.h"
 
 namespace {
-// the plate behind the count and the rows, clear of Back on its left
-constexpr float kPlateLeft = 232.0f;
-constexpr float kPlateWidth = 560.0f;
-constexpr float kPlateTop = 128.0f;
+// the list's plate reaches below the last row
 constexpr float kPlateBottom = 752.0f;
 constexpr float kCountY = 160.0f;
 constexpr float kFirstRowY = 205.0f;
@@ -42,11 +35,7 @@ std::u32string countText(int unlocked, int total) {
 
 AchievementsMenu::AchievementsMenu(Vesk::ButtonListener* owner) {
   using MenuSupport::text;
-  const std::u32string title = text("STR_ACHIEVEMENTS", 100);
-  m_title = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
-  m_title->setPosition2D(512.0f, 70.0f);
-  MenuSupport::fitLabel(*m_title, MenuDrawables::kBanner);
-  addChild(m_title.get());
+  m_title = MenuSupport::makeListTitle(*this, "STR_ACHIEVEMENTS");
   m_count = std::make_unique<Vesk::TextLabel>(-1, 1, U"");
   m_count->setPosition2D(512.0f, kCountY);
   m_count->setScale(0.42f, 0.42f, 1.0f);
@@ -63,10 +52,7 @@ AchievementsMenu::AchievementsMenu(Vesk::ButtonListener* owner) {
     m_rows.push_back(std::move(row));
     m_unlocked.push_back(false);
   }
-  m_backButton = MenuSupport::makeButton(*this, owner, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
-  m_backButton->setTextAutoSize();
-  MenuSupport::fitLabel(*m_backButton, 51);
-  m_backButton->setControllerHint(1, MenuSupport::kBackHintX, MenuSupport::kBackHintY);
+  m_backButton = MenuSupport::makeListBack(*this, owner);
 }
 
 AchievementsMenu::~AchievementsMenu() = default;
@@ -94,20 +80,11 @@ void AchievementsMenu::refresh() {
 void AchievementsMenu::start() {
   Vesk::Menu::start();
   refresh();
-  if (Vesk::Cursor* cursor = MenuSupport::cursor()) {
-    cursor->setMode(Vesk::Cursor::kModeGrid);
-    cursor->setGridPoint(0, 0, 100.0f + MenuSupport::cursorShift(), 550.0f);
-    cursor->setCell(0, 0);
-  }
+  MenuSupport::focusListBack();
 }
 
 void AchievementsMenu::paint(Vesk::Graphic* graphic) {
   if (graphic == nullptr) return;
-  if (isVisible()) {
-    graphic->pushState();
-    graphic->translate(getOffsetX(), getOffsetY(), 0.0f);
-    MenuPanel::paintPlate(graphic, kPlateLeft, kPlateTop, kPlateWidth, kPlateBottom - kPlateTop);
-    graphic->popState();
-  }
+  MenuSupport::paintListPlate(*this, graphic, kPlateBottom);
   Vesk::Menu::paint(graphic);
 }

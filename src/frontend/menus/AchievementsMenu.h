@@ -1,5 +1,5 @@
 #pragma once
-// AchievementsMenu: the list of the game's achievements over a plate, each by its name, bright
+// AchievementsMenu: the list of the game's achievements over an opaque plate, each by its name, bright
 // when unlocked and dimmed while still to do, under a line that counts them (the unlocked mask
 // the score manager keeps on this computer), with Back to the main menu.
 

@@ -6,9 +6,10 @@
 #include "framework/fonts/ABFGFont.h"
 #include "framework/fonts/Font.h"
 #include "framework/graphics/Graphic.h"
-#include "framework/input/PadButton.h"
+#include "framework/input/InputMgr.h"
 #include "framework/text/TextUtils.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/KeyHints.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
 #include "frontend/menus/MenuPanel.h"
@@ -29,8 +30,8 @@ constexpr float kPillWidth = 236.0f;
 constexpr float kPillHeight = 72.0f;
 // the label stands a little above the pill's middle, as on the main menu's pills
 constexpr float kLabelRise = -5.0f;
-// a pad's glyph just past the pill's right end
-constexpr float kHintX = kPillWidth / 2.0f + 22.0f;
+// the plate's sides stand this far from the buttons and their keys at the least
+constexpr float kSideMargin = 40.0f;
 // how much a button a touch holds down shrinks
 constexpr float kPressedScale = 0.94f;
 // a text that long is cut (the box takes 400 code points of it)
@@ -90,14 +91,19 @@ void AlertPlate::open(const Vesk::Alert& alert, float screenWidth, float screenH
     MenuSupport::fitLabel(*button, kButtonDrawable);
     // the box answers the input: the cursor under it stands on none of these
     button->setCursorHoverAllowed(false);
-    // A chooses the first button, B the last (and an alert's one button answers both)
-    button->setControllerHint(i == 0 ? Vesk::PadButton::kA : Vesk::PadButton::kB, kHintX, 0.0f);
     button->setScale(kButtonScale);
     button->load();
     button->start();
     m_buttons.push_back(std::move(button));
   }
+  m_keyHints = std::make_unique<Vesk::KeyHints>(kButtonFont, kKeyNameSize);
+  m_keyHints->load();
   layout(screenWidth, screenHeight);
+}
+
+unsigned AlertPlate::keysOf(int index, int focusedButton) const {
+  return (index == focusedButton ? Vesk::KeyHints::kEnter : 0u) |
+         (index == getButtonCount() - 1 ? Vesk::KeyHints::kEscape : 0u);
 }
 
 void AlertPlate::layout(float screenWidth, float screenHeight) {
@@ -109,19 +115,31 @@ void AlertPlate::layout(float screenWidth, float screenHeight) {
   const float buttonHeight = kPillHeight * kButtonScale;
   const float height =
       kTopMargin + kTitleHeight + kTitleToText + textHeight + kTextToButtons + buttonHeight + kBottomMargin;
-  const float left = (screenWidth - kPlateWidth) / 2.0f;
+  // each button keeps free beside it the most its keys take: Enter (A) while it is highlighted,
+  // and Escape (B) for the last
+  const float pill = kPillWidth * kButtonScale;
+  const int last = getButtonCount() - 1;
+  std::vector<float> rooms;
+  float row = static_cast<float>(last) * kButtonGap;
+  for (int i = 0; i <= last; ++i) {
+    const unsigned keys = Vesk::KeyHints::kEnter | (i == last ? Vesk::KeyHints::kEscape : 0u);
+    rooms.push_back(pill + kKeysGap + m_keyHints->getRoom(keys));
+    row += rooms.back();
+  }
+  // a lone button stands in the middle, its keys to its right; a row of them is centred whole
+  const bool lone = last == 0;
+  const float reach = lone ? 2.0f * (rooms[0] - pill / 2.0f) : row;
+  const float width = std::min(std::max(kPlateWidth, reach + 2.0f * kSideMargin), screenWidth);
+  const float left = (screenWidth - width) / 2.0f;
   const float top = std::max(0.0f, (screenHeight - height) / 2.0f);
-  m_plate = Vesk::AARectangle(left, top, left + kPlateWidth, top + height);
+  m_plate = Vesk::AARectangle(left, top, left + width, top + height);
   m_titleY = top + kTopMargin + kTitleHeight / 2.0f;
   m_textY = top + kTopMargin + kTitleHeight + kTitleToText + textHeight / 2.0f;
   const float buttonY = m_plate.y1 - kBottomMargin - buttonHeight / 2.0f;
-  const float pill = kPillWidth * kButtonScale;
-  const float row =
-      static_cast<float>(m_buttons.size()) * pill + static_cast<float>(m_buttons.size() - 1) * kButtonGap;
-  float x = screenWidth / 2.0f - row / 2.0f + pill / 2.0f;
-  for (const auto& button : m_buttons) {
-    button->setPosition2D(x, buttonY);
-    x += pill + kButtonGap;
+  float x = lone ? (screenWidth - pill) / 2.0f : screenWidth / 2.0f - row / 2.0f;
+  for (int i = 0; i <= last; ++i) {
+    m_buttons[static_cast<size_t>(i)]->setPosition2D(x + pill / 2.0f, buttonY);
+    x += rooms[static_cast<size_t>(i)] + kButtonGap;
   }
 }
 
@@ -131,6 +149,8 @@ void AlertPlate::close() {
     button->release();
   }
   m_buttons.clear();
+  if (m_keyHints) m_keyHints->release();
+  m_keyHints.reset();
   if (m_text) m_text->release();
   m_text.reset();
   if (m_title) {
@@ -150,11 +170,11 @@ Vesk::AARectangle AlertPlate::getButtonBox(int index) const {
 }
 
 void AlertPlate::execute(int64_t stepMs) {
-  // the buttons hear no input under the box's hold: this only shows or hides a pad's glyphs
+  // the buttons hear no input under the box's hold: this only runs their looks
   for (const auto& button : m_buttons) button->execute(stepMs);
 }
 
-void AlertPlate::paint(Vesk::Graphic* graphic, int pressedButton) {
+void AlertPlate::paint(Vesk::Graphic* graphic, int pressedButton, int focusedButton) {
   if (graphic == nullptr || !isOpen()) return;
   // opaque: under the box's dimming the menus and the hub still move, and would show between the lines
   MenuPanel::paintPlate(graphic, m_plate.x0, m_plate.y0, m_plate.getWidth(), m_plate.getHeight(),
@@ -172,5 +192,19 @@ void AlertPlate::paint(Vesk::Graphic* graphic, int pressedButton) {
     Vesk::Button& button = *m_buttons[static_cast<size_t>(i)];
     button.setScale(kButtonScale * (i == pressedButton ? kPressedScale : 1.0f));
     button.paint(graphic);
+  }
+  // the keys' highlight and names, after a key or a pad's button
+  if (Vesk::KeyHints::shownDevice() == Vesk::InputDevice::None) return;
+  if (getButton(focusedButton) != nullptr) {
+    const Vesk::AARectangle box = getButtonBox(focusedButton);
+    Vesk::Button::paintHighlight(graphic, box.x0 - kHighlightMargin, box.y0 - kHighlightMargin,
+                                 box.x1 + kHighlightMargin, box.y1 + kHighlightMargin);
+  }
+  for (int i = 0; i < getButtonCount(); ++i) {
+    const unsigned keys = keysOf(i, focusedButton);
+    if (keys == 0u) continue;
+    const Vesk::Button& button = *m_buttons[static_cast<size_t>(i)];
+    m_keyHints->paint(graphic, keys, button.getX() + kPillWidth * kButtonScale / 2.0f + kKeysGap,
+                      button.getY());
   }
 }

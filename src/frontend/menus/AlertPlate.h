@@ -4,15 +4,19 @@
 // screen: the title in the pause menu's gold letters at its top, shrunk to the plate's
 // width when it must; the text below it in white, wrapped into lines that fit the plate;
 // and the buttons at its bottom, blue pills of the menus with their yellow labels (fitted
-// on the pill's face as every menu label is), side by side. A pad's A and B glyphs show
-// beside the first and the last button while a controller is the last device used. The
-// plate grows with the number of lines of the text.
+// on the pill's face as every menu label is), side by side. After a key or a pad's button
+// (the device used last) the box's highlighted button has the menus' keyboard highlight
+// around it, and beside each button stand the keys that press it, as the Reset prompt has
+// them (Vesk::KeyHints): Enter (a pad's A) beside the highlighted one, Escape (B) beside the
+// last; after a click, none. Each button keeps the room of its keys free beside it, so it
+// does not move when the device or the highlight changes; a lone button stands in the middle. The plate grows
+// with the number of lines of the text, and wider than its width when the buttons and their keys need it.
 //
 // What it draws (its fonts and pill pictures) is taken when an alert opens and given
 // back when it closes.
 //
-// Depends on: the framework's alert box, buttons, text views and fonts; the drawable
-// catalogue (pill 46) and the font repository (fonts 1, 2 and 3).
+// Depends on: the framework's alert box, buttons, key hints, text views and fonts; the
+// drawable catalogue (pill 46) and the font repository (fonts 1, 2 and 3).
 
 #include <memory>
 #include <vector>
@@ -21,6 +25,7 @@
 
 namespace Vesk {
 class Button;
+class KeyHints;
 class TextLabel;
 class TextView;
 }  // namespace Vesk
@@ -37,6 +42,11 @@ class AlertPlate final : public Vesk::AlertBoxLook {
   /// How the pills are drawn (their pictures are 236 x 72) and how far apart they stand.
   static constexpr float kButtonScale = 0.85f;
   static constexpr float kButtonGap = 48.0f;
+  /// The keys beside a button: this far right of its pill, their names at this size of the
+  /// button font; the highlight this far outside the pill.
+  static constexpr float kKeysGap = 16.0f;
+  static constexpr float kKeyNameSize = 0.6f;
+  static constexpr float kHighlightMargin = 4.0f;
 
   AlertPlate();
   ~AlertPlate() override;
@@ -47,7 +57,7 @@ class AlertPlate final : public Vesk::AlertBoxLook {
   void close() override;
   Vesk::AARectangle getButtonBox(int index) const override;
   void execute(int64_t stepMs) override;
-  void paint(Vesk::Graphic* graphic, int pressedButton) override;
+  void paint(Vesk::Graphic* graphic, int pressedButton, int focusedButton) override;
 
   // ---- what it shows (while an alert is open) ------------------------------------------
   bool isOpen() const { return m_title != nullptr; }
@@ -62,10 +72,14 @@ class AlertPlate final : public Vesk::AlertBoxLook {
 
  private:
   void layout(float screenWidth, float screenHeight);
+  /// The keys that press the button: Enter when it is the highlighted one, Escape when it is the last.
+  unsigned keysOf(int index, int focusedButton) const;
 
   std::unique_ptr<Vesk::TextLabel> m_title;
   std::unique_ptr<Vesk::TextView> m_text;
   std::vector<std::unique_ptr<Vesk::Button>> m_buttons;
+  /// What names the buttons' keys, made and loaded with the alert.
+  std::unique_ptr<Vesk::KeyHints> m_keyHints;
   Vesk::AARectangle m_plate;
   float m_titleY = 0.0f;
   float m_textY = 0.0f;

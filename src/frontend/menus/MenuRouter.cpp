@@ -19,6 +19,7 @@
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/GetToothMenu.h"
 #include "frontend/menus/HeroesSelectionMenu.h"
+#include "frontend/menus/LeaderboardsMenu.h"
 #include "frontend/menus/LevelControl.h"
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/LoadingScreen.h"
@@ -123,6 +124,7 @@ void MenuRouter::createMenus() {
   buildLoaded(m_levelsMenu, this, m_progress, static_cast<float>(logicalWidth() - 1024) / 2.0f);
   build(m_galleryMenu, built, this, m_progress);
   build(m_achievementsMenu, built, this);
+  build(m_leaderboardsMenu, built, this);
   // the heroes menu last: its construction reads the selected hero for the whole program
   build(m_heroesMenu, built, this, m_progress);
   centerMenus();
@@ -172,6 +174,7 @@ void MenuRouter::destroyMenus() {
   drop(m_heroesMenu);
   drop(m_galleryMenu);
   drop(m_achievementsMenu);
+  drop(m_leaderboardsMenu);
   m_heroesReturn = nullptr;
   if (m_viewMgr) {
     m_viewMgr->setView(nullptr);
@@ -200,7 +203,7 @@ void MenuRouter::centerMenus() {
   for (Vesk::Menu* menu : std::initializer_list<Vesk::Menu*>{
            m_mainMenu.get(), m_optionsMenu.get(), m_slotSelectionMenu.get(), m_creditsMenu.get(),
            m_worldsMenu.get(), m_levelsMenu.get(), m_galleryMenu.get(), m_achievementsMenu.get(),
-           m_heroesMenu.get(), m_resultsMenu.get(), m_toothMenu.get()}) {
+           m_leaderboardsMenu.get(), m_heroesMenu.get(), m_resultsMenu.get(), m_toothMenu.get()}) {
     if (menu != nullptr) menu->setOffset(x, 0.0f);
   }
 }
@@ -391,6 +394,7 @@ void MenuRouter::onButtonReleased(Vesk::Button* button) {
   if (routeSlotSelection(button)) return;
   if (routeGallery(button)) return;
   if (routeAchievements(button)) return;
+  if (routeLeaderboards(button)) return;
   if (routeHeroes(button)) return;
   if (routeCredits(button)) return;
   if (routeWorlds(button)) return;
@@ -440,6 +444,7 @@ bool MenuRouter::routeMainMenu(Vesk::Button* button) {
   } else if (button == menu->getGalleryButton()) {
     changeMenuView(m_galleryMenu.get(), 1);
   } else if (button == menu->getLeaderboardsButton()) {
+    // the first board: with a signed-in player on its screen (showLeaderboard), else the notice
     if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->showLeaderboards(0);
   } else if (button == menu->getAchievementsButton()) {
     // the list kept on this computer, on a screen of its own
@@ -487,6 +492,20 @@ bool MenuRouter::routeSlotSelection(Vesk::Button* button) {
 bool MenuRouter::routeAchievements(Vesk::Button* button) {
   if (!m_achievementsMenu || button != m_achievementsMenu->getBackButton()) return false;
   changeMenuView(m_mainMenu.get(), 2);
+  return true;
+}
+
+bool MenuRouter::routeLeaderboards(Vesk::Button* button) {
+  if (!m_leaderboardsMenu || button != m_leaderboardsMenu->getBackButton()) return false;
+  // the main menu comes back with the focus it saved on its leaderboards button
+  changeMenuView(m_mainMenu.get(), 2);
+  return true;
+}
+
+bool MenuRouter::showLeaderboard(const Vesk::LeaderboardPage& page) {
+  if (!m_viewMgr || !m_leaderboardsMenu || m_inGame) return false;
+  m_leaderboardsMenu->setPage(page);
+  changeMenuView(m_leaderboardsMenu.get(), 1);
   return true;
 }
 

@@ -12,6 +12,10 @@
 // level through the loading screen the level session owns and lends it (LevelControl:
 // what the menus ask of the level behind them), opens a world (downloading its content pack first when it
 // is not installed) or opens a web page of an allowed host.
+//
+// The router also shows the score manager's pages (Vesk::ScorePages, which the main game state
+// hands the score manager): a board of the game service opens the leaderboard screen from the
+// main menu, and its Back returns there.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +26,7 @@
 #include "framework/ui/Menu.h"
 #include "framework/ui/ViewMgr.h"
 #include "frontend/menus/ArcadeMainMenu.h"
+#include "services/ScorePages.h"
 
 namespace Vesk {
 class Cursor;
@@ -37,6 +42,7 @@ class GalleryMenu;
 class GameMusic;
 class GetToothMenu;
 class HeroesSelectionMenu;
+class LeaderboardsMenu;
 class LevelControl;
 class LevelsMenu;
 class LoadingScreen;
@@ -48,7 +54,9 @@ class PlayerData;
 class ResultsMenu;
 class SlotSelectionMenu;
 
-class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitionCallBack {
+class MenuRouter final : public Vesk::ButtonListener,
+                         public Vesk::ViewTransitionCallBack,
+                         public Vesk::ScorePages {
  public:
   /// menusShown false: no menu is ever built (the hub is played as a level);
   /// allowedWebHosts: the hosts text addresses may open. The loading screen and the pause
@@ -114,6 +122,9 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   void onButtonPressed(Vesk::Button*) override {}
   void onButtonCancelled(Vesk::Button*) override {}
   void onViewTransitionFinished(Vesk::GameElement*) override {}
+  /// The board's page on the leaderboard screen, which slides in (direction 1) from the main menu;
+  /// false (nothing shown) without the menus or during a level.
+  bool showLeaderboard(const Vesk::LeaderboardPage& page) override;
   /// What opening a world did: its levels can be shown, or its pack is being downloaded.
   enum class WorldOpening { Levels, Downloading };
   /// A world button: the world (0-based) and the content pack it needs (empty: the
@@ -152,6 +163,7 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   HeroesSelectionMenu* getHeroesMenu() const { return m_heroesMenu.get(); }
   GalleryMenu* getGalleryMenu() const { return m_galleryMenu.get(); }
   AchievementsMenu* getAchievementsMenu() const { return m_achievementsMenu.get(); }
+  LeaderboardsMenu* getLeaderboardsMenu() const { return m_leaderboardsMenu.get(); }
   LevelsMenu* getLevelsMenu() const { return m_levelsMenu.get(); }
   ResultsMenu* getResultsMenu() const { return m_resultsMenu.get(); }
   GetToothMenu* getToothMenu() const { return m_toothMenu.get(); }
@@ -169,6 +181,7 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   bool routeOptions(Vesk::Button* button);
   bool routeSlotSelection(Vesk::Button* button);
   bool routeAchievements(Vesk::Button* button);
+  bool routeLeaderboards(Vesk::Button* button);
   bool routeGallery(Vesk::Button* button);
   bool routeHeroes(Vesk::Button* button);
   bool routeCredits(Vesk::Button* button);
@@ -204,6 +217,7 @@ class MenuRouter final : public Vesk::ButtonListener, public Vesk::ViewTransitio
   std::unique_ptr<HeroesSelectionMenu> m_heroesMenu;
   std::unique_ptr<GalleryMenu> m_galleryMenu;
   std::unique_ptr<AchievementsMenu> m_achievementsMenu;
+  std::unique_ptr<LeaderboardsMenu> m_leaderboardsMenu;
   std::unique_ptr<LevelsMenu> m_levelsMenu;
   std::unique_ptr<ResultsMenu> m_resultsMenu;
   std::unique_ptr<GetToothMenu> m_toothMenu;

@@ -5,14 +5,19 @@
 
 #include "framework/device/DeviceMgr.h"
 #include "framework/files/FileMgr.h"
+#include "framework/graphics/Graphic.h"
 #include "framework/input/InputMgr.h"
+#include "framework/input/PadButton.h"
 #include "framework/text/TextMgr.h"
 #include "framework/time/TimeMgr.h"
 #include "framework/ui/Cursor.h"
 #include "framework/ui/Menu.h"
+#include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
 #include "framework/views/DrawableRepository.h"
 #include "framework/views/View.h"
+#include "frontend/menus/MenuDrawables.h"
+#include "frontend/menus/MenuPanel.h"
 #include "services/LevelInfo.h"
 #include "services/PlayerData.h"
 
@@ -63,6 +68,40 @@ std::unique_ptr<ButtonWithSound> makeButton(Vesk::Menu& menu, Vesk::ButtonListen
   button->setSound(ButtonWithSound::kClickSound);
   menu.addChild(button.get());
   return button;
+}
+
+std::unique_ptr<Vesk::TextLabel> makeListTitle(Vesk::Menu& menu, const char* titleKey) {
+  const std::u32string title = text(titleKey, 100);
+  auto label = std::make_unique<Vesk::TextLabel>(MenuDrawables::kBanner, 1, title.c_str());
+  label->setPosition2D(512.0f, 70.0f);
+  fitLabel(*label, MenuDrawables::kBanner);
+  menu.addChild(label.get());
+  return label;
+}
+
+std::unique_ptr<ButtonWithSound> makeListBack(Vesk::Menu& menu, Vesk::ButtonListener* listener) {
+  auto back = makeButton(menu, listener, 51, 1, text("STR_BACK", 100), 100.0f, 550.0f);
+  back->setTextAutoSize();
+  fitLabel(*back, 51);
+  back->setControllerHint(Vesk::PadButton::kB, kBackHintX, kBackHintY);
+  return back;
+}
+
+void focusListBack() {
+  Vesk::Cursor* grid = cursor();
+  if (grid == nullptr) return;
+  grid->setMode(Vesk::Cursor::kModeGrid);
+  grid->setGridPoint(0, 0, 100.0f + cursorShift(), 550.0f);
+  grid->setCell(0, 0);
+}
+
+void paintListPlate(const Vesk::Menu& menu, Vesk::Graphic* graphic, float bottom) {
+  if (graphic == nullptr || !menu.isVisible()) return;
+  graphic->pushState();
+  graphic->translate(menu.getOffsetX(), menu.getOffsetY(), 0.0f);
+  MenuPanel::paintPlate(graphic, kListPlateLeft, kListPlateTop, kListPlateWidth, bottom - kListPlateTop,
+                        MenuPanel::PlateFace::kOpaque);
+  graphic->popState();
 }
 
 float labelRoom(int drawableId) {

@@ -15,7 +15,9 @@ class PlayerData;
 
 namespace Vesk {
 class Cursor;
+class Graphic;
 class Menu;
+class TextLabel;
 }  // namespace Vesk
 
 namespace MenuSupport {
@@ -52,6 +54,19 @@ float cursorShift();
 /// A button with the click sound at (x, y), appended to the menu's children (empty text: none).
 std::unique_ptr<ButtonWithSound> makeButton(Vesk::Menu& menu, Vesk::ButtonListener* listener, int drawableId,
                                             int fontId, const std::u32string& text, float x, float y);
+
+/// What a list screen (the achievements, a leaderboard) stands on: its title on the banner at
+/// the canvas' top, and Back at its left (the pad's B its key), each appended to the menu's children.
+std::unique_ptr<Vesk::TextLabel> makeListTitle(Vesk::Menu& menu, const char* titleKey);
+std::unique_ptr<ButtonWithSound> makeListBack(Vesk::Menu& menu, Vesk::ButtonListener* listener);
+/// The controller cursor's one cell: a list screen's Back.
+void focusListBack();
+/// A list screen's opaque plate, under its title, clear of Back on its left, down to bottom
+/// (canvas pixels): its rows stand over the hub's hero and creatures, who would show between them.
+inline constexpr float kListPlateLeft = 232.0f;
+inline constexpr float kListPlateWidth = 560.0f;
+inline constexpr float kListPlateTop = 128.0f;
+void paintListPlate(const Vesk::Menu& menu, Vesk::Graphic* graphic, float bottom);
 
 /// The width (canvas pixels, unscaled) a label may take on the face of a drawable that
 /// carries one (a pill, a plank, a title banner): its flat face without the round ends,

@@ -58,7 +58,11 @@ MainGameState::MainGameState(PlayOptions options)
   // the pause menu is the session's, its buttons are routed with the others; the router is made last
   m_session.getPauseMenu().setOwner(&m_router);
   m_router.setSiblingAppOffered(options.siblingAppOffered);
-  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) scores->setListener(this);
+  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) {
+    scores->setListener(this);
+    // the game service's pages show on the menus' screens
+    scores->setPages(&m_router);
+  }
   // the wrapper is made with the first painted frame: the manager gets it then
   m_popups = std::make_unique<AchievementPopupMgr>(nullptr);
   // a notice (or a score page) over the game holds the input like an alert, for as long as it shows
@@ -71,9 +75,9 @@ MainGameState::MainGameState(PlayOptions options)
 MainGameState::~MainGameState() {
   if (m_loaded) release();
   if (Vesk::InputMgr* input = Vesk::InputMgr::findSingleton()) input->getHold().letGo(kNoticesHold);
-  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance();
-      scores && scores->getListener() == this) {
-    scores->setListener(nullptr);
+  if (Vesk::ScoreManager* scores = Vesk::ScoreManager::getInstance()) {
+    if (scores->getListener() == this) scores->setListener(nullptr);
+    if (scores->getPages() == &m_router) scores->setPages(nullptr);
   }
   m_popups.reset();
 }

@@ -10,7 +10,8 @@
 //   - the hero input (HeroInput): touch zones, controller buttons, action codes.
 // It runs them in the frame, paints the engine frame with the HUD and the menus on
 // top, shows the banners of first unlocks (it is the score manager's achievement
-// listener while it lives) and the black cover that opens when the state is entered.
+// listener while it lives, and hands it the menu router, which shows its pages) and the
+// black cover that opens when the state is entered.
 //
 // Frame (update): a few pictures a level start loaded and nothing drew yet taken
 // in; music and hero animations; a pending level change (the loading

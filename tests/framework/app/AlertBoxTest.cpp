@@ -215,9 +215,10 @@ TEST_F(AlertBoxTest, theStateGoesOnRunningAndDrawingUnderTheAlertWhichIsDrawnOve
   EXPECT_TRUE(answers.empty());
 }
 
-// Enter, Space and A choose the first button, Escape and B the last; a click the button
-// clicked. The screen under the box hears none of it, and once the box went (and the input
-// has been quiet a frame) its button answers a click again.
+// Enter, Space and A choose the highlighted button, which is the last until Left or Right
+// moves it (it stops at either end), Escape and B the last; a click the button clicked. The
+// screen under the box hears none of it, and once the box went (and the input has been quiet
+// a frame) its button answers a click again.
 TEST_F(AlertBoxTest, keysAPadAndClicksAnswerAndNothingUnderTheBoxGetsTheInput) {
   struct Case {
     const char* name;
@@ -232,9 +233,40 @@ TEST_F(AlertBoxTest, keysAPadAndClicksAnswerAndNothingUnderTheBoxGetsTheInput) {
       {"alert, pad A", 1, [this] { pad(Vesk::PadButton::kA); }, 0},
       {"alert, pad B", 1, [this] { pad(Vesk::PadButton::kB); }, 0},
       {"alert, click on OK", 1, [this] { click(kAlertOkX, kButtonsY); }, 0},
-      {"prompt, Enter", 2, [this] { key("return"); }, 0},
-      {"prompt, Escape", 2, [this] { key("escape"); }, 1},
-      {"prompt, pad A", 2, [this] { pad(Vesk::PadButton::kA); }, 0},
+      {"prompt, Enter on the last, highlighted as it opens", 2, [this] { key("return"); }, 1},
+      {"prompt, Left, Enter", 2,
+       [this] {
+         key("left");
+         key("return");
+       },
+       0},
+      {"prompt, Left, Left, Right, Space", 2,
+       [this] {
+         key("left");
+         key("left");
+         key("right");
+         key("space");
+       },
+       1},
+      {"prompt, Right past the last, Enter", 2,
+       [this] {
+         key("right");
+         key("return");
+       },
+       1},
+      {"prompt, Left, Escape", 2,
+       [this] {
+         key("left");
+         key("escape");
+       },
+       1},
+      {"prompt, pad A", 2, [this] { pad(Vesk::PadButton::kA); }, 1},
+      {"prompt, pad Left, A", 2,
+       [this] {
+         pad(Vesk::PadButton::kLeft);
+         pad(Vesk::PadButton::kA);
+       },
+       0},
       {"prompt, pad B", 2, [this] { pad(Vesk::PadButton::kB); }, 1},
       {"prompt, click on the first", 2, [this] { click(kPromptFirstX, kButtonsY); }, 0},
       {"prompt, click on the second", 2, [this] { click(kPromptSecondX, kButtonsY); }, 1},

@@ -11,6 +11,7 @@
 #include "framework/ui/Cursor.h"
 #include "framework/ui/DampedShakeFX.h"
 #include "framework/ui/Menu.h"
+#include "framework/ui/Plate.h"
 #include "framework/ui/SlidingMenu.h"
 
 using namespace Vesk;
@@ -237,13 +238,33 @@ TEST(ConfirmPopupTest, dimsInDisablesItsParentAndReportsTheClosingButtonAfterFad
 
   frame();
   EXPECT_EQ(graphic.screenQuads().front(), "quad 0 0 1024 768 a0.9");
-  EXPECT_NE(std::find(world.fontLog.begin(), world.fontLog.end(), "text SURE? at 489,376 s1"),
-            world.fontLog.end());
-  // The buttons stand at a third and two thirds of the width, three quarters down.
-  EXPECT_FLOAT_EQ(popup.getOkButton()->getX(), 341.0f);
-  EXPECT_FLOAT_EQ(popup.getCancelButton()->getY(), 576.0f);
+  // Shown, the message and the buttons stand on an opaque plate centred on the dimmed screen:
+  // nothing of the menu under it shows between them.
+  const AARectangle plate = popup.getPlate();
+  EXPECT_FLOAT_EQ((plate.x0 + plate.x1) / 2.0f, 512.0f);
+  EXPECT_FLOAT_EQ((plate.y0 + plate.y1) / 2.0f, 384.0f);
+  const auto face = std::find_if(graphic.quads.begin() + 1, graphic.quads.end(), [&](const auto& q) {
+    return q.alpha == 1.0f && q.screenY == plate.y0 + Plate::kCornerRadius &&
+           q.screenH == plate.getHeight() - 2.0f * Plate::kCornerRadius &&
+           q.screenW > plate.getWidth() - 2.0f * Plate::kCornerRadius;
+  });
+  EXPECT_NE(face, graphic.quads.end()) << "the plate's opaque face over the dimming";
+  const float messageY = plate.y0 + ConfirmPopup::kPlateMargin + 10.0f;
+  EXPECT_NE(std::find(world.fontLog.begin(), world.fontLog.end(),
+                      "text SURE? at 487," + UiTest::fmt(messageY - 10.0f) + " s1"),
+            world.fontLog.end())
+      << "the message on the plate's first line";
+  for (const Button* button : {popup.getOkButton(), popup.getCancelButton()}) {
+    const AARectangle& box = button->getTouchBox();
+    EXPECT_GT(button->getX() + box.x0, plate.x0 + ConfirmPopup::kPlateMargin - 1.0f);
+    EXPECT_LT(button->getX() + box.x1, plate.x1 - ConfirmPopup::kPlateMargin);
+    EXPECT_GT(button->getY() + box.y0, messageY);
+    EXPECT_LT(button->getY() + box.y1, plate.y1 - ConfirmPopup::kPlateMargin + 1.0f);
+  }
+  EXPECT_LT(popup.getOkButton()->getX(), popup.getCancelButton()->getX());
 
-  world.input.touch(341, 576);
+  world.input.touch(static_cast<int16_t>(popup.getOkButton()->getX()),
+                    static_cast<int16_t>(popup.getOkButton()->getY()));
   frame();
   world.input.lift();
   frame();

@@ -47,6 +47,7 @@
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/GetToothMenu.h"
 #include "frontend/menus/HeroesSelectionMenu.h"
+#include "frontend/menus/LeaderboardsMenu.h"
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/ManyWorldsMenu.h"
 #include "frontend/menus/MenuSupport.h"
@@ -68,6 +69,7 @@
 #include "services/AchievementPopupMgr.h"
 #include "services/CrossPromotionManager.h"
 #include "services/DataSlotMgr.h"
+#include "services/GameAchievementsAndLeaderboards.h"
 #include "services/LocalDataSlotMgr.h"
 #include "services/PlayerData.h"
 #include "services/ScoreManager.h"
@@ -100,6 +102,15 @@ class MenuRouterTest : public ::testing::Test,
   /// Frames until the menu transition has come to rest (at most 2 s).
   void settle() {
     for (int i = 0; i < 125 && menus().getViewMgr()->isInTransition(); ++i) frame();
+  }
+  /// The key typed on the keyboard: down for a frame, then up for one.
+  void typeKey(const char* name) {
+    const int32_t code = Platform::KeyboardPad::keyCodeOf(name);
+    for (const bool down : {true, false}) {
+      pads.injectKey(code, down);
+      input.update(16);
+      frame();
+    }
   }
 
   TestSupport::UserFolder user;
@@ -826,13 +837,7 @@ TEST_F(MenuRouterTest, escapeInAMenuGoesBackOnceTheHighlightShows) {
   settle();
   ASSERT_EQ(menus().getViewMgr()->getView(), menus().getOptionsMenu());
   const auto escape = [this] {
-    const int32_t key = Platform::KeyboardPad::keyCodeOf("escape");
-    pads.injectKey(key, true);
-    input.update(16);
-    frame();
-    pads.injectKey(key, false);
-    input.update(16);
-    frame();
+    typeKey("escape");
     settle();
   };
   escape();
@@ -866,6 +871,55 @@ TEST_F(MenuRouterTest, theChoosersFirstKeyTurnsNoPage) {
   EXPECT_FALSE(worlds.isMoving());
   right();
   EXPECT_EQ(worlds.getCurrentPage(), 1);
+}
+
+// With a signed-in player the leaderboards button opens the first board's screen in the window:
+// the time the game service keeps for the player, as the level grid writes it and marked as the
+// player's, or, on a board without one, a line that says so. Escape (its Back) goes back to the
+// main menu with the focus on the leaderboards button.
+TEST_F(MenuRouterTest, aSignedInPlayersLeaderboardShowsTheKeptTimeAndGoesBackToItsButton) {
+  // the score manager is there before the state, as the start-up makes it
+  IOSScoreManager scores("Ada");
+  scores.setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
+  scores.start();
+  makeMenus();
+  ArcadeMainMenu& main = *menus().getMainMenu();
+  Vesk::Cursor& cursor = menus().getCursor();
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "a time kept" : "an empty board");
+    // 61.23 s, in hundredths
+    if (kept) {
+      ASSERT_TRUE(scores.reportScore(6123, 0));
+    }
+    // the keyboard's highlight on the leaderboards button (column 2, row 3), which Enter presses
+    cursor.setCell(2, 3);
+    main.getLeaderboardsButton()->onReleased();
+    EXPECT_EQ(menus().getViewMgr()->getTransitionTarget(), menus().getLeaderboardsMenu());
+    EXPECT_EQ(menus().getMenuTransition()->getDirection(), 1);
+    settle();
+    const LeaderboardsMenu& board = *menus().getLeaderboardsMenu();
+    ASSERT_EQ(menus().getViewMgr()->getView(), &board);
+    EXPECT_FALSE(ScoreFeed::isOverlayShown()) << "a screen of the menus, not the notice";
+    EXPECT_EQ(board.getPage().board, 0);
+    // the test's texts are their keys
+    const std::u32string* empty = MenuSupport::shownText(*board.getEmptyLine());
+    ASSERT_NE(empty, nullptr);
+    if (kept) {
+      ASSERT_EQ(board.getRowCount(), 1);
+      EXPECT_TRUE(board.isRowMarked(0));
+      EXPECT_EQ(*MenuSupport::shownText(*board.getRowName(0)), U"STR_LEADERBOARD_YOU");
+      EXPECT_EQ(*MenuSupport::shownText(*board.getRowTime(0)), U"01:01.23");
+      EXPECT_TRUE(empty->empty());
+    } else {
+      EXPECT_EQ(board.getRowCount(), 0);
+      EXPECT_EQ(*empty, U"STR_LEADERBOARD_EMPTY");
+    }
+    typeKey("escape");
+    settle();
+    EXPECT_EQ(menus().getViewMgr()->getView(), menus().getMainMenu()) << "back to the main menu";
+    EXPECT_EQ(cursor.getColumn(), 2);
+    EXPECT_EQ(cursor.getRow(), 3) << "the focus on the leaderboards button";
+  }
 }
 
 // ---- worlds, packs and the results' way on, without menus shown -----------------------------

@@ -22,6 +22,7 @@
 #include "framework/text/IPTextMgr.h"
 #include "framework/text/TextUtils.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/KeyHints.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/TextLabel.h"
 #include "framework/ui/TextView.h"
@@ -35,8 +36,10 @@
 #include "frontend/menus/CreditsMenu.h"
 #include "frontend/menus/GalleryMenu.h"
 #include "frontend/menus/HeroesSelectionMenu.h"
+#include "frontend/menus/LeaderboardsMenu.h"
 #include "frontend/menus/LevelsMenu.h"
 #include "frontend/menus/ManyWorldsMenu.h"
+#include "frontend/menus/MenuPanel.h"
 #include "frontend/menus/MenuSupport.h"
 #include "frontend/menus/OneWorldButton.h"
 #include "frontend/menus/OptionsMenu.h"
@@ -123,6 +126,7 @@ class MenuTextsTest : public TestSupport::FrontEndPictureTest {
     menus.push_back(std::make_unique<OptionsMenu>(nullptr));
     menus.push_back(std::make_unique<CreditsMenu>(nullptr));
     menus.push_back(std::make_unique<AchievementsMenu>(nullptr));
+    menus.push_back(std::make_unique<LeaderboardsMenu>(nullptr));
     menus.push_back(std::make_unique<HeroesSelectionMenu>(nullptr, progress));
     menus.push_back(std::make_unique<SlotSelectionMenu>(nullptr, progress));
     menus.push_back(std::make_unique<ManyWorldsMenu>(nullptr, progress));
@@ -234,6 +238,29 @@ TEST_F(MenuTextsTest, everyLabelFitsOnItsPictureInEveryLanguage) {
   }
 }
 
+// A signed-in player's name is the setting's, up to 64 characters: on the leaderboard the longest
+// shrinks to its room, clear of the time on its row, and both stay on the plate.
+TEST_F(MenuTextsTest, theLongestPlayerNameStaysClearOfItsTimeOnTheLeaderboard) {
+  useLanguage(kLanguages[0]);
+  LeaderboardsMenu menu(nullptr);
+  menu.load();
+  menu.setPage({0, "board", {{std::string(64, 'W'), 599999, true}}});
+  menu.start();
+  ASSERT_EQ(menu.getRowCount(), 1);
+  const Vesk::TextLabel& name = *menu.getRowName(0);
+  const Vesk::TextLabel& time = *menu.getRowTime(0);
+  const float nameEnd =
+      name.getX() + paintedWidth(*name.getTextView(), *name.getTextView()->getText()) * name.getScaleX();
+  const float timeStart =
+      time.getX() - paintedWidth(*time.getTextView(), *time.getTextView()->getText()) * time.getScaleX();
+  EXPECT_LT(nameEnd, timeStart);
+  EXPECT_GT(name.getX(), MenuSupport::kListPlateLeft + MenuPanel::kBorderWidth);
+  EXPECT_LT(time.getX(),
+            MenuSupport::kListPlateLeft + MenuSupport::kListPlateWidth - MenuPanel::kBorderWidth);
+  menu.stop();
+  menu.release();
+}
+
 // The alerts the game shows, in every language, on the plate of the alert box: each button's
 // label fits on its pill as the menus' labels do, the title on the plate, and every line the
 // text is wrapped into inside it; the plate stands whole on the screen.
@@ -253,6 +280,8 @@ TEST_F(MenuTextsTest, everyAlertsTextsFitOnItsPlateInEveryLanguage) {
   for (const Language& language : kLanguages) {
     SCOPED_TRACE(language.name);
     useLanguage(language);
+    Vesk::KeyHints keys(AlertPlate::kButtonFont, AlertPlate::kKeyNameSize);
+    keys.load();
     for (const Shown& shown : alerts) {
       SCOPED_TRACE(shown.text);
       Vesk::Alert alert{utf8(shown.title), utf8(shown.text), {}, nullptr};
@@ -292,9 +321,19 @@ TEST_F(MenuTextsTest, everyAlertsTextsFitOnItsPlateInEveryLanguage) {
         if (i > 0) {
           EXPECT_GT(touch.x0, plate.getButtonBox(i - 1).x1);
         }
+        // the keys beside it (the most either device shows: Enter while it is highlighted, and
+        // Escape beside the last) stand inside the plate, clear of the next button
+        const bool isLast = i + 1 == plate.getButtonCount();
+        const float keysEnd = touch.x1 + AlertPlate::kKeysGap +
+                              keys.getRoom(Vesk::KeyHints::kEnter | (isLast ? Vesk::KeyHints::kEscape : 0u));
+        EXPECT_LE(keysEnd, box.x1 - MenuPanel::kBorderWidth);
+        if (!isLast) {
+          EXPECT_LT(keysEnd, plate.getButtonBox(i + 1).x0);
+        }
       }
       plate.close();
     }
+    keys.release();
   }
 }
 

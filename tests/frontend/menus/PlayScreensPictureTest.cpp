@@ -257,10 +257,9 @@ TEST_F(PlayScreensPictureTest, pauseMenuShowsItsThreeButtonsBesideTheirTexts) {
   expectPictureThenClose(menu, "pause_menu.png");
 }
 
-// Nothing collected yet: every wallpaper of the first page locked, each lock over its
-// thumbnail's place under its threshold.
-// Every achievement by its name, the unlocked ones bright, under the count.
-TEST_F(PlayScreensPictureTest, achievementsListEachAchievementUnderTheirCount) {
+// Every achievement by its name, the unlocked ones bright, under the count, on an opaque plate:
+// nothing of the busy scene under the menu shows between the rows.
+TEST_F(PlayScreensPictureTest, achievementsListEachAchievementUnderTheirCountOnAnOpaquePlate) {
   TestSupport::UserFolder user;
   IOSScoreManager scores;
   scores.setTable(std::make_unique<TavrinAchievementsAndLeaderboards>());
@@ -272,9 +271,17 @@ TEST_F(PlayScreensPictureTest, achievementsListEachAchievementUnderTheirCount) {
   ASSERT_EQ(menu.getRowCount(), 17) << "one row an achievement, none for the empty places";
   for (int k = 0; k < menu.getRowCount(); ++k)
     EXPECT_EQ(menu.isRowUnlocked(k), k == 0 || k == 5 || k == 14) << k;
-  expectPictureThenClose(menu, "achievements_menu.png");
+  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot([&](Vesk::Graphic* g) {
+                                                     paintBusyScene(g);
+                                                     menu.paint(g);
+                                                   }),
+                                                   reference("achievements_menu.png")));
+  menu.stop();
+  menu.release();
 }
 
+// Nothing collected yet: every wallpaper of the first page locked, each lock over its
+// thumbnail's place under its threshold.
 TEST_F(PlayScreensPictureTest, galleryShowsItsLockedWallpapers) {
   GalleryMenu menu(nullptr, progress);
   menu.load();

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/image/Png.h"
 #include "support/GameRun.h"
@@ -180,4 +182,56 @@ TEST(AlertRunTest, aWorldPackWhoseDownloadCannotStartSaysSoOverTheChooserUntilEs
   const uint8_t* banner = pixel(after, 400, 28);
   EXPECT_GT(banner[0], 170) << "the chooser went back to the main menu";
   EXPECT_LT(banner[1], 120);
+}
+
+// The sibling app's prompt (its store page set), from the world chooser's promotion page, says
+// how it is answered as the Reset prompt does: its highlight starts on No and the arrows move it,
+// after a key the names of the keys stand beside the buttons (Enter beside the highlighted one,
+// Escape beside No), after a pad's button its A and B; Escape (B) answers No, whatever is lit.
+TEST(AlertRunTest, theSiblingAppPromptHighlightsItsAnswerAndNamesTheKeysOfTheDeviceUsed) {
+  struct Walk {
+    const char* picture;
+    const char* device;  // "key" or "button 0"
+    bool left;           // Left moves the highlight to Yes before the picture
+  };
+  const Walk walks[] = {
+      {"sibling_prompt_keyboard.png", "key", true},
+      {"sibling_prompt_pad.png", "button 0", false},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.picture);
+    const bool pad = std::string(walk.device) != "key";
+    // Play, then the chooser's pages to the promotion page after the seventh world, each once the
+    // slide before has ended; Enter opens the prompt
+    std::vector<std::pair<int, std::string>> presses = {{26, "right"}, {30, "return"}};
+    for (int page = 0; page < 7; ++page) presses.emplace_back(100 + 30 * page, "right");
+    presses.emplace_back(330, "return");
+    if (walk.left) presses.emplace_back(380, "left");
+    presses.emplace_back(420, "escape");
+    std::string script = pad ? "20 controller 0 connect\n" : "";
+    for (const auto& [frame, key] : presses) {
+      // a pad's A stands where the keyboard has Enter, its B where it has Escape
+      const std::string name = !pad ? key : key == "return" ? "A" : key == "escape" ? "B" : key;
+      for (const auto& [at, state] : {std::pair{frame, "down"}, {frame + 1, "up"}})
+        script += std::to_string(at) + " " + walk.device + " " + name + " " + state + "\n";
+    }
+    TestSupport::TempDir dir;
+    const std::string shown = dir.file("shown.png").string();
+    const std::string answered = dir.file("answered.png").string();
+    const RunResult run = runGame("--frames 460 --user " + dir.file("user").string() + " --script " +
+                                      dir.write("replay.txt", script).string() +
+                                      " --screenshot 400:" + shown + " --screenshot 460:" + answered,
+                                  "TAVRIN_SIBLING_APP_STORE_URL=https://store.example.org/tavrin");
+    ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+    EXPECT_EQ(countOf(run.output, "Event Quolan_SHOWN "), 1) << run.output;
+    EXPECT_EQ(countOf(run.output, "ALERT: answered: No"), 1) << "Escape answers No\n" << run.output;
+    const Platform::RgbaImage before = load(shown);
+    const Platform::RgbaImage after = load(answered);
+    ASSERT_FALSE(before.pixels.empty() || after.pixels.empty());
+    EXPECT_FALSE(isPlateFace(after)) << "answered, it went";
+#ifdef TAVRIN_CONTENT_DIR
+    EXPECT_TRUE(TestSupport::matchesReferencePicture(
+        before, std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/" + walk.picture));
+#endif
+  }
 }

@@ -13,6 +13,7 @@
 
 #include "frontend/shell/SceneAsLevel.h"
 #include "platform/image/Png.h"
+#include "services/GameAchievementsAndLeaderboards.h"
 #include "services/SlotRecord.h"
 #include "support/DataErrorCheck.h"
 #include "support/GameRun.h"
@@ -224,6 +225,38 @@ TEST(ShellRunTest, headlessRunShowsTheMainMenuOverTheHub) {
       runGame("--frames 30 --user " + dir.file("user").string() + " --screenshot 30:" + menu);
   ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
   expectStoredPicture(menu, "mainmenu.png");
+}
+
+// With a player signed in to the game service's stand-in, a click on the main menu's Leaderboards
+// opens the first board's screen: the time the stand-in keeps, the player's, marked as the
+// player's; or, before any, a line that says the board has none. Each with its title, its
+// board's line and Back.
+TEST(ShellRunTest, theLeaderboardOfASignedInPlayerShowsTheKeptTimeOrSaysThereIsNone) {
+  struct Case {
+    const char* picture;
+    std::string scores;  // the stand-in's file ("": none)
+  };
+  const Case cases[] = {
+      {"leaderboards.png",
+       std::string(TavrinAchievementsAndLeaderboards::kGameCenterPrefix) + "level1_1 6123\n"},
+      {"leaderboards_empty.png", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    TestSupport::TempDir dir;
+    if (!c.scores.empty()) dir.write("user/Documents/GameCenterScores", c.scores);
+    const std::string script =
+        dir.write("replay.txt", "60 touch down 800 618\n61 touch up 800 618\n").string();
+    const std::string shot = dir.file("board.png").string();
+    const RunResult run = runGame("--frames 140 --user " + dir.file("user").string() + " --script " + script +
+                                      " --screenshot 140:" + shot,
+                                  "TAVRIN_GAME_CENTER_PLAYER=Ada");
+    ASSERT_EQ(run.status, 0) << TestSupport::failureLog(run);
+    EXPECT_NE(run.output.find("SCORES: leaderboard net.vesk.tavrin.level1_1 of Ada"), std::string::npos)
+        << "the signed-in player's board\n"
+        << run.output;
+    expectStoredPicture(shot, c.picture);
+  }
 }
 
 // With the keyboard the main menu's cursor is a highlight, not a pointer, and no button

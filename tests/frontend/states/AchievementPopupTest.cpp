@@ -12,6 +12,7 @@
 #include "framework/graphics/Matrix4x4.h"
 #include "framework/graphics/OGLGraphic.h"
 #include "framework/input/IPInputMgr.h"
+#include "framework/input/InputMgr.h"
 #include "framework/text/IPTextMgr.h"
 #include "framework/time/IPTimeMgr.h"
 #include "frontend/catalogue/GAMEDrawableRepository.h"
@@ -33,8 +34,12 @@ namespace {
 
 class AchievementPopupTest : public TestSupport::FrontEndPictureTest {
  protected:
+  /// The banners over a busy scene, which shows wherever a plate lets it through.
   Platform::RgbaImage shoot(AchievementPopupMgr& popups) {
-    return FrontEndPictureTest::shoot([&](Vesk::Graphic* g) { popups.paint(g); });
+    return FrontEndPictureTest::shoot([&](Vesk::Graphic* g) {
+      paintBusyScene(g);
+      popups.paint(g);
+    });
   }
 };
 
@@ -87,8 +92,10 @@ TEST_F(AchievementPopupTest, aNoticeStaysUntilDismissedAndHoldsTheBannersBehindI
   EXPECT_FLOAT_EQ(behind.getY(), AchievementPopup::kHiddenY) << "the banner behind waits";
   EXPECT_TRUE(popups.isNoticeShown());
   popups.dismissAll();
-  // 96 units up from the notice's line at 0.2 a ms
-  for (int i = 0; i < 48; ++i) popups.execute(10);
+  // from the notice's line up to where its plate is hidden, at 0.2 units a ms
+  const float rise = AchievementPopup::kNoticeShownY - AchievementPopup::kNoticeHiddenY;
+  for (int i = 0; i < static_cast<int>(rise / (AchievementPopup::kSpeed * 10.0f)) + 1; ++i)
+    popups.execute(10);
   EXPECT_TRUE(popups.getPopups().empty());
   EXPECT_FALSE(popups.isNoticeShown());
   popups.release();
@@ -104,15 +111,28 @@ TEST_F(AchievementPopupTest, aShownBannerHasItsPlateIconAndTitle) {
   popups.release();
 }
 
-// A notice has no icon: its lines stand in the middle of its plate, and the plate stands below
-// the screen's top edge.
-TEST_F(AchievementPopupTest, aShownNoticeCentresItsLinesOnAPlateBelowTheTopEdge) {
+// A notice has no icon: its lines stand on its plate below the screen's top edge, over the keys
+// that send it away by the device used last (Enter or Escape after a key, the pad's A or B after
+// a button); after a click it names none and its lines stand in the plate's middle.
+TEST_F(AchievementPopupTest, aShownNoticeNamesTheKeysThatSendItAwayByTheDeviceUsedLast) {
   AchievementPopupMgr popups(&graphic);
   popups.load();
   popups.showNotice("STR_PRIVACY_NOTE");
   for (int i = 0; i < 50; ++i) popups.execute(16);
   ASSERT_EQ(popups.getPopups()[0]->getState(), AchievementPopup::kShown);
-  EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot(popups), reference("notice.png")));
+  const struct {
+    Vesk::InputDevice device;
+    const char* picture;
+  } cases[] = {
+      {Vesk::InputDevice::Touch, "notice.png"},
+      {Vesk::InputDevice::Keyboard, "notice_keyboard.png"},
+      {Vesk::InputDevice::Pad, "notice_pad.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    input.setLastDevice(c.device);
+    EXPECT_TRUE(TestSupport::matchesReferencePicture(shoot(popups), reference(c.picture)));
+  }
   popups.release();
 }
 

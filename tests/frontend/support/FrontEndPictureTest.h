@@ -61,6 +61,22 @@ class FrontEndPictureTest : public ::testing::Test {
     graphic.commitState();
     return readFrame(graphic, kWidth, kHeight);
   }
+  /// A scene of bright stripes over the whole frame, for a box painted over it: whatever of the
+  /// scene a box lets through its plate shows in the picture.
+  static void paintBusyScene(Vesk::Graphic* graphic) {
+    constexpr float kStripe = 24.0f;
+    graphic->pushState();
+    for (int i = 0; i * kStripe < kWidth; ++i) {
+      if (i % 2 == 0) {
+        graphic->setColor(1.0f, 0.8f, 0.2f);
+      } else {
+        graphic->setColor(0.9f, 0.3f, 0.3f);
+      }
+      graphic->setAlpha(1.0f);
+      graphic->fillRect(static_cast<float>(i) * kStripe, 0.0f, kStripe, static_cast<float>(kHeight));
+    }
+    graphic->popState();
+  }
   static std::string reference(const std::string& name) {
     return std::string(TAVRIN_SOURCE_DIR) + "/tests/frontend/reference/" + name;
   }
