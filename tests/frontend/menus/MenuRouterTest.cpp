@@ -885,6 +885,9 @@ TEST_F(MenuRouterTest, aSignedInPlayersLeaderboardShowsTheKeptTimeAndGoesBackToI
   makeMenus();
   ArcadeMainMenu& main = *menus().getMainMenu();
   Vesk::Cursor& cursor = menus().getCursor();
+  // the keyboard's first key only brings its highlight up
+  typeKey("escape");
+  ASSERT_TRUE(cursor.isMarkShown(input));
   for (const bool kept : {false, true}) {
     SCOPED_TRACE(kept ? "a time kept" : "an empty board");
     // 61.23 s, in hundredths

@@ -201,14 +201,15 @@ TEST(AlertRunTest, theSiblingAppPromptHighlightsItsAnswerAndNamesTheKeysOfTheDev
   for (const Walk& walk : walks) {
     SCOPED_TRACE(walk.picture);
     const bool pad = std::string(walk.device) != "key";
-    // Play, then the chooser's pages to the promotion page after the seventh world, each once the
-    // slide before has ended; Enter opens the prompt
+    // the first press brings the highlight up on Play (the pad's plugs it in), the next plays;
+    // then the chooser's pages to the promotion page after the seventh world, each once the slide
+    // before has ended; Enter opens the prompt
     std::vector<std::pair<int, std::string>> presses = {{26, "right"}, {30, "return"}};
     for (int page = 0; page < 7; ++page) presses.emplace_back(100 + 30 * page, "right");
     presses.emplace_back(330, "return");
     if (walk.left) presses.emplace_back(380, "left");
     presses.emplace_back(420, "escape");
-    std::string script = pad ? "20 controller 0 connect\n" : "";
+    std::string script;
     for (const auto& [frame, key] : presses) {
       // a pad's A stands where the keyboard has Enter, its B where it has Escape
       const std::string name = !pad ? key : key == "return" ? "A" : key == "escape" ? "B" : key;
