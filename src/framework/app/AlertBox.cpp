@@ -181,19 +181,24 @@ void AlertBox::execute(int64_t stepMs) {
     if (input != nullptr) readInput(*input);
     if (m_shown) getLook().execute(stepMs);
   }
+  // what the next frame's keys are judged by
+  m_highlightShown = input != nullptr && input->isKeyDeviceLast();
   updateHold();
 }
 
 void AlertBox::readInput(const InputMgr& input) {
   const int last = getButtonCount() - 1;
-  if (input.isGamePadButtonPressed(0, PadButton::kLeft)) {
-    m_focusedButton = std::max(0, m_focusedButton - 1);
-  } else if (input.isGamePadButtonPressed(0, PadButton::kRight)) {
-    m_focusedButton = std::min(last, m_focusedButton + 1);
-  }
-  // A answers with the highlighted button; B and the keyboard's back key with the last
-  for (const int pad : InputHold::kClosingKeys) {
-    if (input.isGamePadButtonPressed(0, pad)) m_armedPadButton = pad;
+  // with no highlight shown a key only brings it up: it is not armed, so its release answers nothing
+  if (m_highlightShown) {
+    if (input.isGamePadButtonPressed(0, PadButton::kLeft)) {
+      m_focusedButton = std::max(0, m_focusedButton - 1);
+    } else if (input.isGamePadButtonPressed(0, PadButton::kRight)) {
+      m_focusedButton = std::min(last, m_focusedButton + 1);
+    }
+    // A answers with the highlighted button; B and the keyboard's back key with the last
+    for (const int pad : InputHold::kClosingKeys) {
+      if (input.isGamePadButtonPressed(0, pad)) m_armedPadButton = pad;
+    }
   }
   if (m_armedPadButton >= 0 && input.isGamePadButtonReleased(0, m_armedPadButton)) {
     answer(m_armedPadButton == PadButton::kA ? m_focusedButton : last);

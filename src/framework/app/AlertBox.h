@@ -13,7 +13,10 @@
 // The keys: one button is highlighted, the last (the prompt's No, the alert's OK) when the
 // alert opens, as the Reset prompt starts on Cancel: a key pressed again by habit answers no.
 // Left and Right move the highlight. The look draws it after a key or a pad's button (the
-// device used last), with the keys that press each button beside it.
+// device used last), with the keys that press each button beside it. A key or pad button that
+// comes while no highlight shows (after a click) only brings it up: it moves nothing and
+// answers nothing, so no key presses a button the player does not see highlighted. A press is
+// judged by the frame before it, since the key itself makes the keyboard the device used last.
 //
 // Answers: a release of Enter, Space or a pad's A (its press seen while the box
 // showed) chooses the highlighted button; of Escape or B the last (of an alert: its OK);
@@ -141,6 +144,8 @@ class AlertBox final : public Painter {
   std::deque<Alert> m_waiting;
   /// The pad button whose press was seen while the alert showed, or -1.
   int m_armedPadButton = -1;
+  /// In the frame before, the device used last was one of keys: the highlight showed.
+  bool m_highlightShown = false;
   int m_focusedButton = 0;
   /// The button the current touch began on, or -1; whether the touch is still on it.
   int m_touchedButton = -1;

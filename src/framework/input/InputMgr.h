@@ -127,6 +127,11 @@ class InputMgr {
   void setControllerConnected(bool connected) { m_controllerConnected = connected; }
   /// The device of the last press: a touch or a click, a key, a controller's button (None before any).
   InputDevice getLastDevice() const { return m_lastDevice; }
+  /// The device used last is one of keys (the keyboard or a pad): the boxes show their
+  /// highlight and the names of their keys.
+  bool isKeyDeviceLast() const {
+    return m_lastDevice == InputDevice::Keyboard || m_lastDevice == InputDevice::Pad;
+  }
   /// Written by the touch entry points and the controller proxy.
   void setLastDevice(InputDevice device) { m_lastDevice = device; }
   GameControllerProxy* getControllerProxy() const { return m_controllerProxy.get(); }

@@ -85,6 +85,8 @@ void ConfirmPopup::start() {
   setVisible(true);
   m_focus = kFocusCancel;
   m_armedKey = -1;
+  const InputMgr* input = InputMgr::findSingleton();
+  m_highlightShown = input != nullptr && input->isKeyDeviceLast();
 }
 
 void ConfirmPopup::stop() {
@@ -120,6 +122,9 @@ int32_t ConfirmPopup::execute(int64_t stepMs) {
     default:
       break;
   }
+  // what the next frame's keys are judged by
+  const InputMgr* input = InputMgr::findSingleton();
+  m_highlightShown = input != nullptr && input->isKeyDeviceLast();
   return -1;
 }
 
@@ -131,13 +136,16 @@ void ConfirmPopup::readKeys() {
     m_armedKey = -1;
     return;
   }
-  if (input->isGamePadButtonPressed(0, PadButton::kLeft)) {
-    m_focus = kFocusOk;
-  } else if (input->isGamePadButtonPressed(0, PadButton::kRight)) {
-    m_focus = kFocusCancel;
-  }
-  for (const int key : InputHold::kClosingKeys) {
-    if (input->isGamePadButtonPressed(0, key)) m_armedKey = key;
+  // with no highlight shown a key only brings it up: it is not armed, so its release presses nothing
+  if (m_highlightShown) {
+    if (input->isGamePadButtonPressed(0, PadButton::kLeft)) {
+      m_focus = kFocusOk;
+    } else if (input->isGamePadButtonPressed(0, PadButton::kRight)) {
+      m_focus = kFocusCancel;
+    }
+    for (const int key : InputHold::kClosingKeys) {
+      if (input->isGamePadButtonPressed(0, key)) m_armedKey = key;
+    }
   }
   if (m_armedKey < 0 || !input->isGamePadButtonReleased(0, m_armedKey)) return;
   Button* button = m_armedKey == PadButton::kA ? getFocusedButton() : m_cancelButton;

@@ -18,7 +18,10 @@
 // button, that of Escape (a pad's B) Cancel, each only after its press was seen
 // while the popup showed: the key that opened it presses nothing. A press is a
 // click's: the button's pressed and released, to the listener. While the input is
-// held (a box over the popup), the keys are not the popup's.
+// held (a box over the popup), the keys are not the popup's. A key that comes while no
+// highlight shows (opened by a click, or a click since) only brings the highlight up: it
+// moves nothing and presses nothing. A press is judged by the frame before it, since the
+// key itself makes the keyboard the device used last.
 //
 // After a key or a pad's button (the device used last) the popup draws the menus'
 // keyboard highlight (Button::paintHighlight) around the highlighted button and,
@@ -117,6 +120,8 @@ class ConfirmPopup : public Menu, public ButtonListener {
   int m_focus = kFocusCancel;
   /// The pad button (Enter is A, Escape the back key) whose press the popup saw, or -1.
   int m_armedKey = -1;
+  /// In the frame before, the device used last was one of keys: the highlight showed.
+  bool m_highlightShown = false;
   KeyHints m_keyHints;
 };
 

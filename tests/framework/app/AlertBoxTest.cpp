@@ -143,6 +143,9 @@ class AlertBoxTest : public ::testing::Test {
       app.tick();
     }
   }
+  /// The player came to the box by keys: the device used last is the keyboard, and the box
+  /// shows its highlight as it opens.
+  void comeByKeys() { input.setLastDevice(Vesk::InputDevice::Keyboard); }
   /// Shows the alert (one button) or the prompt (two), recording the answers.
   void show(std::vector<std::string> buttons) {
     app.getAlertBox().show(
@@ -275,6 +278,7 @@ TEST_F(AlertBoxTest, keysAPadAndClicksAnswerAndNothingUnderTheBoxGetsTheInput) {
     SCOPED_TRACE(c.name);
     answers.clear();
     screen->forget();
+    comeByKeys();
     show(c.buttonCount == 1 ? std::vector<std::string>{"OK"} : std::vector<std::string>{"Yes", "No"});
     frames(2);
     c.answer();
@@ -290,6 +294,50 @@ TEST_F(AlertBoxTest, keysAPadAndClicksAnswerAndNothingUnderTheBoxGetsTheInput) {
     click(kAlertOkX, kButtonsY);
     EXPECT_EQ(screen->buttonReleases, 1) << "the screen answers again";
     EXPECT_EQ(screen->touchesHeard, 1);
+    pads.injectConnected(0, false);
+    frames(2);
+  }
+}
+
+// A key or pad button that comes while the box shows no highlight (it opened after a click, or a
+// click came since) only brings the highlight up: it moves nothing and answers nothing, until it
+// is let go. The next press acts.
+TEST_F(AlertBoxTest, aKeyThatComesWhileNoHighlightShowsOnlyBringsItUp) {
+  struct Case {
+    const char* name;
+    int buttonCount;
+    std::function<void()> first;
+    std::function<void()> then;
+    int expected;
+  };
+  const Case cases[] = {
+      {"alert, Enter", 1, [this] { key("return"); }, [this] { key("return"); }, 0},
+      {"alert, Escape", 1, [this] { key("escape"); }, [this] { key("escape"); }, 0},
+      {"prompt, Left moves nothing", 2, [this] { key("left"); },
+       [this] {
+         key("left");
+         key("return");
+       },
+       0},
+      {"prompt, Enter", 2, [this] { key("return"); }, [this] { key("return"); }, 1},
+      {"prompt, pad A", 2, [this] { pad(Vesk::PadButton::kA); }, [this] { pad(Vesk::PadButton::kA); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.clear();
+    // the player clicked last
+    click(100, 100);
+    ASSERT_EQ(input.getLastDevice(), Vesk::InputDevice::Touch);
+    show(c.buttonCount == 1 ? std::vector<std::string>{"OK"} : std::vector<std::string>{"Yes", "No"});
+    frames(2);
+    c.first();
+    EXPECT_TRUE(answers.empty()) << "a key answered a box that showed no highlight";
+    ASSERT_TRUE(app.getAlertBox().isShowing());
+    EXPECT_EQ(app.getAlertBox().getFocusedButton(), c.buttonCount - 1) << "the key moved the highlight";
+    EXPECT_TRUE(input.isKeyDeviceLast()) << "the highlight shows now";
+    c.then();
+    EXPECT_EQ(answers, std::vector<int>{c.expected});
+    EXPECT_FALSE(app.getAlertBox().isShowing());
     pads.injectConnected(0, false);
     frames(2);
   }
@@ -331,6 +379,7 @@ TEST_F(AlertBoxTest, onlyAPressBegunOnTheBoxAndEndedOnItsButtonAnswers) {
 // the application's state answers every alert left with -1 and lets the input go.
 TEST_F(AlertBoxTest, alertsWaitTheirTurnAndClosingAnswersThoseLeftWithNone) {
   Vesk::AlertBox& box = app.getAlertBox();
+  comeByKeys();
   box.show({"First", "", {}, [&](int button) {
               answers.push_back(button);
               box.show({"From the answer", "", {}, [&](int b) { answers.push_back(10 + b); }});
@@ -413,6 +462,7 @@ TEST_F(AlertBoxTest, aClickBegunInTheFrameAKeyAnswersTheBoxIsHeldUntilLetGo) {
     SCOPED_TRACE(c.name);
     answers.clear();
     screen->forget();
+    comeByKeys();
     show({});
     frames(2);
     pads.injectKey(enter, true);

@@ -282,7 +282,8 @@ TEST(ConfirmPopupTest, dimsInDisablesItsParentAndReportsTheClosingButtonAfterFad
 
 // The keys: the highlight starts on Cancel, Left and Right move it, Enter (a pad's A) presses the
 // highlighted button, Escape and B press Cancel. The key that opened the popup presses nothing,
-// and neither does a key while the input is held by a box over the popup.
+// and neither does a key while the input is held by a box over the popup, nor one that comes
+// while no highlight shows (after a click): that key only brings the highlight up.
 TEST(ConfirmPopupTest, theKeysMoveTheHighlightFromCancelAndPressTheButtons) {
   UiTest::UiWorld world;
   UiTest::ButtonLog log;
@@ -305,6 +306,8 @@ TEST(ConfirmPopupTest, theKeysMoveTheHighlightFromCancelAndPressTheButtons) {
   };
   constexpr int kEnter = Pad::kA;
   constexpr int kEscape = PadButton::kBack;
+  // the player came to the popup by keys: its highlight shows as it opens
+  world.input.setLastDevice(Vesk::InputDevice::Keyboard);
   struct Case {
     const char* name;
     std::vector<int> keys;
@@ -362,6 +365,24 @@ TEST(ConfirmPopupTest, theKeysMoveTheHighlightFromCancelAndPressTheButtons) {
   EXPECT_TRUE(log.events.empty());
   world.input.getHold().letGo("a box");
   popup.stop();
+  // opened after a click: a key moves nothing and presses nothing while no highlight shows
+  log.events.clear();
+  world.input.setLastDevice(Vesk::InputDevice::Touch);
+  popup.start();
+  for (int i = 0; i < 8; ++i) frame();
+  for (const int key : {static_cast<int>(Pad::kLeft), kEnter}) {
+    world.input.setLastDevice(Vesk::InputDevice::Touch);
+    frame();
+    // the key itself makes the keyboard the device used last, as the input manager does
+    world.input.setLastDevice(Vesk::InputDevice::Keyboard);
+    tap(key);
+    EXPECT_EQ(popup.getFocus(), ConfirmPopup::kFocusCancel) << "a key moved a highlight not shown";
+    EXPECT_TRUE(log.events.empty()) << "a key pressed " << log.events.front();
+  }
+  // shown now, the next key acts
+  tap(kEnter);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"pressed cancel", "released cancel"}));
+  popup.stop();
   popup.release();
 }
 
@@ -404,6 +425,9 @@ TEST(ConfirmPopupTest, theKeysOfTheButtonsAreNamedAfterAKeyAndNotAfterAClick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // a frame with the device shown, then its key
+    world.input.setLastDevice(c.device);
+    popup.execute(16);
     world.input.tapPad(c.onOk ? Pad::kLeft : Pad::kRight);
     popup.execute(16);
     world.input.nextFrame();

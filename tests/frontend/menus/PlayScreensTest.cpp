@@ -515,6 +515,8 @@ TEST_F(ResultsMenuTest, thePressThatAnswersAnAlertOverTheCountSkipsNothing) {
         input.update(16);
       }
     };
+    // the player came by the pad: the box shows its highlight, which the pad's A presses
+    input.setLastDevice(Vesk::InputDevice::Pad);
     frames(1);
     int answer = -2;
     box.show({"Title", "Text", {}, [&](int button) { answer = button; }});
