@@ -36,8 +36,8 @@ class ScorePages {
  public:
   virtual ~ScorePages() = default;
   /// Shows the board's page in the window; false when there is no window to show it in (no
-  /// menus), and the page was not shown.
-  virtual bool showLeaderboard(const LeaderboardPage& page) = 0;
+  /// menus), and the page was not shown. These pages have none: they show nothing.
+  virtual bool showLeaderboard(const LeaderboardPage& page);
 };
 
 }  // namespace Vesk
