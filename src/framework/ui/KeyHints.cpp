@@ -56,8 +56,7 @@ void KeyHints::release() {
 
 InputDevice KeyHints::shownDevice() {
   const InputMgr* input = InputMgr::findSingleton();
-  const InputDevice device = input != nullptr ? input->getLastDevice() : InputDevice::None;
-  return device == InputDevice::Keyboard || device == InputDevice::Pad ? device : InputDevice::None;
+  return input != nullptr && input->isKeyDeviceLast() ? input->getLastDevice() : InputDevice::None;
 }
 
 std::u32string KeyHints::namesOf(unsigned keys) const {

@@ -31,11 +31,6 @@ constexpr Vesk::ColorRGBA kEmptyLineColour{0.55f, 0.58f, 0.66f, 1.0f};
 constexpr int kLeftAligned = Vesk::TextAlign::kVCenter;
 constexpr int kRightAligned = Vesk::TextAlign::kVCenter | Vesk::TextAlign::kRight;
 
-void fillText(std::u32string& text, const std::u32string& marker, const std::u32string& value) {
-  const size_t at = text.find(marker);
-  if (at != std::u32string::npos) text.replace(at, marker.size(), value);
-}
-
 std::unique_ptr<Vesk::TextLabel> makeLine(float x, float y, float scale, int alignment) {
   auto line = std::make_unique<Vesk::TextLabel>(-1, 1, U"");
   line->setPosition2D(x, y);
@@ -58,7 +53,8 @@ std::u32string timeText(int64_t hundredths) {
 /// The line that names the board: the boss times of its world.
 std::u32string boardText(int32_t board) {
   std::u32string text = MenuSupport::text("STR_LEADERBOARD_BOSS_TIMES", 100);
-  fillText(text, U"%1", MenuSupport::text(("STR_WORLD" + std::to_string(board + 1)).c_str(), 100));
+  MenuSupport::fillText(text, U"%1",
+                        MenuSupport::text(("STR_WORLD" + std::to_string(board + 1)).c_str(), 100));
   return text;
 }
 }  // namespace
@@ -103,7 +99,7 @@ void LeaderboardsMenu::setPage(const Vesk::LeaderboardPage& page) {
       row.marked = kept.isLocalPlayer;
       if (row.marked) {
         std::u32string yours = MenuSupport::text("STR_LEADERBOARD_YOU", 100);
-        fillText(yours, U"%1", name);
+        MenuSupport::fillText(yours, U"%1", name);
         name = yours;
       }
       time = timeText(kept.score);

@@ -41,9 +41,13 @@ bool isWorldBuilt(const PlayerData& progress, int world) {
 
 std::u32string widen(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
 
-void fillNumber(std::u32string& text, const std::u32string& marker, int value) {
+void fillText(std::u32string& text, const std::u32string& marker, const std::u32string& value) {
   const size_t at = text.find(marker);
-  if (at != std::u32string::npos) text.replace(at, marker.size(), widen(std::to_string(value)));
+  if (at != std::u32string::npos) text.replace(at, marker.size(), value);
+}
+
+void fillNumber(std::u32string& text, const std::u32string& marker, int value) {
+  fillText(text, marker, widen(std::to_string(value)));
 }
 
 int64_t nowMs() {

@@ -42,8 +42,10 @@ bool isWorldBuilt(const PlayerData& progress, int world);
 std::u32string text(const char* key, int capacity = 200);
 /// An ASCII string (numbers, times) as a wide text.
 std::u32string widen(const std::string& ascii);
-/// Writes the number in place of the first marker of the text ("%d", "%1"); a text without
-/// it is left as it is.
+/// Writes value in place of the first marker of the text ("%1"); a text without it is left as
+/// it is.
+void fillText(std::u32string& text, const std::u32string& marker, const std::u32string& value);
+/// Writes the number in place of the first marker of the text ("%d", "%1"), as fillText.
 void fillNumber(std::u32string& text, const std::u32string& marker, int value);
 /// The time manager's milliseconds (0 without one).
 int64_t nowMs();
