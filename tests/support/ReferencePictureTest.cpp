@@ -131,9 +131,10 @@ TEST(ReferencePictureTest, aButtonErasedFromAStoredPictureFails) {
   EXPECT_FALSE(erased);
   EXPECT_NE(std::string(erased.message()).find("the largest group"), std::string::npos) << erased.message();
 
-  // the evidence stays with this build: the machine's shared temporary folder is every checkout's
+  // the evidence stays with this build (the folder of its CMakeCache.txt): the machine's shared
+  // temporary folder is every checkout's
   const std::filesystem::path evidence = TestSupport::pictureEvidenceFolder();
-  EXPECT_EQ(evidence.string().rfind(::testing::TempDir(), 0), std::string::npos) << evidence;
+  EXPECT_TRUE(std::filesystem::is_regular_file(evidence.parent_path() / "CMakeCache.txt")) << evidence;
   for (const char* name : {"pause_menu_erased_actual.png", "pause_menu_erased_strays.png"}) {
     const std::string file = (evidence / name).string();
     EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
